@@ -40,6 +40,27 @@ inline void KvBenchTypePosXOverTheSelection(float value)
     gModelController.ChangeAttributeEx(params, true);
 }
 
+// 1 added to POSX at each of the first frames of every part, keys made where none stand, one
+// edit naming its part and frame a cell, all in one undo step.
+inline void KvBenchAddPosXAtEachCell(const std::vector<KvPart*>& parts, int frames)
+{
+    KvUndoGroupScope group;
+    for (KvPart* part : parts)
+        for (int frame = 0; frame < frames; ++frame) {
+            KvChangeAttributeParams params;
+            params.attrTarget = ListedAttrs;
+            params.attrs = {KvAttributeKind::POSX};
+            params.partTarget = ListedParts;
+            params.parts = {part};
+            params.timeTarget = ListedTimes;
+            params.times = {frame};
+            params.value.f = 1.0f;
+            params.valuePredicate = &KvAttrValuePredicate_add;
+            params.createKey = true;
+            gModelController.ChangeAttributeEx(params, true);
+        }
+}
+
 struct KvBenchEditorScene {
     KvBenchEditorScene(const char* folder, int partCount)
     {

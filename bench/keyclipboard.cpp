@@ -5,6 +5,10 @@
 // iteration is all four. BM_FlipSelection flips the selected runs, BM_RemoveKeysInSelection
 // removes their keys; the undo of those two is not timed. The argument pairs are (parts,
 // frames); "cells" is P x F, the n of the fitted complexity, which must stay within n log n.
+// BM_PasteBesideAddingTheKeys times the paste alone (the copy before it and the undo after it
+// untimed) of 1,050, 10,500 and 105,000 keys, beside the reference interleaved with it: the
+// same keys added directly to part animations made for them ("direct_ms"); "x_direct" is the
+// paste's median over the reference's (bound: 30 at every size, so the paste is linear).
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/framecontrolselection.h"
@@ -23,6 +27,7 @@
 #include "model/project/project.h"
 #include "model/undo/undobuffer.h"
 
+#include "benchmedian.h"
 #include "editorscene.h"
 #include "selectionport.h"
 
@@ -31,6 +36,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,6 +141,63 @@ void BM_RemoveKeysInSelection(benchmark::State& state)
     scene.report(state);
 }
 
+double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The keys of the pasted animation added to fresh part animations of the other, as they stand.
+void addKeysDirectly(const Scene& scene)
+{
+    for (KvPart* part : scene.port.parts) {
+        const KvPartAnime* from = scene.walk->anime(part);
+        KvPartAnime* to = scene.run->createPartAnime(part, -1);
+        for (KvAttributeKind kind : {KvAttributeKind::POSX, KvAttributeKind::ROTZ}) {
+            std::vector<int> times;
+            if (const KvAttrKeyList* list = from->keyframes(kind))
+                list->enumKeyTimes(&times, 0, -1);
+            for (int frame : times)
+                keyAt(to, kind, frame, static_cast<float>(frame));
+        }
+    }
+}
+
+void BM_PasteBesideAddingTheKeys(benchmark::State& state)
+{
+    Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    std::vector<double> pastes, directs;
+    size_t keys = 0;
+    for (auto _ : state) {
+        scene.project->setCurrentAnimation(scene.walk);
+        gModelController.CopyKeyframe();
+        scene.project->setCurrentAnimation(scene.run);
+        auto start = std::chrono::steady_clock::now();
+        gModelController.PasteKeyframe(false, scene.port.parts.front(), 0);
+        pastes.push_back(msSince(start));
+        keys = 0;
+        for (KvPart* part : scene.port.parts)
+            if (const KvPartAnime* partAnime = scene.run->anime(part))
+                for (KvAttributeKind kind : {KvAttributeKind::POSX, KvAttributeKind::ROTZ})
+                    if (const KvAttrKeyList* list = partAnime->keyframes(kind))
+                        keys += list->size();
+        scene.buffer->undo();
+        scene.buffer->clear();
+
+        start = std::chrono::steady_clock::now();
+        addKeysDirectly(scene);
+        directs.push_back(msSince(start));
+        for (KvPart* part : scene.port.parts)
+            scene.run->removePartAnime(part, true);
+        state.SetIterationTime(pastes.back() / 1000.0);
+    }
+    const double paste = kvbench::median(pastes), direct = kvbench::median(directs);
+    state.counters["keys"] = static_cast<double>(keys);
+    state.counters["paste_ms"] = paste;
+    state.counters["direct_ms"] = direct;
+    state.counters["x_direct"] = direct > 0 ? paste / direct : 0;
+    state.SetComplexityN(static_cast<int64_t>(keys));
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (int frames : {150, 300, 600})
@@ -147,3 +210,10 @@ void sizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_KeyCopyPaste)->Apply(sizes)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_FlipSelection)->Apply(sizes)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_RemoveKeysInSelection)->Apply(sizes)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_PasteBesideAddingTheKeys)
+    ->Args({50, 30})
+    ->Args({50, 300})
+    ->Args({500, 300})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);

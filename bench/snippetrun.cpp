@@ -1,9 +1,11 @@
 // A snippet adding 1 to POSX on each of 10,000 selected keys (1,000 parts at 10 frames each)
 // beside the C++ loop that calls ChangeAttributeEx for the same keys, both as one undo group
-// on the same pack, in the same run. One iteration runs each once (undone and cleared
-// afterwards, untimed); the time reported is the snippet's, "loop_ms" is the reference and
-// "x_loop" the snippet's time over the loop's. The snippet's cost includes wrapping the 10,000
-// keyframe objects of the selection. A user accepts x_loop up to 3.
+// on the same pack, in the same run, the selection read through the time line's own read. One
+// iteration runs each once (undone and cleared afterwards, untimed), and the loop once more
+// with one cell selected; the time reported is the snippet's, "loop_ms" is the loop's with
+// every key selected and "x_loop" the snippet's time over it; "one_cell_loop_ms" is the loop
+// with one cell selected and "x_one_cell" the snippet's time over that (bound: 2). The
+// snippet's cost includes wrapping the 10,000 keyframe objects of the selection.
 #include "edit/controllers/changeattributeparams.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/framecontrolselection.h"
@@ -13,8 +15,8 @@
 #include "model/undo/undobuffer.h"
 
 #include "benchdir.h"
-#include "selectionport.h"
 #include "editorscene.h"
+#include "timelineport.h"
 
 #include <QCoreApplication>
 
@@ -29,8 +31,6 @@ namespace {
 constexpr int kParts = 1000;
 constexpr int kFrames = 10;
 
-using kvbench::SelectionPort;
-
 const char* const kSnippet =
     "export function init(s) { s.product = 'Add'; s.auther = 'A'; s.version = '1';\n"
     "  s.description = 'D'; s.group = 'G'; }\n"
@@ -39,25 +39,6 @@ const char* const kSnippet =
     "  const n = f.select_keyframe_count();\n"
     "  for (let i = 0; i < n; ++i) f.select_keyframe_at(i).add_or_create('posx', 1);\n"
     "}\n";
-
-void cppLoop(const std::vector<KvPart*>& parts)
-{
-    KvUndoGroupScope group;
-    for (KvPart* part : parts)
-        for (int frame = 0; frame < kFrames; ++frame) {
-            KvChangeAttributeParams params;
-            params.attrTarget = ListedAttrs;
-            params.attrs = {KvAttributeKind::POSX};
-            params.partTarget = ListedParts;
-            params.parts = {part};
-            params.timeTarget = ListedTimes;
-            params.times = {frame};
-            params.value.f = 1.0f;
-            params.valuePredicate = &KvAttrValuePredicate_add;
-            params.createKey = true;
-            gModelController.ChangeAttributeEx(params, true);
-        }
-}
 
 double msSince(std::chrono::steady_clock::time_point start)
 {
@@ -72,9 +53,7 @@ void BM_SnippetAddOrCreateBesideLoop(benchmark::State& state)
     static QCoreApplication* app = new QCoreApplication(argc, argv);
     (void)app;
     KvBenchEditorScene scene("kv-bench-snippet", kParts);
-    SelectionPort port;
-    port.parts = scene.parts;
-    port.frames = kFrames;
+    kvbench::TimelinePort port(scene.parts);
     KvEditorViewPort* previous = KvSetEditorViewPort(&port);
     KvUndoBuffer* buffer = KvUndoBufferManager::getBuffer(scene.pack.get());
 
@@ -99,10 +78,18 @@ void BM_SnippetAddOrCreateBesideLoop(benchmark::State& state)
     }
     const uint32_t id = snippets[0].getId();
 
-    double loopMs = 0, snippetMs = 0;
+    double loopMs = 0, snippetMs = 0, oneCellMs = 0;
     for (auto _ : state) {
+        port.select(kFrames, 1);
         auto start = std::chrono::steady_clock::now();
-        cppLoop(scene.parts);
+        KvBenchAddPosXAtEachCell(scene.parts, kFrames);
+        const double oneCell = msSince(start);
+        buffer->undo();
+        buffer->clear();
+
+        port.select(kFrames, kParts * kFrames);
+        start = std::chrono::steady_clock::now();
+        KvBenchAddPosXAtEachCell(scene.parts, kFrames);
         const double loop = msSince(start);
         buffer->undo();
         buffer->clear();
@@ -115,12 +102,15 @@ void BM_SnippetAddOrCreateBesideLoop(benchmark::State& state)
 
         loopMs += loop;
         snippetMs += snippet;
+        oneCellMs += oneCell;
         state.SetIterationTime(snippet / 1000.0);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["loop_ms"] = loopMs / n;
     state.counters["snippet_ms"] = snippetMs / n;
     state.counters["x_loop"] = loopMs > 0 ? snippetMs / loopMs : 0;
+    state.counters["one_cell_loop_ms"] = oneCellMs / n;
+    state.counters["x_one_cell"] = oneCellMs > 0 ? snippetMs / oneCellMs : 0;
     state.counters["keys"] = kParts * kFrames;
     manager->term();
     KvUndoBufferManager::destroyBufferAll();

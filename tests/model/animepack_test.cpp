@@ -691,6 +691,35 @@ TEST(AnimePackSequenceLinks, ASequencePlaysThroughAPrivatePackOfItsOwn)
     EXPECT_EQ(seq->animePack()->anime(seq->animation()->name()), seq->animation());
 }
 
+// A write given part animations writes them for the animations they are lent to, by the
+// writing pack's own parts, and only that write: the pack's next one writes its own.
+TEST(AnimePackFile, AWriteGivenPartAnimationsWritesThemAndOnlyThatWrite)
+{
+    Scope scope;
+    KvAnimePack frame, source;
+    const std::vector<KvPart*> frameParts = threePartPack(frame, "pack");
+    const std::vector<KvPart*> sourceParts = threePartPack(source, "pack");
+    KvAnimation* written = frame.createAnimeNonUndo("walk", true, false);
+    KvAnimation* keyed = source.createAnimeNonUndo("walk", true, false);
+    KvTAttrValue<float> value(2.5f);
+    keyed->createPartAnime(sourceParts[1], -1)->addKeyframeNonUndo(KvAttributeKind::POSX, 3, &value);
+    KvLentPartAnimes lent;
+    for (const auto& [part, partAnime] : keyed->partAnimeDic())
+        lent.animes[written][frame.model()->findPart(part->name())] = partAnime;
+    const auto write = [&](const char* name, const KvLentPartAnimes* given) {
+        EXPECT_TRUE(frame.saveToFileIndependently(scope.path(name), nullptr, given));
+        EXPECT_EQ(frame.lentPartAnimes(), nullptr);
+        return withoutEditorVersion(kvtest::readFile(scope.path(name)));
+    };
+    const std::string own = write("own.kvae", nullptr);
+    const std::string withLent = write("lent.kvae", &lent);
+    ASSERT_TRUE(source.saveToFileIndependently(scope.path("source.kvae"), nullptr));
+    EXPECT_NE(withLent.find("<partName>p1</partName>"), std::string::npos) << withLent;
+    EXPECT_EQ(withLent, withoutEditorVersion(kvtest::readFile(scope.path("source.kvae"))));
+    EXPECT_EQ(own.find("<partName>p1</partName>"), std::string::npos) << own;
+    EXPECT_EQ(write("again.kvae", nullptr), own);
+}
+
 // Only the pack the switch names writes its animations without their keys, and only on the
 // thread that set it.
 TEST(AnimePackFile, OnlyTheNamedPackOnItsThreadWritesItsFrameWithoutKeys)

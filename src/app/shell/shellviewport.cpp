@@ -249,7 +249,7 @@ KvPart* KvShellViewPort::curveEditorCurrentPart()
     return CurveEditerGadget::m_pForm ? CurveEditerGadget::m_pForm->getCurrentPart() : nullptr;
 }
 
-void KvShellViewPort::curveEditorSetKeySelection(const std::set<std::tuple<KvPart*, KvAttributeKind, int>>& keys)
+void KvShellViewPort::curveEditorSetKeySelection(const std::vector<std::tuple<KvPart*, KvAttributeKind, int>>& keys)
 {
     if (CurveEditerGadget::m_pForm)
         CurveEditerGadget::m_pForm->SetKeySelection(keys);

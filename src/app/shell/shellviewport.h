@@ -37,7 +37,7 @@ public:
     void curveEditorInvalidatePartAnimes(const std::set<KvPartAnime*>& animes) override;
     int curveEditorCurrentAttributeKind() override;
     KvPart* curveEditorCurrentPart() override;
-    void curveEditorSetKeySelection(const std::set<std::tuple<KvPart*, KvAttributeKind, int>>& keys) override;
+    void curveEditorSetKeySelection(const std::vector<std::tuple<KvPart*, KvAttributeKind, int>>& keys) override;
     void curveEditorChangePart(KvPart* part) override;
     void curveEditorSetCurrent(int frame) override;
     void curveEditorSetCurrentAttribute(KvAttributeKind kind) override;

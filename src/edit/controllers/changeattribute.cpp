@@ -234,13 +234,20 @@ public:
           keyFinder(params.keyFinder ? params.keyFinder : &KvKeyframeFinder_equal),
           m_animation(animation)
     {
+        // An edit of listed parts at listed frames leaves the selection unread: read for each
+        // of many edits in one step, it would cost each edit the whole selection. The step's
+        // context then reads it itself, once, when the step begins.
+        if (!readsSelection(params))
+            return;
         gController.GetFrameControlSelection(selection);
         // The step's context copies it rather than asking the time line a second time.
         m_lentBefore = KvLendTimeLineSelection(&selection);
+        m_lent = true;
     }
     ~ChangeRun()
     {
-        KvLendTimeLineSelection(m_lentBefore);
+        if (m_lent)
+            KvLendTimeLineSelection(m_lentBefore);
         keepRunLists(std::move(m_lists));
     }
     ChangeRun(const ChangeRun&) = delete;
@@ -575,8 +582,17 @@ private:
         }
     }
 
+    // Whether a target of the record is found in the time line's selection.
+    static bool readsSelection(const KvChangeAttributeParams& params)
+    {
+        return params.attrTarget == SelectedAttrs || params.partTarget == TreeParts ||
+               params.partTarget == AutoParts || params.timeTarget == SelectedTimes ||
+               params.timeTarget == AutoTimes;
+    }
+
     KvAnimation* m_animation;
     const KvFrameControlSelection* m_lentBefore = nullptr;
+    bool m_lent = false;
 };
 
 // Puts the perform-now flag back however the call ends.

@@ -93,9 +93,9 @@ public:
     // The attribute kind the curve editor edits, -1 for none, and its part.
     virtual int curveEditorCurrentAttributeKind() { return -1; }
     virtual KvPart* curveEditorCurrentPart() { return nullptr; }
-    // The keys to select, as (part, kind, frame).
+    // The keys to select, as (part, kind, frame), sorted, each once.
     virtual void curveEditorSetKeySelection(
-        const std::set<std::tuple<KvPart*, KvAttributeKind, int>>&)
+        const std::vector<std::tuple<KvPart*, KvAttributeKind, int>>&)
     {
     }
     virtual void curveEditorClearKeySelection() {}

@@ -287,6 +287,35 @@ void KvFrameControlSelection::AddAttrSelection(KvAttributeKind kind, int frame)
     UpdateTimeRange(frame);
 }
 
+namespace {
+// Sorted first, each cell goes in at the end of the set: no search down the tree for any.
+template <typename Cell>
+void addCells(std::set<Cell>*& set, bool& owns, std::vector<Cell>& cells, KvFrameControlSelection& range)
+{
+    if (cells.empty())
+        return;
+    if (!set) {
+        set = new std::set<Cell>;
+        owns = true;
+    }
+    std::sort(cells.begin(), cells.end());
+    for (const Cell& cell : cells) {
+        set->insert(set->end(), cell);
+        range.UpdateTimeRange(cell.second);
+    }
+}
+} // namespace
+
+void KvFrameControlSelection::AddPartSelections(std::vector<PartCell>& cells)
+{
+    addCells(chartPartSelection, ownsChartPartSelection, cells, *this);
+}
+
+void KvFrameControlSelection::AddAttrSelections(std::vector<AttrCell>& cells)
+{
+    addCells(chartAttrSelection, ownsChartAttrSelection, cells, *this);
+}
+
 void KvFrameControlSelection::UpdateTimeRange(int frame)
 {
     minTime = std::min(minTime, frame);

@@ -58,6 +58,9 @@ public:
     void AddTreePartSelection(KvPart* part);
     void AddPartSelection(KvPart* part, int frame);
     void AddAttrSelection(KvAttributeKind kind, int frame);
+    // Add many cells at once; the lists are sorted in place.
+    void AddPartSelections(std::vector<PartCell>& cells);
+    void AddAttrSelections(std::vector<AttrCell>& cells);
     void UpdateTimeRange(int frame);
     void RemoveChartSelectionExceptPart(KvPart* part);
 

@@ -247,9 +247,11 @@ void KvViewController::onChartSelectionChange(
     if (!chartSelectionHandlerEnabled || views.curveEditorCurrentAttributeKind() == -1)
         return;
     KvPart* part = views.curveEditorCurrentPart();
-    std::set<std::tuple<KvPart*, KvAttributeKind, int>> keys;
+    // In the attributes' order, which is the keys' with one part.
+    std::vector<std::tuple<KvPart*, KvAttributeKind, int>> keys;
+    keys.reserve(attributes.size());
     for (const auto& [kind, frame] : attributes)
-        keys.insert({part, kind, frame});
+        keys.emplace_back(part, kind, frame);
     views.curveEditorSetKeySelection(keys);
 }
 

@@ -61,6 +61,7 @@
 #include <type_traits>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -396,8 +397,12 @@ KvAnimePack* KvCopyAnimePackFrameForExport(KvAnimePack* source)
     std::unique_ptr<KvAnimePack> copy;
     {
         struct FrameOnly {
-            explicit FrameOnly(const KvAnimePack* pack) { gKvPackWrittenWithoutPartAnimes = pack; }
-            ~FrameOnly() { gKvPackWrittenWithoutPartAnimes = nullptr; }
+            explicit FrameOnly(const KvAnimePack* pack)
+                : before(std::exchange(gKvPackWrittenWithoutPartAnimes, pack))
+            {
+            }
+            ~FrameOnly() { gKvPackWrittenWithoutPartAnimes = before; }
+            const KvAnimePack* before;
         } frameOnly(source);
         // No event loop runs while the pack writes only its frame: nothing else may save it
         // meanwhile.
@@ -434,7 +439,6 @@ bool KvSaveAnimePackFrameWithKeysOf(KvAnimePack* frame, KvAnimePack* source,
     if (!frame || !source)
         return false;
     KvLentPartAnimes lent;
-    lent.pack = frame;
     PartsByName parts;
     for (const auto& [name, animation] : source->animes()) {
         const KvAnimation* written = frame->anime(name);
@@ -448,14 +452,10 @@ bool KvSaveAnimePackFrameWithKeysOf(KvAnimePack* frame, KvAnimePack* source,
             partAnimes[own] = partAnime;
         }
     }
-    struct Lending {
-        explicit Lending(const KvLentPartAnimes* lent) { gKvLentPartAnimes = lent; }
-        ~Lending() { gKvLentPartAnimes = nullptr; }
-    } lending(&lent);
     // No event loop runs while the open project's keys are written: nothing may change them
     // meanwhile.
     KvSaveTurnsScope noTurns([] { return true; });
-    return frame->saveToFileIndependently(path, &frame->cellmapNames);
+    return frame->saveToFileIndependently(path, &frame->cellmapNames, &lent);
 }
 
 namespace {

@@ -123,8 +123,11 @@ KvPasteKeyframeUndo::KvPasteKeyframeUndo(const KvKeyframeAndTimeList& list, bool
     if (!m_animation || !part)
         return;
 
+    // The cells the paste writes, as (part, kind, frame); of rows, a frame once.
+    std::vector<std::tuple<KvPart*, KvAttributeKind, int>> cells;
+
     if (!m_multiRow) {
-        createUndos_(part, list.keys);
+        createUndos_(part, list.keys, cells);
         m_pastedParts.push_back(part);
     } else if (IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl()) {
         const std::vector<KvPart*> visible = timeLine->visibleParts();
@@ -146,7 +149,7 @@ KvPasteKeyframeUndo::KvPasteKeyframeUndo(const KvKeyframeAndTimeList& list, bool
                 }
                 if (!target)
                     break;
-                createUndos_(target, list.rows[row]);
+                createUndos_(target, list.rows[row], cells);
                 m_pastedParts.push_back(target);
             }
         }
@@ -155,9 +158,29 @@ KvPasteKeyframeUndo::KvPasteKeyframeUndo(const KvKeyframeAndTimeList& list, bool
         m_insertFrames =
             KvAnimationUndo::insertAnimeFrameUndo(m_animation, destTime, list.frameLength,
                                                   &m_pastedParts);
+    selectPasted_(cells);
 }
 
-void KvPasteKeyframeUndo::createUndos_(KvPart* part, const std::vector<KvKeyframeAndTime>& row)
+// The written cells become the selection, added all at once, as the set takes them fastest.
+void KvPasteKeyframeUndo::selectPasted_(const std::vector<std::tuple<KvPart*, KvAttributeKind, int>>& cells)
+{
+    if (m_multiRow) {
+        std::vector<KvFrameControlSelection::PartCell> partCells;
+        partCells.reserve(cells.size());
+        for (const auto& [part, kind, time] : cells)
+            partCells.emplace_back(part, time);
+        m_selection.AddPartSelections(partCells);
+    } else {
+        std::vector<KvFrameControlSelection::AttrCell> attrCells;
+        attrCells.reserve(cells.size());
+        for (const auto& [part, kind, time] : cells)
+            attrCells.emplace_back(kind, time);
+        m_selection.AddAttrSelections(attrCells);
+    }
+}
+
+void KvPasteKeyframeUndo::createUndos_(KvPart* part, const std::vector<KvKeyframeAndTime>& row,
+                                       std::vector<std::tuple<KvPart*, KvAttributeKind, int>>& cells)
 {
     KvPartAnime* partAnime = m_animation->anime(part);
     const bool created = partAnime == nullptr;
@@ -174,6 +197,8 @@ void KvPasteKeyframeUndo::createUndos_(KvPart* part, const std::vector<KvKeyfram
         const int t = entry.time + m_destTime;
         const bool empty = static_cast<int>(entry.kind) == -1;
         bool record = false;
+        // A key stands in the cell after the paste.
+        bool keyed = false;
         if (!m_insert && t >= frameCount)
             continue;
         if (empty) {
@@ -185,6 +210,7 @@ void KvPasteKeyframeUndo::createUndos_(KvPart* part, const std::vector<KvKeyfram
             if (!KvCanSetAttribute(part->type, kind) || part->locked)
                 continue;
             KvKeyframe* copy = entry.keyframe ? entry.keyframe->duplicate() : nullptr;
+            keyed = copy != nullptr;
             if (kind == KvAttributeKind::DEFM) {
                 KvCell* mesh = m_animation->getSetupMesh(part, 0);
                 if (!mesh) {
@@ -233,11 +259,15 @@ void KvPasteKeyframeUndo::createUndos_(KvPart* part, const std::vector<KvKeyfram
         }
         if (!record)
             continue;
-        m_keyRecords.emplace_back(part, entry.kind, t);
-        if (m_multiRow)
-            m_selection.AddPartSelection(part, t);
-        else
-            m_selection.AddAttrSelection(entry.kind, t);
+        // A copy holds every kind of each frame it took, one after the other: rows select a
+        // frame once.
+        if (!m_multiRow || cells.empty() || std::get<0>(cells.back()) != part ||
+            std::get<2>(cells.back()) != t)
+            cells.emplace_back(part, entry.kind, t);
+        // The curve editor selects only keys: the cells a paste leaves without one go to the
+        // time line alone.
+        if (keyed)
+            m_keyRecords.emplace_back(part, entry.kind, t);
     }
 
     if (created) {

@@ -76,7 +76,9 @@ public:
     const std::vector<KvPart*>& pastedParts() const { return m_pastedParts; }
 
 private:
-    void createUndos_(KvPart* part, const std::vector<KvKeyframeAndTime>& row);
+    void createUndos_(KvPart* part, const std::vector<KvKeyframeAndTime>& row,
+                      std::vector<std::tuple<KvPart*, KvAttributeKind, int>>& cells);
+    void selectPasted_(const std::vector<std::tuple<KvPart*, KvAttributeKind, int>>& cells);
 
     bool m_insert;
     int m_destTime;
@@ -87,6 +89,7 @@ private:
     std::vector<KvPart*> m_pastedParts;
     KvAnimation* m_animation;
     KvFrameControlSelection m_selection;
+    // The keys the paste leaves standing, selected in the curve editor whenever it is performed.
     std::vector<std::tuple<KvPart*, KvAttributeKind, int>> m_keyRecords;
     bool m_multiRow;
     bool m_copyFolded;

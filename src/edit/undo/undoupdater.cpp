@@ -138,7 +138,9 @@ struct Requests {
     unsigned rebuildAnimeSettingsFlags = 0;
     bool hasPlayRange = false;
     KvAnimationSettings::PlayArea playRange;
-    std::set<std::tuple<KvPart*, KvAttributeKind, int>> keySelection;
+    // In the order asked for, sorted and made unique when answered: a paste asks for a key at a
+    // time, and a tree node for each would cost more than the key itself.
+    std::vector<std::tuple<KvPart*, KvAttributeKind, int>> keySelection;
     bool replaceKeySelection = false;
     RequestSet<KvCell*> redrawCells;
     const std::vector<KvTag>* cellTagList = nullptr;
@@ -406,7 +408,7 @@ void KvUndoUpdater::requestAddKeySelection(KvPart* part, KvAttributeKind kind, i
                                            bool replace)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx kind=%s time=%d", addr(part), tagOf(static_cast<int>(kind)), frame);
-    pendingChange().keySelection.emplace(part, kind, frame);
+    pendingChange().keySelection.emplace_back(part, kind, frame);
     pendingChange().replaceKeySelection = replace;
 }
 
@@ -823,6 +825,8 @@ namespace {
 [[gnu::noinline]] void answerKeySelection(Requests& r, KvProject* project)
 {
     KV_UNDO_DEBUG_LINE("respondChangeRequests", "%s", "Change key selection");
+    std::sort(r.keySelection.begin(), r.keySelection.end());
+    r.keySelection.erase(std::unique(r.keySelection.begin(), r.keySelection.end()), r.keySelection.end());
     KvPart* current = project ? project->currentPart() : nullptr;
     if (r.replaceKeySelection) {
         KvFrameControlSelection selection;

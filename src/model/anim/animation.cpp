@@ -6,6 +6,7 @@
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
 #include "foundation/xml/xmlrawreader.h"
+#include "model/anim/animepack.h"
 #include "model/anim/animhooks.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/partanime.h"
@@ -204,10 +205,12 @@ namespace {
 // The part animations the animation writes: its own, or those lent to it for the write.
 const KvAnimation::PartAnimeDic& partAnimesWritten(const KvAnimation* animation)
 {
-    const KvLentPartAnimes* lent = gKvLentPartAnimes;
-    if (lent && animation->pack() && animation->pack() == lent->pack)
-        if (const auto found = lent->animes.find(animation); found != lent->animes.end())
-            return found->second;
+    // Lent only to the write of the pack under way.
+    const KvAnimePack* writing = KvAnimePack::sSerializingInstance;
+    if (writing && writing == animation->pack())
+        if (const KvLentPartAnimes* lent = writing->lentPartAnimes())
+            if (const auto found = lent->animes.find(animation); found != lent->animes.end())
+                return found->second;
     return animation->partAnimeDic();
 }
 } // namespace

@@ -500,8 +500,11 @@ bool KvAnimePack::serialize_(KvXmlOArchive& ar)
 }
 
 bool KvAnimePack::saveToFileIndependently(const std::string& path,
-                                          const std::vector<std::string>* names)
+                                          const std::vector<std::string>* names,
+                                          const KvLentPartAnimes* lent)
 {
+    // For this write only: what a write around it was lent comes back after it.
+    KvRestoreAfterScope<const KvLentPartAnimes> lending(lentPartAnimes_, lent);
     const KvVersionValue& version = packVersionToSave();
     KvXmlOArchive ar(path);
     if (!ar.createRootTag(kRootName, "", version.string(KvVersionValue::threeParts), ""))

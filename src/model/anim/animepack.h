@@ -23,6 +23,7 @@
 
 class KvAnimation;
 class KvCellMap;
+struct KvLentPartAnimes;
 class KvModel;
 
 class KvAnimePack : public KvFileObject {
@@ -106,9 +107,13 @@ public:
     bool loadFromFileIndependently(const std::string& path,
                                    loadFromFileIndependentlyResult* result);
     // Writes the given cell map names unchanged (computing them when none are given); cell
-    // keys take their numbers from that list.
+    // keys take their numbers from that list. The animations named in lent write the part
+    // animations lent to them in place of their own.
     bool saveToFileIndependently(const std::string& path,
-                                 const std::vector<std::string>* cellmapNames);
+                                 const std::vector<std::string>* cellmapNames,
+                                 const KvLentPartAnimes* lent = nullptr);
+    // What the write under way was lent; null when none.
+    const KvLentPartAnimes* lentPartAnimes() const { return lentPartAnimes_; }
 
     // Becoming clean marks the model and every animation clean too.
     void onChangeDirty(bool dirty) override;
@@ -150,6 +155,7 @@ private:
     AnimeDic animes_;
     // Packs entered by the running instance check.
     std::set<const KvAnimePack*> instanceVisited_;
+    const KvLentPartAnimes* lentPartAnimes_ = nullptr;
 };
 
 // Fills the links of the part tree, the animations and the attribute values toward the

@@ -12,13 +12,10 @@ class KvPartAnime;
 
 inline thread_local const KvAnimePack* gKvPackWrittenWithoutPartAnimes = nullptr;
 
-// While it names a pack on this thread, each animation of that pack found in `animes` writes
-// (and counts the cell maps of) the part animations given for it, by its own parts, in place
-// of its own: the version export writes the open project's keys into a copy's frame without
-// copying them. The part animations are only read.
+// Given to a pack's write (KvAnimePack::saveToFileIndependently), each animation of that pack
+// found in `animes` writes (and counts the cell maps of) the part animations given for it, by
+// its own parts, in place of its own: the version export writes the open project's keys into
+// a copy's frame without copying them. The part animations are only read.
 struct KvLentPartAnimes {
-    const KvAnimePack* pack = nullptr;
     std::map<const KvAnimation*, std::map<KvPart*, KvPartAnime*>> animes;
 };
-
-inline thread_local const KvLentPartAnimes* gKvLentPartAnimes = nullptr;

@@ -136,7 +136,7 @@ public:
     std::vector<KvAttrKeyList*> getVisibleAttrKeyList(int kind) const;
     std::vector<KvAttrKeyList*> GetVisibleKeyLists() const;
     bool hasAttrKeyList(const KvAttrKeyList* list) const;
-    void SetKeySelection(const std::set<std::tuple<KvPart*, KvAttributeKind, int>>& keys);
+    void SetKeySelection(const std::vector<std::tuple<KvPart*, KvAttributeKind, int>>& keys);
     void ClearKeySelection();
     int LastAttributeKind() const { return m_lastKind; }
     void SetCurrentAttributeKind(int kind, bool notify);

@@ -501,7 +501,7 @@ std::vector<KvAttrKeyList*> CurveEditerGadget::visibleKeyLists() const
 
 // ---- key selection
 
-void CurveEditerGadget::SetKeySelection(const std::set<std::tuple<KvPart*, KvAttributeKind, int>>& keys)
+void CurveEditerGadget::SetKeySelection(const std::vector<std::tuple<KvPart*, KvAttributeKind, int>>& keys)
 {
     if (m_bChangingPart)
         return;
@@ -1030,7 +1030,7 @@ void CurveEditerGadget::SetCurrentContext(const CurveEditorContext& context)
     }
     // The parts first: the selection is looked up among their lists.
     updatePartList(&context.parts);
-    SetKeySelection(context.keySelection);
+    SetKeySelection({context.keySelection.begin(), context.keySelection.end()});
 }
 
 // ---- the panel's own checks

@@ -235,10 +235,10 @@ TEST(EditorUsageRun, AProgramWhoseEditorLibraryDoesNotLoadSaysSoAndEnds)
 }
 
 // What the launcher hands a probe editor library when the program is started with these
-// tunables (nullptr: not set), this further variable and these arguments; the process's id
-// goes to pid.
-std::string launcherHands(const char* tunables, const char* variable, const char* value,
-                          const QStringList& arguments, qint64* pid)
+// tunables (nullptr: not set), through a shell that execs it in place with the shell's words
+// (where "$$" is its own id, which the program keeps) and then these arguments; the process's
+// id goes to pid.
+std::string launcherHands(const char* tunables, const char* words, const QStringList& arguments, qint64* pid)
 {
     EditorHome home;
     const std::string program = home.programElsewhere(false);
@@ -248,14 +248,12 @@ std::string launcherHands(const char* tunables, const char* variable, const char
     std::filesystem::copy_file(KV_LAUNCHER_PROBE, library);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("GLIBC_TUNABLES");
-    env.remove("KV_USER_GLIBC_TUNABLES");
     if (tunables)
         env.insert("GLIBC_TUNABLES", QString::fromUtf8(tunables));
-    if (variable)
-        env.insert(variable, value);
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(QString::fromStdString(program), arguments);
+    const QString script = QString(R"(exec "$0" %1 "$@")").arg(QString::fromUtf8(words));
+    process.start("sh", QStringList{"-c", script, QString::fromStdString(program)} + arguments);
     if (!process.waitForStarted(10000))
         return "not started";
     *pid = process.processId();
@@ -264,45 +262,35 @@ std::string launcherHands(const char* tunables, const char* variable, const char
     return process.readAllStandardOutput().toStdString();
 }
 
-// The program starts again with the C library's heap in transparent huge pages before it
-// opens the editor, unless the user chose a heap-page setting; the editor then sees the
-// user's own tunables (which the programs it starts inherit) and the arguments as given.
-TEST(EditorUsageRun, TheProgramStartsTheEditorWithTheHeapInHugePagesAndTheUsersTunables)
+// The editor runs in the program's own process with the environment and arguments it was
+// given: no argument a parent passes, even one naming the process's own id, changes the C
+// library's tunables the editor and the programs it starts get.
+TEST(EditorUsageRun, TheEditorGetsTheProgramsTunablesAndArgumentsAsGiven)
 {
     const struct {
-        const char* user; // nullptr: not set
-        const char* start;
-        const char* now;
+        const char* tunables; // nullptr: not set
+        QStringList arguments;
     } cases[] = {
-        {nullptr, "glibc.malloc.hugetlb=1", "-"},
-        {"glibc.malloc.arena_max=4", "glibc.malloc.arena_max=4:glibc.malloc.hugetlb=1", "glibc.malloc.arena_max=4"},
-        {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
-        {"", "glibc.malloc.hugetlb=1", ""},
+        {nullptr, {"--nogui", "two words", ""}},
+        {"glibc.malloc.arena_max=4", {"--nogui"}},
+        {"glibc.malloc.hugetlb=1", {"--kv-heap-restart=1", "+glibc.malloc.arena_max=1", "--nogui"}},
+        {"", {"--nogui"}},
     };
     for (const auto& c : cases) {
-        const std::string label = c.user ? std::string("'") + c.user + "'" : "unset";
+        const std::string label = c.tunables ? std::string("'") + c.tunables + "'" : "unset";
         qint64 pid = 0;
-        const std::string said = launcherHands(c.user, nullptr, nullptr, {"--nogui", "two words", ""}, &pid);
-        // The new start is the same process.
-        EXPECT_EQ(said, std::string("start:") + c.start + "\nnow:" + c.now + "\nsaved:-\npid:" +
-                            std::to_string(pid) + "\nargs:--nogui|two words|\n")
+        const std::string said = launcherHands(c.tunables, "", c.arguments, &pid);
+        const std::string given = c.tunables ? c.tunables : "-";
+        EXPECT_EQ(said, "start:" + given + "\nnow:" + given + "\npid:" + std::to_string(pid) + "\nargs:" +
+                            c.arguments.join('|').toStdString() + "\n")
             << label;
     }
-}
-
-// Whether the program is its own new start is told by the process itself: a variable from the
-// parent, or the new start's arguments given by a parent (whose process id they cannot name),
-// neither stop the new start nor set the tunables the editor's programs get.
-TEST(EditorUsageRun, NoParentCanStopTheNewStartOrChooseTheTunablesThatFollow)
-{
+    // The marks of the launcher's former new start, with the process's own id.
     qint64 pid = 0;
-    std::string said = launcherHands(nullptr, "KV_USER_GLIBC_TUNABLES", "+glibc.malloc.arena_max=1", {"--nogui"}, &pid);
-    EXPECT_EQ(said, "start:glibc.malloc.hugetlb=1\nnow:-\nsaved:+glibc.malloc.arena_max=1\npid:" +
-                        std::to_string(pid) + "\nargs:--nogui\n");
-    said = launcherHands("glibc.malloc.hugetlb=1", nullptr, nullptr,
-                         {"--kv-heap-restart=1", "+glibc.malloc.arena_max=1", "--nogui"}, &pid);
-    EXPECT_EQ(said, "start:glibc.malloc.hugetlb=1\nnow:glibc.malloc.hugetlb=1\nsaved:-\npid:" +
-                        std::to_string(pid) + "\nargs:--kv-heap-restart=1|+glibc.malloc.arena_max=1|--nogui\n");
+    const std::string said =
+        launcherHands("glibc.malloc.hugetlb=1", "--kv-heap-restart=$$ +glibc.malloc.arena_max=1", {"--nogui"}, &pid);
+    EXPECT_EQ(said, "start:glibc.malloc.hugetlb=1\nnow:glibc.malloc.hugetlb=1\npid:" + std::to_string(pid) +
+                        "\nargs:--kv-heap-restart=" + std::to_string(pid) + "|+glibc.malloc.arena_max=1|--nogui\n");
 }
 
 // Whether this process may lay a folder over another for a child of its own.

@@ -8,6 +8,7 @@
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/framecontrolselection.h"
 #include "edit/controllers/modelcontroller.h"
+#include "edit/undo/undocontext.h"
 #include "edit/undo/undoupdater.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
@@ -350,6 +351,76 @@ TEST(ChangeAttributeEx, EachTargetReachesTheKeysItNames)
         }
         gController.SetCurrentTime(0);
     }
+}
+
+// Edits that name their parts and frames leave the time line's selection to their step: one
+// step of many such edits reads it once, however many edits and selected cells it holds, and
+// its undo gives back the selection as it stood when the step began.
+TEST(ChangeAttributeEx, ListedEditsInOneStepReadTheSelectionOnceAndUndoGivesItBack)
+{
+    class CountingTimeLine : public TimeLinePort {
+    public:
+        bool GetFrameControlSelection(KvFrameControlSelection& s) override
+        {
+            ++reads;
+            return TimeLinePort::GetFrameControlSelection(s);
+        }
+        bool SetFrameControlSelection(const KvFrameControlSelection& s) override
+        {
+            restored = s.chartPartSelection ? *s.chartPartSelection
+                                            : std::set<KvFrameControlSelection::PartCell>{};
+            ++sets;
+            return true;
+        }
+        int reads = 0;
+        int sets = 0;
+        std::set<KvFrameControlSelection::PartCell> restored;
+    };
+    EditScope edit;
+    kvtest::HookScopeOf<&KvUndoObject::setContextFactory> context{
+        &KvUndoObject::setContextFactory, KvUndoObject::ContextFactory(&KvUndoContextFacyory)};
+    CountingTimeLine port;
+    kvtest::HookScope views(&KvSetEditorViewPort, static_cast<KvEditorViewPort*>(&port));
+    KvGlobalUndoBuffer global(0);
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.select("walk", "body");
+    const std::vector<KvPart*> parts = {p.part("body"), p.part("arm"), p.part("skin")};
+    for (KvPart* part : parts) {
+        port.visible.push_back(part);
+        for (int frame = 0; frame < 8; ++frame)
+            port.partCells.emplace(part, frame);
+    }
+    const auto selected = port.partCells;
+
+    gModelController.BeginUndoGroup();
+    for (KvPart* part : parts)
+        for (int frame = 0; frame < 8; ++frame) {
+            KvChangeAttributeParams params;
+            params.attrTarget = ListedAttrs;
+            params.attrs = {KvAttributeKind::POSX};
+            params.partTarget = ListedParts;
+            params.parts = {part};
+            params.timeTarget = ListedTimes;
+            params.times = {frame};
+            params.createKey = true;
+            params.valuePredicate = &KvAttrValuePredicate_add;
+            params.value.f = 1.0f;
+            gModelController.ChangeAttributeEx(params, true);
+        }
+    // The selection changes after the step began: the undo goes back to the one before.
+    port.partCells = {{parts[0], 20}};
+    gModelController.EndUndoGroup();
+    EXPECT_EQ(port.reads, 1);
+    EXPECT_EQ(global.undoStack().size(), 1u);
+    for (KvPart* part : parts)
+        for (int frame = 0; frame < 8; ++frame)
+            EXPECT_NE(p.pack->anime("walk")->anime(part)->keyframe(KvAttributeKind::POSX, frame), nullptr)
+                << part->name() << " " << frame;
+
+    ASSERT_TRUE(global.undo());
+    EXPECT_GE(port.sets, 1);
+    EXPECT_EQ(port.restored, selected);
 }
 
 TEST(ChangeAttributeEx, MeshWeightsAreRecalculatedOnceAfterTheQueuedEdits)

@@ -290,7 +290,7 @@ TEST(ViewControllerSettings, NewSettingsRebuildTheViewsAndSelectWhatTheProjectRe
 
 TEST(ViewControllerChart, TheChartsAttributeCellsBecomeTheCurveEditorsKeySelection)
 {
-    using Keys = std::set<std::tuple<KvPart*, KvAttributeKind, int>>;
+    using Keys = std::vector<std::tuple<KvPart*, KvAttributeKind, int>>;
     struct Port : KvEditorViewPort {
         int curveEditorCurrentAttributeKind() override { return kind; }
         KvPart* curveEditorCurrentPart() override { return part; }

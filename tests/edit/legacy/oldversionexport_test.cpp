@@ -2,6 +2,7 @@
 
 #include "edit/legacy/animepackconvert.h"
 #include "edit/legacy/kvwfile.h"
+#include "model/object/saveturns.h"
 #include "model/anim/animepack.h"
 #include "model/attr/value/cellanime.h"
 #include "model/image/image.h"
@@ -833,7 +834,14 @@ TEST_F(OldVersionExport, KeysNothingConvertsAreWrittenInPlaceAsTheirCopyWouldBe)
         KvSetEditorVersionToSave(version);
         dnlib::changeFormatFuncBehaviorAsFM(version <= V::v6_6_3);
         KvPath::createDirectoryForFile(dir + "/lent/pack.kvae");
-        EXPECT_TRUE(KvSaveAnimePackFrameWithKeysOf(frame.get(), &source, dir + "/lent/pack.kvae"));
+        {
+            // Inside a save that runs the event loop between its pieces, the open project's
+            // keys are written with no turn of it.
+            int turns = 0;
+            KvSaveTurnsScope eventLoop([&] { return ++turns, true; });
+            EXPECT_TRUE(KvSaveAnimePackFrameWithKeysOf(frame.get(), &source, dir + "/lent/pack.kvae"));
+            EXPECT_EQ(turns, 0);
+        }
         dnlib::changeFormatFuncBehaviorAsFM(fm);
         KvSetEditorVersionToSave(V::v7_5_0);
         EXPECT_EQ(withoutFolderNames(log.lines), copyLines);

@@ -28,7 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -41,13 +43,31 @@ float decimalOf(const KvKeyframe* key)
     return static_cast<const KvTAttrValue<float>*>(key->value)->value;
 }
 
-// A time line that shows the given rows.
+// A time line that shows the given rows, keeping the last selections handed to it and to the
+// curve editor.
 class RowsPort : public KvEditorViewPort, public IModelFrameControl {
 public:
     IModelFrameControl* frameControl() override { return this; }
     void getVisibleItems(std::list<KvAtom*>& out) override { out.assign(rows.begin(), rows.end()); }
     int getCurrentTime() const override { return 0; }
+    bool SetFrameControlSelection(const KvFrameControlSelection& s) override
+    {
+        active = s.activePart;
+        partCells = s.chartPartSelection ? *s.chartPartSelection : std::set<KvFrameControlSelection::PartCell>{};
+        attrCells = s.chartAttrSelection ? *s.chartAttrSelection : std::set<KvFrameControlSelection::AttrCell>{};
+        range = {s.minTime, s.maxTime};
+        return true;
+    }
+    void curveEditorSetKeySelection(const std::vector<std::tuple<KvPart*, KvAttributeKind, int>>& k) override
+    {
+        keys = k;
+    }
     std::vector<KvPart*> rows;
+    KvPart* active = nullptr;
+    std::set<KvFrameControlSelection::PartCell> partCells;
+    std::set<KvFrameControlSelection::AttrCell> attrCells;
+    std::pair<int, int> range;
+    std::vector<std::tuple<KvPart*, KvAttributeKind, int>> keys;
 };
 
 // The pack with walk current and the given rows shown; the copy options as given.
@@ -330,6 +350,60 @@ TEST(KeyPaste, RowsFollowTheShownRowsOrTheTreeAndStopAtTheEnd)
         p.undoAll();
         EXPECT_EQ(p.saved(), framesFixture());
     }
+}
+
+// After a paste its cells are the time line's selection, the part cells of a paste of rows and
+// the attribute cells of one row, spanning the pasted frames, and its keys the curve editor's,
+// each once in order.
+TEST(KeyPaste, ThePastedCellsAndKeysBecomeTheSelection)
+{
+    using K = KvAttributeKind;
+    using Keys = std::set<std::tuple<KvPart*, K, int>>;
+    EditScope scope;
+    FramesPack p;
+    ASSERT_TRUE(p.loaded);
+    KvPart* body = p.part("body");
+    KvPart* skin = p.part("skin");
+    const auto row = [&](int offset) {
+        return std::vector<KvKeyframeAndTime>{KvKeyframeAndTime(K::POSX, posxCopy(p, 1), offset + 2),
+                                              KvKeyframeAndTime(K::POSX, posxCopy(p, 2), offset),
+                                              KvKeyframeAndTime(K::POSY, posxCopy(p, 3), offset)};
+    };
+    {
+        KvKeyframeAndTimeList copied;
+        copied.rows = {row(0), row(1)};
+        copied.rowSteps = {0, 1};
+        copied.frameLength = 4;
+        PasteScope paster(p, {body, skin}, false, false);
+        paste(p, copied, false, "body", 3);
+        KvUndoUpdater().respondChangeRequests();
+        EXPECT_EQ(paster.port.active, body);
+        EXPECT_EQ(paster.port.partCells, (std::set<KvFrameControlSelection::PartCell>{
+                                             {body, 3}, {body, 5}, {skin, 4}, {skin, 6}}));
+        EXPECT_TRUE(paster.port.attrCells.empty());
+        EXPECT_EQ(paster.port.range, std::make_pair(3, 6));
+        const Keys keys = {{body, K::POSX, 3}, {body, K::POSX, 5}, {body, K::POSY, 3},
+                           {skin, K::POSX, 4}, {skin, K::POSX, 6}, {skin, K::POSY, 4}};
+        EXPECT_EQ(paster.port.keys, std::vector(keys.begin(), keys.end()));
+        p.undoAll();
+    }
+    {
+        KvKeyframeAndTimeList copied;
+        copied.keys = row(0);
+        copied.frameLength = 3;
+        PasteScope paster(p, {body, skin}, false, false);
+        paste(p, copied, false, "skin", 2);
+        KvUndoUpdater().respondChangeRequests();
+        EXPECT_EQ(paster.port.active, skin);
+        EXPECT_TRUE(paster.port.partCells.empty());
+        EXPECT_EQ(paster.port.attrCells,
+                  (std::set<KvFrameControlSelection::AttrCell>{{K::POSX, 2}, {K::POSX, 4}, {K::POSY, 2}}));
+        EXPECT_EQ(paster.port.range, std::make_pair(2, 4));
+        const Keys keys = {{skin, K::POSX, 2}, {skin, K::POSX, 4}, {skin, K::POSY, 2}};
+        EXPECT_EQ(paster.port.keys, std::vector(keys.begin(), keys.end()));
+        p.undoAll();
+    }
+    EXPECT_EQ(p.saved(), framesFixture());
 }
 
 TEST(KeySelectionUndo, RemovingTheChartCellsAttributeCellsOrGivenCellsTakesTheirKeys)

@@ -16,7 +16,6 @@ extern "C" __attribute__((visibility("default"))) int KvProgramMain(int argc, ch
 {
     std::printf("start:%s\n", kvtest::startTunables("/proc/self/environ").c_str());
     std::printf("now:%s\n", orNone(std::getenv("GLIBC_TUNABLES")));
-    std::printf("saved:%s\n", orNone(std::getenv("KV_USER_GLIBC_TUNABLES")));
     std::printf("pid:%d\n", static_cast<int>(::getpid()));
     std::string args;
     for (int i = 1; i < argc; ++i)
