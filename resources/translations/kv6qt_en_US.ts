@@ -595,6 +595,12 @@ Please see the log for details.</translation>
 Please see the log for details.</translation>
     </message>
     <message>
+        <source>RefusedRestoreJournal</source>
+        <translation>The project folder holds the journal of an unfinished restore that names files which are not the project&apos;s own, so it was not used and no file was changed:
+%s
+Restore the project from the Backup Manager if it is incomplete, or delete the journal if you do not know where it came from.</translation>
+    </message>
+    <message>
         <source>FoundInterpolatedKeyInSetup</source>
         <translation>There are keys with interpolation in Setup data.
  Their interpolation types were changed to none because they do not work in all cases.

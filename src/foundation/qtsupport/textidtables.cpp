@@ -1845,6 +1845,7 @@ const KvTextIdRow kTextIdTable[] = {
     {"FailedToBackupBySomeError", ""},
     {"FailedToApplyBackup", ""},
     {"FailedToCreateBackup", ""},
+    {"RefusedRestoreJournal", ""},
     {"InputBackupComment", ""},
     {"ReferredEffectNotFound", ""},
     {"FoundInterpolatedKeyInSetup", ""},
