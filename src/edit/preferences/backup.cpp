@@ -422,11 +422,12 @@ bool KvCreateBackup(KvBackupInfo* info, KvBackupParams& params)
         return true;
     std::optional<KvMainCriticalSection> lock;
     if (!params.skipLock) {
-        if (KvGLCriticalSection::depth > 0) {
+        // Taken without waiting: inside the GL section (a crash there) it would wait for ever.
+        lock.emplace(std::try_to_lock);
+        if (!lock->owns()) {
             KvLog(ERR, "Failed to save due to entering GLCS.");
             return false;
         }
-        lock.emplace();
     }
     std::vector<KvFileObject*> selected;
     for (KvFileObject* file : projectFiles(project))
@@ -576,7 +577,7 @@ std::string KvAutoBackup::savePath() const
 
 bool KvAutoBackup::ready_() const
 {
-    if (!gController.getProject() || KvGLCriticalSection::depth > 0)
+    if (!gController.getProject() || KvGLCriticalSection::depth.load() > 0)
         return false;
     if (gAutoBackupPort && gAutoBackupPort->isUserBusy())
         return false;
