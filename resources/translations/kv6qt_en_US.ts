@@ -4223,7 +4223,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>BackupDialog_Interval</source>
-        <translation>Interval</translation>
+        <translation>Interval (minutes)</translation>
     </message>
     <message>
         <source>BackupDialog_PerformWhenCrashed</source>
@@ -9039,6 +9039,18 @@ Click the lock icon to turn a range off for a while.</translation>
     <message>
         <source>numOfHistorySavedToolTip</source>
         <translation>How many automatic backups of a project are kept.</translation>
+    </message>
+    <message>
+        <source>BackupNow</source>
+        <translation>Back up now</translation>
+    </message>
+    <message>
+        <source>BackupNowToolTip</source>
+        <translation>Saves a backup of the open project&apos;s unsaved files now.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
