@@ -38,6 +38,10 @@
 #include <map>
 #include <mutex>
 #include <regex>
+#include <sys/wait.h>
+#include <csignal>
+#include <thread>
+#include <random>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -532,6 +536,67 @@ TEST_F(Backups, ARestoreKilledAtAnyStepBeforeReplacingLeavesNothingAfterTheNextO
             if (e.path().filename().string().find(".kvsave-") != std::string::npos)
                 fs::remove(e.path());
     }
+}
+
+// kill -9 at any moment of a restore: after the next open each file is either as it was or
+// as the backup has it, all of them alike, and nothing of the restore is left.
+TEST_F(Backups, ARestoreKilledAtAnyMomentIsAllOrNothingAfterTheNextOpen)
+{
+    const KvBackupInfo info = backupOfTheCellMaps();
+    ASSERT_EQ(info.files.size(), 3u);
+    const std::map<std::string, std::string> copies = copiesOf(info);
+    const std::string projectPath = folder + "/game/game.kvpj";
+    const auto restoreInChild = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::vector<std::string> restored;
+            ::_exit(KvApplyBackup(project, info.infoPath, restored) ? 0 : 1);
+        }
+        return child;
+    };
+    // How long a child takes to start and a whole restore takes here, so that the kills fall
+    // across all of the restore.
+    int status = 0;
+    auto start = std::chrono::steady_clock::now();
+    const pid_t empty = ::fork();
+    if (empty == 0)
+        ::_exit(0);
+    ::waitpid(empty, &status, 0);
+    const auto forking = std::chrono::steady_clock::now() - start;
+    for (const auto& [path, copy] : copies)
+        kvtest::writeFile(path, "as it was");
+    start = std::chrono::steady_clock::now();
+    std::vector<std::string> restored;
+    ASSERT_TRUE(KvApplyBackup(project, info.infoPath, restored));
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+        forking + std::chrono::steady_clock::now() - start);
+    std::mt19937 random(5);
+    int finished = 0;
+    int dropped = 0;
+    for (int kill = 0; kill < 30; ++kill) {
+        for (const auto& [path, copy] : copies)
+            kvtest::writeFile(path, "as it was");
+        const pid_t child = restoreInChild();
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole.count() + 1)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        KvFinishUnfinishedRestore(projectPath);
+        int restoredNow = 0;
+        for (const auto& [path, copy] : copies) {
+            const std::string now = kvtest::readFile(path);
+            EXPECT_TRUE(now == copy || now == "as it was") << kill << " " << path;
+            restoredNow += now == copy;
+        }
+        EXPECT_TRUE(restoredNow == 0 || restoredNow == 3) << kill << ": " << restoredNow << " of 3";
+        (restoredNow == 3 ? finished : dropped)++;
+        const std::vector<std::string> left = restoreLeftovers(folder + "/game");
+        EXPECT_EQ(left, std::vector<std::string>{}) << kill;
+        for (const auto& e : fs::directory_iterator(folder + "/game"))
+            if (e.path().filename().string().find(".kvsave-") != std::string::npos)
+                fs::remove(e.path());
+    }
+    RecordProperty("finished", finished);
+    RecordProperty("dropped", dropped);
 }
 
 // The attack of a project from an archive or a shared folder: a journal planted beside it that
