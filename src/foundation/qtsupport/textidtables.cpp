@@ -1845,7 +1845,6 @@ const KvTextIdRow kTextIdTable[] = {
     {"FailedToBackupBySomeError", ""},
     {"FailedToApplyBackup", ""},
     {"FailedToCreateBackup", ""},
-    {"RefusedRestoreJournal", ""},
     {"InputBackupComment", ""},
     {"ReferredEffectNotFound", ""},
     {"FoundInterpolatedKeyInSetup", ""},
