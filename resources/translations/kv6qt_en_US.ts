@@ -595,6 +595,12 @@ Please see the log for details.</translation>
 Please see the log for details.</translation>
     </message>
     <message>
+        <source>RefusedRestoreJournal</source>
+        <translation>The project folder holds the journal of an unfinished restore that names files which are not the project&apos;s own, so it was not used and no file was changed:
+%s
+Restore the project from the Backup Manager if it is incomplete, or delete the journal if you do not know where it came from.</translation>
+    </message>
+    <message>
         <source>FoundInterpolatedKeyInSetup</source>
         <translation>There are keys with interpolation in Setup data.
  Their interpolation types were changed to none because they do not work in all cases.
@@ -4217,7 +4223,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>BackupDialog_Interval</source>
-        <translation>Interval</translation>
+        <translation>Interval (minutes)</translation>
     </message>
     <message>
         <source>BackupDialog_PerformWhenCrashed</source>
@@ -9033,6 +9039,18 @@ Click the lock icon to turn a range off for a while.</translation>
     <message>
         <source>numOfHistorySavedToolTip</source>
         <translation>How many automatic backups of a project are kept.</translation>
+    </message>
+    <message>
+        <source>BackupNow</source>
+        <translation>Back up now</translation>
+    </message>
+    <message>
+        <source>BackupNowToolTip</source>
+        <translation>Saves a backup of the open project&apos;s unsaved files now.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>

@@ -104,9 +104,9 @@ TEST_F(CriticalSections, FirstGLEntryRecordsItsThreadAndNestedScopesLockOnce)
         EXPECT_EQ(lines()[0].rfind("KvGLCriticalSection Set Thread ID ", 0), 0u) << lines()[0];
         {
             KvGLCriticalSection nested; // a second lock of the mutex would hang here
-            EXPECT_EQ(KvGLCriticalSection::depth, 2);
+            EXPECT_EQ(KvGLCriticalSection::depth.load(), 2);
         }
-        EXPECT_EQ(KvGLCriticalSection::depth, 1);
+        EXPECT_EQ(KvGLCriticalSection::depth.load(), 1);
         // Another thread that becomes the main kind's thread waits on the shared mutex.
         waiter = std::async(std::launch::async, [&] {
             KvMainCriticalSection main;
@@ -115,10 +115,10 @@ TEST_F(CriticalSections, FirstGLEntryRecordsItsThreadAndNestedScopesLockOnce)
         std::this_thread::sleep_for(50ms);
         EXPECT_FALSE(mainEntered.load());
     }
-    EXPECT_EQ(KvGLCriticalSection::depth, 0);
+    EXPECT_EQ(KvGLCriticalSection::depth.load(), 0);
     ASSERT_EQ(waiter.wait_for(5000ms), std::future_status::ready);
     EXPECT_TRUE(mainEntered.load());
-    EXPECT_EQ(KvMainCriticalSection::depth, 0);
+    EXPECT_EQ(KvMainCriticalSection::depth.load(), 0);
 }
 
 TEST_F(CriticalSections, OtherThreadsNeitherWaitNorCount)
@@ -128,9 +128,9 @@ TEST_F(CriticalSections, OtherThreadsNeitherWaitNorCount)
     KvGLCriticalSection held;
     EXPECT_TRUE(finishesOnOtherThread([] {
         KvGLCriticalSection gl;
-        EXPECT_EQ(KvGLCriticalSection::depth, 1);
+        EXPECT_EQ(KvGLCriticalSection::depth.load(), 1);
     }));
-    EXPECT_EQ(KvGLCriticalSection::depth, 1);
+    EXPECT_EQ(KvGLCriticalSection::depth.load(), 1);
     const auto seen = lines();
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "Each Thread ID KvGLCriticalSection"), 1);
 }
@@ -140,10 +140,42 @@ TEST_F(CriticalSections, MainKindRecordsSilentlyAndNamesItselfOnMismatch)
     {
         KvMainCriticalSection first;
         EXPECT_EQ(KvMainCriticalSection::MainThreadId.load(), QThread::currentThreadId());
-        EXPECT_EQ(KvMainCriticalSection::depth, 1);
+        EXPECT_EQ(KvMainCriticalSection::depth.load(), 1);
     }
     EXPECT_TRUE(lines().empty());
     EXPECT_TRUE(finishesOnOtherThread([] { KvMainCriticalSection other; }));
     EXPECT_EQ(lines(), std::vector<std::string>{"Each Thread ID KvMainCriticalSection"});
-    EXPECT_EQ(KvMainCriticalSection::depth, 0);
+    EXPECT_EQ(KvMainCriticalSection::depth.load(), 0);
+}
+
+// The form that never waits: inside the GL kind on its own thread it owns nothing (a waiting
+// entry would hang there), inside its own kind it nests, and once the mutex is free it locks.
+TEST_F(CriticalSections, TheMainKindTakenWithoutWaitingOwnsOnlyWhatItCanTakeAtOnce)
+{
+    KvGLCriticalSection::setThreadID();
+    KvMainCriticalSection::setThreadID();
+    {
+        KvGLCriticalSection gl;
+        KvMainCriticalSection tried(std::try_to_lock);
+        EXPECT_FALSE(tried.owns());
+        EXPECT_EQ(KvMainCriticalSection::depth.load(), 0);
+    }
+    EXPECT_EQ(KvGLCriticalSection::depth.load(), 0);
+    {
+        KvMainCriticalSection outer;
+        KvMainCriticalSection nested(std::try_to_lock);
+        EXPECT_TRUE(nested.owns());
+        EXPECT_EQ(KvMainCriticalSection::depth.load(), 2);
+        // Read from another thread while this one holds it.
+        std::atomic<int32_t> seen{-1};
+        std::thread([&] { seen = KvMainCriticalSection::depth.load(); }).join();
+        EXPECT_EQ(seen.load(), 2);
+    }
+    EXPECT_EQ(KvMainCriticalSection::depth.load(), 0);
+    {
+        KvMainCriticalSection alone(std::try_to_lock);
+        EXPECT_TRUE(alone.owns());
+        EXPECT_TRUE(KvCriticalSectionHeldByCurrentThread_());
+    }
+    EXPECT_FALSE(KvCriticalSectionHeldByCurrentThread_());
 }

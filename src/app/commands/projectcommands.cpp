@@ -104,13 +104,9 @@ void rememberProjectFolder(const std::string& path)
 KvProject* loadAsCurrent(IKvProjectServices& services, const std::string& path,
                          KvMsgStore::Buffer& messages)
 {
-    // A restore a stop left midway is finished, or dropped, before the files are read.
-    KvFinishUnfinishedRestore(path);
-    auto* project = new KvProject(path);
-    setCurrentKvProject(project);
-    gController.SetCurrentProject(project, true);
     KvMsgStore::setBuffer(&messages);
-    const bool loaded = project->loadFromFile(path, KvFileObject::s_defaultFileIoOption);
+    bool loaded = false;
+    KvProject* project = KvReadProjectAsCurrent(path, &loaded);
     KvMsgStore::setBuffer(nullptr);
     if (!loaded) {
         deleteFailed(project);

@@ -1,5 +1,6 @@
 #include "app/preferences/backupsettingdialog.h"
 
+#include "edit/controllers/controller.h"
 #include "edit/preferences/backup.h"
 #include "foundation/platform/os.h"
 #include "foundation/qtsupport/guistring.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSpinBox>
@@ -27,6 +29,16 @@ QCheckBox* makeBox(QWidget* parent, const char* name, const char* text, const ch
     box->setObjectName(QLatin1String(name));
     box->setToolTip(uiText(tip));
     return box;
+}
+
+// Return and Enter never press it: the values are taken on close only.
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* button = new KvPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(text);
+    button->setAutoDefault(false);
+    return button;
 }
 
 } // namespace
@@ -71,20 +83,29 @@ BackupSettingDialog::BackupSettingDialog(QWidget* parent) : QDialog(parent)
     numbers->addWidget(m_history, 1, 1);
     layout->addLayout(numbers);
 
-    m_openFolder = new KvPushButton(this);
-    m_openFolder->setObjectName(QStringLiteral("OpenSaveFolderButton"));
-    m_openFolder->setText(uiText("BackupDialog_OpenSaveFolderButton"));
-    m_openFolder->setAutoDefault(false);
+    m_openFolder = makeButton(this, "OpenSaveFolderButton", uiText("BackupDialog_OpenSaveFolderButton"));
+    m_backupNow = makeButton(this, "BackupNowButton", tr("BackupNow"));
+    m_backupNow->setToolTip(tr("BackupNowToolTip"));
     layout->addWidget(m_openFolder);
+    auto* buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("buttonLayout"));
+    m_close = makeButton(this, "CloseButton", tr("Close"));
+    buttons->addWidget(m_backupNow);
+    buttons->addStretch(1);
+    buttons->addWidget(m_close);
+    layout->addLayout(buttons);
 
     setTabOrder(m_crashed, m_enabled);
     setTabOrder(m_enabled, m_idling);
     setTabOrder(m_idling, m_interval);
     setTabOrder(m_interval, m_history);
     setTabOrder(m_history, m_openFolder);
+    setTabOrder(m_openFolder, m_backupNow);
+    setTabOrder(m_backupNow, m_close);
 
     QMetaObject::connectSlotsByName(this);
-    setFixedSize(size());
+    // At least the form's size, and whatever its texts need.
+    setFixedSize(size().expandedTo(minimumSizeHint()));
 }
 
 void BackupSettingDialog::Open(KvBackupSettings* settings)
@@ -96,12 +117,20 @@ void BackupSettingDialog::Open(KvBackupSettings* settings)
     m_crashed->setChecked(settings->performWhenCrashed);
     m_interval->setValue(settings->interval);
     m_history->setValue(settings->numOfHistorySaved);
+    KvProject* project = gController.getProject();
+    m_backupNow->setEnabled(project && KvHasUnsavedFiles(project));
     exec();
 }
 
 void BackupSettingDialog::on_OpenSaveFolderButton_clicked()
 {
     KvDesktopServices::KvOpenFolderWindow(KvAutoBackup::instance()->savePath(), false);
+}
+
+void BackupSettingDialog::on_BackupNowButton_clicked()
+{
+    if (gController.getProject())
+        KvAutoBackup::instance()->doBackup();
 }
 
 void BackupSettingDialog::showEvent(QShowEvent* event)

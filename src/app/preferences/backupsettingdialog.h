@@ -1,8 +1,9 @@
 #pragma once
 // The automatic backup's settings: whether it runs, how often, only while the editor is
-// idle, on a crash, and how many backups of a project are kept. There is no OK or Cancel:
-// however the dialog closes, the values are applied, the option file is saved and the
-// automatic backup is re-armed with them.
+// idle, on a crash, and how many backups of a project are kept, and a backup made at once.
+// There is no OK or Cancel: however the dialog closes (its Close button, Escape, the title
+// bar), the values are applied, the option file is saved and the automatic backup is
+// re-armed with them.
 
 #include <QDialog>
 
@@ -27,6 +28,9 @@ public slots:
     void on_Enabled_CheckBox_stateChanged(int) {}
     void on_PerformWhileIdling_CheckBox_stateChanged(int) {}
     void on_OpenSaveFolderButton_clicked();
+    // One automatic backup of the open project's modified files now.
+    void on_BackupNowButton_clicked();
+    void on_CloseButton_clicked() { close(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,4 +50,6 @@ private:
     QLabel* m_historyLabel = nullptr;
     QSpinBox* m_history = nullptr;
     QPushButton* m_openFolder = nullptr;
+    QPushButton* m_backupNow = nullptr;
+    QPushButton* m_close = nullptr;
 };

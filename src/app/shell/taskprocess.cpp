@@ -2,6 +2,7 @@
 
 #include "edit/controllers/controller.h"
 #include "edit/legacy/oldversionexport.h"
+#include "edit/preferences/backup.h"
 #include "app/shell/shellcallpoints.h"
 #include "gui/widgets/mainwindowhook.h"
 #include "app/shell/taskfileparser.h"
@@ -105,13 +106,12 @@ int KvTaskProcess::openProject_(const KvTask& task)
                    : 1;
 
     KvDeleteCurrentProject();
-    auto* project = new KvProject(path);
-    setCurrentKvProject(project);
-    gController.SetCurrentProject(project, true);
     KvLogBeginCapture(8, 32);
     const bool progressShown = KvProject::setSaveLoadProgressBarVisibility(false);
     int result = 0;
-    if (project->loadFromFile(path, KvFileObject::s_defaultFileIoOption)) {
+    bool loaded = false;
+    KvProject* project = KvReadProjectAsCurrent(path, &loaded);
+    if (loaded) {
         kvshell::validateProject(project, false);
     } else {
         KvDeleteCurrentProject();

@@ -1,23 +1,19 @@
+// Writing backups and their index, listing them for a project, and deleting them.
 #include "edit/preferences/backup.h"
+
+#include "edit/preferences/backupfiles.h"
 
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
-#include "foundation/qtsupport/appdatafolder.h"
-#include "foundation/qtsupport/guistring.h"
 #include "foundation/text/finitejson.h"
 #include "foundation/thread/criticalsection.h"
-#include "foundation/time/tickcount.h"
-#include "foundation/time/timer.h"
 #include "foundation/xml/safefilewriter.h"
-#include "edit/controllers/controller.h"
-#include "edit/controllers/editprogress.h"
 #include "model/anim/animepack.h"
 #include "model/cell/cellmap.h"
 #include "model/effect/effectfile.h"
 #include "model/image/image.h"
 #include "model/message/message.h"
-#include "model/object/saveturns.h"
 #include "model/project/project.h"
 #include "model/sequence/sequencepack.h"
 #include "model/sound/audiopack.h"
@@ -36,7 +32,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -47,11 +42,9 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-KvAutoBackup* gAutoBackup = nullptr;
-
 namespace fs = std::filesystem;
 
-namespace {
+namespace kvbackup {
 
 const char* const kTriggerNames[] = {"Auto", "Manual", "Crash", "Num"};
 const char* const kTypeNames[] = {"Diff", "Full", "Num"};
@@ -202,6 +195,7 @@ bool copyIntoBackup(const std::string& source, const std::string& destination)
 }
 
 // A plain file, not a link to one.
+
 bool isPlainFile(const std::string& path)
 {
     std::error_code error;
@@ -255,36 +249,6 @@ std::string canonical(const std::string& path)
     return error ? std::string() : p.string();
 }
 
-KvBackupRenameFunction gRestoreRename = nullptr;
-
-int restoreRename(const char* from, const char* to)
-{
-    return gRestoreRename ? gRestoreRename(from, to) : std::rename(from, to);
-}
-
-// A fresh empty file beside path, named path, mark and six random letters; empty when none
-// could be made.
-std::string uniqueSibling(const std::string& path, const char* mark)
-{
-    std::string name = path + mark + "XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    ::close(fd);
-    return name;
-}
-
-// The file at path under a second name as well, so that it can be put back: a hard link,
-// which keeps path in place meanwhile (*linked), else path itself moved there. False when
-// neither works. What stands under name (the empty file that reserved it) goes.
-bool keepUnderName(const std::string& path, const std::string& name, bool* linked)
-{
-    ::unlink(name.c_str());
-    *linked = ::link(path.c_str(), name.c_str()) == 0;
-    // A file system without hard links.
-    return *linked || std::rename(path.c_str(), name.c_str()) == 0;
-}
-
 // Folders a backup killed before its index was written leave under the root, which no
 // listing finds: named as KvMakeBackupFolder names them and carrying the mark it sets, real
 // folders of the user's directly under the root, holding only files, and untouched for an
@@ -319,124 +283,9 @@ void removeUnindexedBackups(const std::string& root, const std::string& current)
     }
 }
 
-// The restore's journal: its steps, written before anything is staged and again before the
-// first target is replaced, so that a restore killed midway is finished or dropped at the
-// next open. Each step names the target, its staged copy and the name the target is kept
-// under meanwhile; "swapping" says the staged copies are whole and replacing has begun.
-struct RestoreStep {
-    std::string target;
-    std::string staged;
-    std::string kept;
-};
+} // namespace kvbackup
 
-std::string restoreJournalPath(const std::string& projectPath)
-{
-    return projectPath + ".restore-journal";
-}
-
-bool writeRestoreJournal(const std::string& projectPath, const std::string& indexPath,
-                         const std::vector<RestoreStep>& steps, bool swapping)
-{
-    picojson::array list;
-    for (const RestoreStep& step : steps) {
-        picojson::object e;
-        e["target"] = picojson::value(step.target);
-        e["staged"] = picojson::value(step.staged);
-        e["kept"] = picojson::value(step.kept);
-        list.emplace_back(e);
-    }
-    picojson::object root;
-    root["index"] = picojson::value(indexPath);
-    root["swapping"] = picojson::value(swapping);
-    root["steps"] = picojson::value(list);
-    const std::string json = picojson::value(root).serialize(true);
-    KvSafeFileWriter out(restoreJournalPath(projectPath));
-    return out.open() && out.write(json.data(), json.size()) && out.commit();
-}
-
-// A staged copy's own temporary files ("name.copying~XXXXXX") that a kill left.
-void removeCopyTemporaries(const std::string& staged)
-{
-    const fs::path path(staged);
-    const std::string prefix = path.filename().string() + ".copying~";
-    std::error_code error;
-    for (fs::directory_iterator it(path.parent_path(), error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
-            fs::is_regular_file(it->symlink_status(error)))
-            ::unlink(it->path().c_str());
-    }
-}
-
-} // namespace
-
-bool KvFinishUnfinishedRestore(const std::string& projectPath)
-{
-    const std::string journal = restoreJournalPath(projectPath);
-    if (!isPlainFile(journal))
-        return false;
-    std::ifstream in(journal, std::ios::binary);
-    picojson::value root;
-    std::string error;
-    try {
-        error = picojson::parse(root, in);
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    if (!error.empty() || !root.is<picojson::object>()) {
-        KvLog(ERR, "The journal of an unfinished restore cannot be read: " + journal);
-        return false;
-    }
-    const picojson::object& top = root.get<picojson::object>();
-    const bool swapping = trueMember(top, "swapping");
-    const auto stepsIt = top.find("steps");
-    std::vector<RestoreStep> steps;
-    if (stepsIt != top.end() && stepsIt->second.is<picojson::array>())
-        for (const picojson::value& v : stepsIt->second.get<picojson::array>())
-            if (v.is<picojson::object>()) {
-                const picojson::object& e = v.get<picojson::object>();
-                steps.push_back({stringMember(e, "target"), stringMember(e, "staged"), stringMember(e, "kept")});
-            }
-    bool ok = true;
-    for (const RestoreStep& step : steps) {
-        if (!step.staged.empty()) {
-            removeCopyTemporaries(step.staged);
-            // Whole once replacing began: what is left of it goes in its target's place.
-            if (swapping && isPlainFile(step.staged) && restoreRename(step.staged.c_str(), step.target.c_str()) != 0) {
-                KvLog(ERR, "Failed to restore the file:" + step.target);
-                ok = false;
-                continue;
-            }
-            if (isPlainFile(step.staged))
-                ::unlink(step.staged.c_str());
-        }
-        // The target as it was, kept for a failed step to put back.
-        if (!step.kept.empty() && isPlainFile(step.kept))
-            ::unlink(step.kept.c_str());
-    }
-    if (!ok)
-        return true;
-    if (swapping) {
-        const std::string index = stringMember(top, "index");
-        KvBackupInfo info;
-        if (!index.empty() && info.loadFromFile(index)) {
-            info.applied = true;
-            info.saveToFile(index);
-        }
-        KvLog(INF, "Finished the restore a stop left unfinished: " + projectPath);
-    } else {
-        KvLog(INF, "Dropped the restore a stop left before it replaced anything: " + projectPath);
-    }
-    ::unlink(journal.c_str());
-    return true;
-}
-
-KvBackupRenameFunction KvSetBackupRenameFunction(KvBackupRenameFunction rename)
-{
-    const KvBackupRenameFunction previous = gRestoreRename;
-    gRestoreRename = rename;
-    return previous;
-}
+using namespace kvbackup;
 
 bool KvBackupInfo::loadFromFile(const std::string& path)
 {
@@ -564,11 +413,12 @@ bool KvCreateBackup(KvBackupInfo* info, KvBackupParams& params)
         return true;
     std::optional<KvMainCriticalSection> lock;
     if (!params.skipLock) {
-        if (KvGLCriticalSection::depth > 0) {
+        // Taken without waiting: inside the GL section (a crash there) it would wait for ever.
+        lock.emplace(std::try_to_lock);
+        if (!lock->owns()) {
             KvLog(ERR, "Failed to save due to entering GLCS.");
             return false;
         }
-        lock.emplace();
     }
     std::vector<KvFileObject*> selected;
     for (KvFileObject* file : projectFiles(project))
@@ -642,213 +492,6 @@ bool KvHasUnsavedFiles(KvProject* project)
     return project && (project->isDirty() || project->hasModifiedResource());
 }
 
-namespace {
-
-IKvAutoBackupPort* gAutoBackupPort = nullptr;
-KvAutoBackup::TickSource gTickSource = nullptr;
-
-} // namespace
-
-IKvAutoBackupPort* KvSetAutoBackupPort(IKvAutoBackupPort* port)
-{
-    IKvAutoBackupPort* previous = gAutoBackupPort;
-    gAutoBackupPort = port;
-    return previous;
-}
-
-KvAutoBackup::TickSource KvAutoBackup::setTickSource(TickSource source)
-{
-    const TickSource previous = gTickSource;
-    gTickSource = source;
-    return previous;
-}
-
-int64_t KvAutoBackup::tickCount()
-{
-    return gTickSource ? gTickSource() : KvGetTickCount();
-}
-
-KvAutoBackup::~KvAutoBackup() { delete timer; }
-
-KvAutoBackup* KvAutoBackup::instance()
-{
-    if (!gAutoBackup)
-        gAutoBackup = new KvAutoBackup;
-    return gAutoBackup;
-}
-
-void KvAutoBackup::destroy()
-{
-    delete gAutoBackup;
-    gAutoBackup = nullptr;
-}
-
-void KvAutoBackup::init(const KvBackupSettings& value)
-{
-    settings = value;
-    if (!timer) {
-        timer = new KvTimer(nullptr);
-        timer->setCallback(&KvAutoBackup::onTimer_);
-    }
-    // Backups hold the user's unsaved work: only the user reads them.
-    makeOwnerOnlyFolder(savePath());
-    timer->setInterval(static_cast<unsigned>(settings.interval) * 60000u);
-    timer->setLoop(0);
-}
-
-void KvAutoBackup::start()
-{
-    if (timer)
-        timer->setEnabled(true);
-}
-
-void KvAutoBackup::stop()
-{
-    if (timer)
-        timer->setEnabled(false);
-}
-
-bool KvAutoBackup::started() const { return timer && timer->enabled(); }
-
-std::string KvAutoBackup::savePath() const
-{
-    return KvPath::makeAbsolute(qtliblayer::getApplicationDataFolder().toStdString(),
-                                settings.folder);
-}
-
-bool KvAutoBackup::ready_() const
-{
-    if (!gController.getProject() || KvGLCriticalSection::depth > 0)
-        return false;
-    if (gAutoBackupPort && gAutoBackupPort->isUserBusy())
-        return false;
-    if (!settings.performWhileIdling)
-        return true;
-    // Unsigned differences: a wrapped tick does not hold backups off for ever.
-    const uint32_t now = static_cast<uint32_t>(tickCount());
-    const uint32_t idle = static_cast<uint32_t>(settings.timeToReady) * 1000u;
-    const uint32_t command =
-        static_cast<uint32_t>(gAutoBackupPort ? gAutoBackupPort->lastProcessedTime() : 0);
-    const uint32_t modified = static_cast<uint32_t>(KvObject::lastModifiedTime);
-    return now - command >= idle && now - modified >= idle;
-}
-
-void KvAutoBackup::onTimer_(KvTimer* timer)
-{
-    KvAutoBackup* self = instance();
-    timer->setEnabled(false);
-    unsigned next = 1000;
-    if (self->ready_()) {
-        self->doBackup();
-        next = static_cast<unsigned>(self->settings.interval) * 60000u;
-    }
-    timer->setInterval(next);
-    timer->setEnabled(true);
-}
-
-void KvAutoBackup::doBackup()
-{
-    struct BusyScope {
-        bool& flag;
-        bool previous;
-        ~BusyScope() { flag = previous; }
-    } scope{busy, busy};
-    busy = true;
-    KvProject* project = gController.getProject();
-    if (!project)
-        return;
-    std::vector<KvFileObject*> files;
-    for (KvFileObject* file : projectFiles(project))
-        if (file->isDirty() && !file->missing)
-            files.push_back(file);
-    if (files.empty())
-        return;
-    currentPath = KvMakeBackupFolder(savePath());
-    makeBackupFolder(currentPath);
-    makeOwnerOnlyFolder(currentPath);
-    const QString title = gAutoBackupPort ? gAutoBackupPort->windowTitle() : QString();
-    const std::string directory = KvPath::currentDirectory();
-    saveProc_(files);
-    if (gAutoBackupPort)
-        gAutoBackupPort->setWindowTitle(title);
-    KvPath::setCurrentDirectory(directory);
-}
-
-void KvAutoBackup::saveProc_(const std::vector<KvFileObject*>& files)
-{
-    KvProject* project = gController.getProject();
-    IKvEditProgress* progress = KvGetEditProgress();
-    if (progress)
-        progress->begin(static_cast<int>(files.size()));
-    KvBackupInfo info;
-    info.project = project->fullPath();
-    info.time = std::time(nullptr);
-    info.trigger = KvBackupInfo::Auto;
-    info.type = KvBackupInfo::Diff;
-    int n = 0;
-    int written = 0;
-    for (KvFileObject* file : files) {
-        if (!file->isDirty() || file->missing)
-            continue;
-        ++n;
-        std::string text;
-        if (progress) {
-            const std::string name =
-                file == project ? KvPath::getFilename(file->fullPath()) : file->relpath();
-            text = KvGUIStringArgs("Backup_NowSaving", name.c_str());
-            progress->step(text, n);
-        }
-        KvBackupInfo::FileInfo entry = KvBackup::makeFileInfo(file->fullPath(), currentPath);
-        const std::string destination = KvPath::combine(currentPath, entry.filename);
-        bool saved = false;
-        bool gaveUp = false;
-        if (progress) {
-            // The events keep running while the file is written, not only between files: a
-            // large pack's text is built a piece at a time and written on a worker thread.
-            // A change of the model during a turn gives that text up, so that the copy never
-            // mixes two states of the model.
-            KvSaveTurnsScope turns([&] {
-                const uint32_t before = KvModificationCount();
-                progress->step(text, n);
-                KvPath::setCurrentDirectory(currentPath);
-                return KvModificationCount() == before;
-            });
-            saved = saveFromMemory(project, file, destination, currentPath);
-            gaveUp = turns.gaveUp();
-        }
-        // Without a progress display, or after a change during a turn: written whole.
-        if (!progress || (!saved && gaveUp))
-            saved = saveFromMemory(project, file, destination, currentPath);
-        if (saved) {
-            entry.stored = true;
-            ++written;
-        } else {
-            KvLog(ERR, KvGetMessageDirect_("FailedToBackupBySomeError", file->relpath().c_str()));
-        }
-        info.files.push_back(entry);
-    }
-    if (written > 0) {
-        info.saveToFile(KvPath::combine(currentPath, KvBackup::backupInfoFileName()));
-        if (settings.numOfHistorySaved > 0) {
-            std::vector<std::string> found;
-            KvGetBackup(project, savePath(), found);
-            std::vector<std::string> candidates;
-            for (const std::string& path : found) {
-                KvBackupInfo other;
-                if (other.loadFromFile(path) && other.trigger != KvBackupInfo::Manual)
-                    candidates.push_back(path);
-            }
-            while (candidates.size() > static_cast<size_t>(settings.numOfHistorySaved)) {
-                KvDeleteBackup(candidates.back());
-                candidates.pop_back();
-            }
-            removeUnindexedBackups(savePath(), currentPath);
-        }
-    }
-    if (progress)
-        progress->end();
-}
-
 bool KvCopyCurrentProject(KvProject* project, const std::string& folder, int trigger,
                           const std::string& comment)
 {
@@ -905,146 +548,6 @@ bool KvVerifyKVFile(const std::string& path)
     }
     KvLogSetOutputEnabled(output);
     return ok;
-}
-
-bool KvApplyBackup(KvProject* project, const std::string& indexPath,
-                   std::vector<std::string>& restored)
-{
-    if (!project)
-        return false;
-    if (!isPlainFile(indexPath)) {
-        KvLog(ERR, "No backup info file there: " + indexPath);
-        return false;
-    }
-    KvBackupInfo info;
-    if (!info.loadFromFile(indexPath)) {
-        KvLog(ERR, "Failed to create backup info from file: " + indexPath);
-        return false;
-    }
-    if (info.project != project->fullPath()) {
-        KvLog(ERR, "The project path does not match the backup info: " + indexPath);
-        return false;
-    }
-    std::set<std::string> owned;
-    for (KvFileObject* file : projectFiles(project))
-        if (!dynamic_cast<KvImage*>(file))
-            owned.insert(file->fullPath());
-
-    // Every copy is checked before anything is written.
-    const std::string folder = KvPath::getDirectory(indexPath);
-    bool ok = true;
-    std::set<std::string> targets;
-    for (const KvBackupInfo::FileInfo& entry : info.files) {
-        const std::string copy = KvPath::combine(folder, entry.filename);
-        const bool font = KvPath::getExtension(copy) == "fnt";
-        std::error_code error;
-        const bool present = fs::exists(fs::symlink_status(entry.orgPath, error));
-        if (!isPlainName(entry.filename) || !isPlainFile(copy) ||
-            (!font && !KvVerifyKVFile(copy))) {
-            KvLog(ERR, "Failed to load the backup file. It might be corrupt:" + entry.orgPath);
-            ok = false;
-        } else if (!owned.count(entry.orgPath) || (present && !isPlainFile(entry.orgPath)) ||
-                   !targets.insert(entry.orgPath).second) {
-            // Also a file named twice: its second copy would replace the first.
-            KvLog(ERR, "Failed to restore the file:" + entry.orgPath);
-            ok = false;
-        }
-    }
-    if (!ok)
-        return false;
-
-    // All or nothing: every copy is staged beside its target first; then each target is
-    // kept under a second name and replaced, and a failed step puts back what was replaced.
-    // The journal beside the project names every file of it before any is written, so that a
-    // restore killed midway is finished or dropped at the next open.
-    struct Step {
-        std::string target;
-        std::string staged;
-        std::string kept; // the name the target is kept under while it is replaced
-        bool existed = false; // there was a target to keep
-        bool linked = false; // kept is a second link while the target still holds it
-        bool swapped = false;
-    };
-    std::vector<Step> steps;
-    const std::string journalOf = project->fullPath();
-    const auto undo = [&] {
-        for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
-            if (!it->staged.empty())
-                ::unlink(it->staged.c_str());
-            if (!it->existed) {
-                if (it->swapped)
-                    ::unlink(it->target.c_str());
-                if (!it->kept.empty())
-                    ::unlink(it->kept.c_str());
-            } else if (it->linked && !it->swapped) {
-                ::unlink(it->kept.c_str());
-            } else if (std::rename(it->kept.c_str(), it->target.c_str()) != 0) {
-                // Left under its second name rather than lost.
-                KvLog(ERR, "Failed to put back the file:" + it->target + " (kept as " + it->kept + ")");
-            }
-        }
-        ::unlink(restoreJournalPath(journalOf).c_str());
-    };
-    // False, with everything undone, when the journal cannot be written.
-    const auto journal = [&](bool swapping) {
-        std::vector<RestoreStep> written;
-        for (const Step& step : steps)
-            written.push_back({step.target, step.staged, step.kept});
-        if (writeRestoreJournal(journalOf, indexPath, written, swapping))
-            return true;
-        KvLog(ERR, "Failed to write the restore's journal beside " + journalOf);
-        undo();
-        return false;
-    };
-    for (const KvBackupInfo::FileInfo& entry : info.files) {
-        Step step;
-        step.target = entry.orgPath;
-        step.staged = uniqueSibling(entry.orgPath, ".restoring~");
-        step.kept = uniqueSibling(entry.orgPath, ".replaced~");
-        steps.push_back(step);
-        if (steps.back().staged.empty() || steps.back().kept.empty()) {
-            KvLog(ERR, "Failed to restore the file:" + entry.orgPath);
-            undo();
-            return false;
-        }
-    }
-    if (!journal(false))
-        return false;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        if (!copyIntoBackup(KvPath::combine(folder, info.files[i].filename), steps[i].staged)) {
-            KvLog(ERR, "Failed to restore the file:" + steps[i].target);
-            undo();
-            return false;
-        }
-    }
-    if (!journal(true))
-        return false;
-    for (Step& step : steps) {
-        std::error_code error;
-        step.existed = fs::exists(fs::symlink_status(step.target, error));
-        if (step.existed && !keepUnderName(step.target, step.kept, &step.linked)) {
-            KvLog(ERR, "Failed to restore the file:" + step.target);
-            // The target stayed where it was.
-            step.existed = false;
-            undo();
-            return false;
-        }
-        if (restoreRename(step.staged.c_str(), step.target.c_str()) != 0) {
-            KvLog(ERR, "Failed to restore the file:" + step.target);
-            undo();
-            return false;
-        }
-        step.staged.clear();
-        step.swapped = true;
-    }
-    for (const Step& step : steps) {
-        ::unlink(step.kept.c_str());
-        restored.push_back(step.target);
-    }
-    ::unlink(restoreJournalPath(journalOf).c_str());
-    info.applied = true;
-    info.saveToFile(indexPath);
-    return true;
 }
 
 bool KvDeleteBackup(const std::string& indexPath)

@@ -81,11 +81,18 @@ bool KvGetBackup(KvProject* project, const std::string& folder, std::vector<std:
 // one path twice is refused whole, and a replacement that fails puts back those before it.
 bool KvApplyBackup(KvProject* project, const std::string& indexPath,
                    std::vector<std::string>& restored);
-// A restore ended midway (the editor killed between two renames) leaves its journal beside
-// the project file: before the project at projectPath opens, this finishes a restore that
-// had begun replacing files, or drops one that had not, and removes its staged files. False
-// when there was none.
+// A restore ended midway (the editor killed at any point) leaves its journal beside the
+// project file: before the project at projectPath opens, this finishes a restore that had
+// begun replacing files, or drops one that had not, and removes its staged and kept files.
+// The journal is outside input: one that names any file that is not the project's own (in
+// the project's folder, links resolved), or not the restore's own name beside one, or not
+// this user's, is refused with a message and nothing is touched. True when a restore was
+// finished or dropped; false when there was none or it was refused.
 bool KvFinishUnfinishedRestore(const std::string& projectPath);
+// Every open of a project reads it through here: an unfinished restore beside it is finished
+// or dropped first, then the new project is made current and its files are read. *loaded
+// says whether they were; the caller disposes of a project that did not load.
+KvProject* KvReadProjectAsCurrent(const std::string& path, bool* loaded);
 // The rename that puts a restored copy in its target's place (std::rename while null), so
 // that a test can make one fail. Returns the previous one.
 using KvBackupRenameFunction = int (*)(const char* from, const char* to);

@@ -9,18 +9,25 @@ QBasicMutex globalmutex;
 
 Qt::HANDLE currentId() { return QThread::currentThreadId(); }
 
-void enter(int32_t& depth, const std::atomic<Qt::HANDLE>& owner, const char* mismatch)
+// The depth changes only on its owner thread; other threads only read it.
+bool enter(std::atomic<int32_t>& depth, const std::atomic<Qt::HANDLE>& owner, const char* mismatch,
+           bool wait = true)
 {
     if (currentId() != owner.load()) {
         qDebug("%s", mismatch);
-        return;
+        return false;
     }
-    if (depth == 0)
-        globalmutex.lock();
+    if (depth.load() == 0) {
+        if (!wait && !globalmutex.try_lock())
+            return false;
+        if (wait)
+            globalmutex.lock();
+    }
     ++depth;
+    return true;
 }
 
-void leave(int32_t& depth, const std::atomic<Qt::HANDLE>& owner)
+void leave(std::atomic<int32_t>& depth, const std::atomic<Qt::HANDLE>& owner)
 {
     if (currentId() != owner.load())
         return;
@@ -50,10 +57,21 @@ KvMainCriticalSection::KvMainCriticalSection()
 {
     if (!MainThreadId.load())
         MainThreadId = currentId();
-    enter(depth, MainThreadId, "Each Thread ID KvMainCriticalSection");
+    m_owns = enter(depth, MainThreadId, "Each Thread ID KvMainCriticalSection");
 }
 
-KvMainCriticalSection::~KvMainCriticalSection() { leave(depth, MainThreadId); }
+KvMainCriticalSection::KvMainCriticalSection(std::try_to_lock_t)
+{
+    if (!MainThreadId.load())
+        MainThreadId = currentId();
+    m_owns = enter(depth, MainThreadId, "Each Thread ID KvMainCriticalSection", false);
+}
+
+KvMainCriticalSection::~KvMainCriticalSection()
+{
+    if (m_owns)
+        leave(depth, MainThreadId);
+}
 
 bool KvCriticalSectionHeldByCurrentThread_()
 {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 // A process-wide nesting counter that marks a scope and never blocks.
 class KvCriticalSection {
@@ -35,23 +36,31 @@ public:
     // Records the calling thread as the GL thread, with a debug line.
     static void setThreadID();
 
-    // Read from other threads too (a backup skips its save while it is above 0).
-    static inline int32_t depth = 0;
+    // Read from other threads too.
+    static inline std::atomic<int32_t> depth{0};
     static inline std::atomic<Qt::HANDLE> GLThreadId{nullptr};
 };
 
 class KvMainCriticalSection {
 public:
     KvMainCriticalSection();
+    // Enters only when the shared mutex is free or already this kind's on this thread, never
+    // waiting: owns() says whether it did. For work that must not run inside the other kind
+    // (and would wait for ever when that is held on its own thread).
+    explicit KvMainCriticalSection(std::try_to_lock_t);
     ~KvMainCriticalSection();
+    bool owns() const { return m_owns; }
     KvMainCriticalSection(const KvMainCriticalSection&) = delete;
     KvMainCriticalSection& operator=(const KvMainCriticalSection&) = delete;
 
     // Records the calling thread as the main thread, silently.
     static void setThreadID();
 
-    static inline int32_t depth = 0;
+    static inline std::atomic<int32_t> depth{0};
     static inline std::atomic<Qt::HANDLE> MainThreadId{nullptr};
+
+private:
+    bool m_owns = false;
 };
 
 // True when the calling thread holds the shared mutex through either kind.

@@ -87,6 +87,8 @@ TEST_F(BackupSetting, EveryWayOfClosingAppliesSavesTheOptionFileAndRestartsTheBa
              QTest::keyClick(child<KvIntegerEdit>(d, "Interval_SpinBox"), Qt::Key_Escape);
          }},
         {"title bar", [](BackupSettingDialog& d) { d.close(); }},
+        {"the Close button",
+         [](BackupSettingDialog& d) { QTest::mouseClick(child<QPushButton>(d, "CloseButton"), Qt::LeftButton); }},
         {"reject", [](BackupSettingDialog& d) { d.reject(); }},
     };
     for (const CloseWay& way : ways) {
@@ -222,11 +224,24 @@ TEST_F(BackupSetting, OpensAtTheMouseWithTheIntervalFocusedAtAFixedSize)
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Backup Settings"));
         EXPECT_EQ(child<QCheckBox>(d, "Enabled_CheckBox")->text(), QStringLiteral("Enabled"));
         EXPECT_EQ(child<QLabel>(d, "numOfHistorySavedLabel")->text(), QStringLiteral("Backups kept"));
+        // The interval's unit, and the buttons that make a backup now and close the dialog.
+        EXPECT_EQ(child<QLabel>(d, "Interval_Label")->text(), QStringLiteral("Interval (minutes)"));
+        EXPECT_EQ(child<QPushButton>(d, "BackupNowButton")->text(), QStringLiteral("Back up now"));
+        EXPECT_EQ(child<QPushButton>(d, "CloseButton")->text(), QStringLiteral("Close"));
+        // Without a project there is nothing to back up.
+        EXPECT_FALSE(child<QPushButton>(d, "BackupNowButton")->isEnabled());
+        for (const char* name : {"OpenSaveFolderButton", "BackupNowButton", "CloseButton"}) {
+            auto* button = child<QPushButton>(d, name);
+            EXPECT_FALSE(button->autoDefault()) << name;
+            EXPECT_TRUE(d.rect().contains(button->geometry())) << name;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+        }
         EXPECT_LE(child<QSpinBox>(d, "numOfHistorySavedSpinBox")->width(), 40);
         // The tab order runs down the form.
         QWidget* w = child<QCheckBox>(d, "PerformWhenCrashed_CheckBox");
         for (const char* next : {"Enabled_CheckBox", "PerformWhileIdling_CheckBox", "Interval_SpinBox",
-                                 "numOfHistorySavedSpinBox", "OpenSaveFolderButton"}) {
+                                 "numOfHistorySavedSpinBox", "OpenSaveFolderButton", "BackupNowButton",
+                                 "CloseButton"}) {
             w = w->nextInFocusChain();
             // The spin boxes' own line edits sit inside them.
             while (w && (w->focusPolicy() == Qt::NoFocus || w->objectName().startsWith(QLatin1String("qt_"))))

@@ -4,6 +4,8 @@
 #include "app/commands/projectservices.h"
 #include "app/shell/projectqueries.h"
 #include "app/shell/shellprojectservices.h"
+#include "app/shell/taskfileparser.h"
+#include "app/shell/taskprocess.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editprogress.h"
 #include "edit/preferences/backup.h"
@@ -36,6 +38,10 @@
 #include <map>
 #include <mutex>
 #include <regex>
+#include <sys/wait.h>
+#include <csignal>
+#include <thread>
+#include <random>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -392,11 +398,32 @@ TEST_F(Backups, ARestoreKilledBetweenTwoRenamesIsFinishedAtTheNextOpenAndLeavesN
 // takes its name: the restore is still staging (the program's own fsync below calls it).
 int gKillingCopyFlush = 0;
 int gCopyFlushes = 0;
+// Likewise at the flush of the n-th write of the restore's journal, before it takes its name.
+int gKillingJournalFlush = 0;
+int gJournalFlushes = 0;
 void killAtCopyFlush(const std::string& path)
 {
     if (gKillingCopyFlush > 0 && path.find(".restoring~") != std::string::npos &&
         ++gCopyFlushes == gKillingCopyFlush)
         ::_exit(0);
+    if (gKillingJournalFlush > 0 && path.find(".restore-journal") != std::string::npos &&
+        ++gJournalFlushes == gKillingJournalFlush)
+        ::_exit(0);
+}
+
+// Names in the project folder that a restore makes or leaves: its staged and kept files, the
+// copies' temporaries, the journal. The temporary of a journal write killed at its flush is
+// the safe writer's (a whole file it no longer marks as its own), as any save's would be.
+std::vector<std::string> restoreLeftovers(const std::string& folder)
+{
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.find('~') != std::string::npos ||
+            (name.find("restore-journal") != std::string::npos && name.find(".kvsave-") == std::string::npos))
+            out.push_back(e.path().string());
+    }
+    return out;
 }
 
 // The user's next open of the project: a restore killed while it staged is dropped, the files
@@ -466,6 +493,278 @@ TEST_F(Backups, TheNextOpenDropsARestoreKilledWhileStagingAndFinishesOneKilledWh
         ASSERT_TRUE(after.loadFromFile(info.infoPath));
         EXPECT_EQ(after.applied, c.rename != 0) << c.what;
     }
+}
+
+// A restore killed before any of its files is replaced, at any of its steps (the journal
+// being written, the copies being staged, the journal written again), leaves nothing the
+// next open does not remove: the files stay as they were.
+TEST_F(Backups, ARestoreKilledAtAnyStepBeforeReplacingLeavesNothingAfterTheNextOpen)
+{
+    const KvBackupInfo info = backupOfTheCellMaps();
+    ASSERT_EQ(info.files.size(), 3u);
+    const std::string projectPath = folder + "/game/game.kvpj";
+    struct Case {
+        const char* what;
+        int journalFlush;
+        int copyFlush;
+    };
+    const Case cases[] = {
+        {"killed writing the journal first", 1, 0},
+        {"killed staging the second copy", 0, 2},
+        {"killed writing the journal before replacing", 2, 0},
+    };
+    for (const Case& c : cases) {
+        for (const KvBackupInfo::FileInfo& f : info.files)
+            kvtest::writeFile(f.orgPath, std::string("edited since, ") + c.what);
+        gKillingJournalFlush = c.journalFlush;
+        gJournalFlushes = 0;
+        gKillingCopyFlush = c.copyFlush;
+        gCopyFlushes = 0;
+        const int status = kvtest::inOtherEditor([&] {
+            std::vector<std::string> restored;
+            KvApplyBackup(project, info.infoPath, restored);
+            return false;
+        });
+        gKillingJournalFlush = 0;
+        gKillingCopyFlush = 0;
+        ASSERT_EQ(status, 0) << c.what;
+        KvFinishUnfinishedRestore(projectPath);
+        EXPECT_EQ(restoreLeftovers(folder + "/game"), std::vector<std::string>{}) << c.what;
+        for (const KvBackupInfo::FileInfo& f : info.files)
+            EXPECT_EQ(kvtest::readFile(f.orgPath), std::string("edited since, ") + c.what) << f.orgPath;
+        for (const auto& e : fs::directory_iterator(folder + "/game"))
+            if (e.path().filename().string().find(".kvsave-") != std::string::npos)
+                fs::remove(e.path());
+    }
+}
+
+// kill -9 at any moment of a restore: after the next open each file is either as it was or
+// as the backup has it, all of them alike, and nothing of the restore is left.
+TEST_F(Backups, ARestoreKilledAtAnyMomentIsAllOrNothingAfterTheNextOpen)
+{
+    const KvBackupInfo info = backupOfTheCellMaps();
+    ASSERT_EQ(info.files.size(), 3u);
+    const std::map<std::string, std::string> copies = copiesOf(info);
+    const std::string projectPath = folder + "/game/game.kvpj";
+    const auto restoreInChild = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::vector<std::string> restored;
+            ::_exit(KvApplyBackup(project, info.infoPath, restored) ? 0 : 1);
+        }
+        return child;
+    };
+    // How long a child takes to start and a whole restore takes here, so that the kills fall
+    // across all of the restore.
+    int status = 0;
+    auto start = std::chrono::steady_clock::now();
+    const pid_t empty = ::fork();
+    if (empty == 0)
+        ::_exit(0);
+    ::waitpid(empty, &status, 0);
+    const auto forking = std::chrono::steady_clock::now() - start;
+    for (const auto& [path, copy] : copies)
+        kvtest::writeFile(path, "as it was");
+    start = std::chrono::steady_clock::now();
+    std::vector<std::string> restored;
+    ASSERT_TRUE(KvApplyBackup(project, info.infoPath, restored));
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+        forking + std::chrono::steady_clock::now() - start);
+    std::mt19937 random(5);
+    int finished = 0;
+    int dropped = 0;
+    for (int kill = 0; kill < 30; ++kill) {
+        for (const auto& [path, copy] : copies)
+            kvtest::writeFile(path, "as it was");
+        const pid_t child = restoreInChild();
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole.count() + 1)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        KvFinishUnfinishedRestore(projectPath);
+        int restoredNow = 0;
+        for (const auto& [path, copy] : copies) {
+            const std::string now = kvtest::readFile(path);
+            EXPECT_TRUE(now == copy || now == "as it was") << kill << " " << path;
+            restoredNow += now == copy;
+        }
+        EXPECT_TRUE(restoredNow == 0 || restoredNow == 3) << kill << ": " << restoredNow << " of 3";
+        (restoredNow == 3 ? finished : dropped)++;
+        const std::vector<std::string> left = restoreLeftovers(folder + "/game");
+        EXPECT_EQ(left, std::vector<std::string>{}) << kill;
+        for (const auto& e : fs::directory_iterator(folder + "/game"))
+            if (e.path().filename().string().find(".kvsave-") != std::string::npos)
+                fs::remove(e.path());
+    }
+    RecordProperty("finished", finished);
+    RecordProperty("dropped", dropped);
+}
+
+// The attack of a project from an archive or a shared folder: a journal planted beside it that
+// names files outside the project, or reaches them through links. Each is refused, shown and
+// logged, and no file inside or outside the project changes.
+TEST_F(Backups, AJournalNamingFilesThatAreNotTheProjectsOwnIsRefusedAndTouchesNothing)
+{
+    const std::string game = folder + "/game";
+    const std::string outside = kvtest::makeTempDir("outside");
+    const std::string projectPath = game + "/game.kvpj";
+    const std::string journalPath = projectPath + ".restore-journal";
+    kvtest::writeFile(outside + "/victim.txt", "the user's own file\n");
+    kvtest::writeFile(outside + "/innocent.txt", "another file of the user's\n");
+    kvtest::writeFile(game + "/payload.txt", "planted\n");
+    // An index of this project's outside the backups, which a finish would mark applied.
+    KvBackupInfo foreign;
+    foreign.project = projectPath;
+    foreign.time = std::time(nullptr);
+    ASSERT_TRUE(foreign.saveToFile(outside + "/KvBackupInfo.json"));
+    const auto step = [](const std::string& target, const std::string& staged, const std::string& kept) {
+        return R"({"target":")" + target + R"(","staged":")" + staged + R"(","kept":")" + kept + R"("})";
+    };
+    const auto journal = [](const std::string& index, const std::string& steps) {
+        return R"({"index":")" + index + R"(","swapping":true,"steps":[)" + steps + "]}";
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> plant; // links and files the journal reaches through
+        std::string text;
+    };
+    const std::string hero = game + "/hero.kvce";
+    const Case cases[] = {
+        {"a file outside replaced by a payload, another deleted", [] {},
+         journal("", step(outside + "/victim.txt", game + "/payload.txt", outside + "/innocent.txt"))},
+        {"the restore's own names, but outside the project",
+         [&] {
+             kvtest::writeFile(outside + "/victim.txt.restoring~AbCd12", "planted\n");
+             kvtest::writeFile(outside + "/innocent.txt.replaced~AbCd12", "");
+         },
+         journal("", step(outside + "/victim.txt", outside + "/victim.txt.restoring~AbCd12", "") + "," +
+                         step(outside + "/innocent.txt", "", outside + "/innocent.txt.replaced~AbCd12"))},
+        {"a folder of the project linked outside",
+         [&] {
+             fs::create_symlink(outside, game + "/linked");
+             kvtest::writeFile(outside + "/victim.txt.restoring~AbCd12", "planted\n");
+         },
+         journal("", step(game + "/linked/victim.txt", game + "/linked/victim.txt.restoring~AbCd12", ""))},
+        {"a target that is a link to a file outside",
+         [&] {
+             fs::create_symlink(outside + "/victim.txt", game + "/victim.kvce");
+             kvtest::writeFile(game + "/victim.kvce.restoring~AbCd12", "planted\n");
+         },
+         journal("", step(game + "/victim.kvce", game + "/victim.kvce.restoring~AbCd12", ""))},
+        {"staged and kept names that are links to files outside",
+         [&] {
+             fs::create_symlink(outside + "/victim.txt", hero + ".restoring~AbCd12");
+             fs::create_symlink(outside + "/innocent.txt", hero + ".replaced~AbCd12");
+         },
+         journal("", step(hero, hero + ".restoring~AbCd12", hero + ".replaced~AbCd12"))},
+        {"a path that climbs out of the project",
+         [&] { kvtest::writeFile(outside + "/victim.txt.restoring~AbCd12", "planted\n"); },
+         journal("", step(game + "/../" + fs::path(outside).filename().string() + "/victim.txt",
+                          game + "/../" + fs::path(outside).filename().string() + "/victim.txt.restoring~AbCd12",
+                          ""))},
+        {"a project file kept under a name outside",
+         [] {}, journal("", step(hero, "", outside + "/innocent.txt"))},
+        {"an index outside the backups", [] {},
+         journal(outside + "/KvBackupInfo.json", step(hero, hero + ".restoring~AbCd12", ""))},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& name : {std::string("linked"), std::string("victim.kvce")})
+            fs::remove(game + "/" + name);
+        for (const auto& e : fs::directory_iterator(game))
+            if (e.path().filename().string().find('~') != std::string::npos)
+                fs::remove(e.path());
+        for (const auto& e : fs::directory_iterator(outside))
+            if (e.path().filename().string().find('~') != std::string::npos)
+                fs::remove(e.path());
+        c.plant();
+        kvtest::writeFile(journalPath, c.text);
+        const auto inside = snapshot(game);
+        const auto outsideBefore = snapshot(outside);
+        kvtest::LogLines log;
+        edittest::Boxes boxes(KvQueryResult_Ok);
+        EXPECT_FALSE(KvFinishUnfinishedRestore(projectPath)) << c.what;
+        EXPECT_TRUE(snapshot(outside) == outsideBefore) << c.what;
+        EXPECT_TRUE(snapshot(game) == inside) << c.what;
+        EXPECT_EQ(kvtest::readFile(outside + "/victim.txt"), "the user's own file\n") << c.what;
+        EXPECT_EQ(kvtest::readFile(outside + "/innocent.txt"), "another file of the user's\n") << c.what;
+        EXPECT_NE(std::find_if(log.lines.begin(), log.lines.end(),
+                               [&](const std::string& l) {
+                                   return l.find("Refused the journal of an unfinished restore") != std::string::npos &&
+                                          l.find(journalPath) != std::string::npos;
+                               }),
+                  log.lines.end())
+            << c.what;
+        ASSERT_EQ(boxes.shown.size(), 1u) << c.what;
+        EXPECT_EQ(boxes.shown[0].type, KvMsgDlgType_Error) << c.what;
+        EXPECT_NE(boxes.shown[0].text.find(journalPath), std::string::npos) << boxes.shown[0].text;
+        EXPECT_NE(boxes.shown[0].text.find("no file was changed"), std::string::npos) << boxes.shown[0].text;
+    }
+    KvBackupInfo after;
+    ASSERT_TRUE(after.loadFromFile(outside + "/KvBackupInfo.json"));
+    EXPECT_FALSE(after.applied);
+
+    // The user's open of such a project: the box, the journal left alone, the project opens.
+    fs::remove(game + "/linked");
+    fs::remove(game + "/victim.kvce");
+    kvtest::writeFile(journalPath,
+                      journal("", step(outside + "/victim.txt", game + "/payload.txt", outside + "/innocent.txt")));
+    {
+        edittest::Boxes boxes(KvQueryResult_No);
+        KvOpenProject(projectPath);
+        EXPECT_TRUE(std::any_of(boxes.shown.begin(), boxes.shown.end(), [&](const edittest::Boxes::Shown& b) {
+            return b.text.find(journalPath) != std::string::npos;
+        }));
+    }
+    project = gController.getProject();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(kvtest::readFile(outside + "/victim.txt"), "the user's own file\n");
+    EXPECT_EQ(kvtest::readFile(outside + "/innocent.txt"), "another file of the user's\n");
+    EXPECT_EQ(kvtest::readFile(game + "/payload.txt"), "planted\n");
+}
+
+// A task list's open finishes a half restore as the menu's open does, before the files are
+// read: the project it opens is the restored one, and nothing of the restore is left.
+TEST_F(Backups, ATaskListsOpenFinishesAHalfRestoreBeforeReadingTheProject)
+{
+    const KvBackupInfo info = backupOfTheCellMaps();
+    ASSERT_EQ(info.files.size(), 3u);
+    const std::map<std::string, std::string> copies = copiesOf(info);
+    const std::string projectPath = folder + "/game/game.kvpj";
+    for (const auto& [path, copy] : copies)
+        kvtest::writeFile(path, copy + "<!-- edited since -->\n");
+    gKillingRename = 1;
+    gRenames = 0;
+    const int status = kvtest::inOtherEditor([&] {
+        KvSetBackupRenameFunction(&renameKillingAfter);
+        std::vector<std::string> restored;
+        KvApplyBackup(project, info.infoPath, restored);
+        return false;
+    });
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(fs::exists(projectPath + ".restore-journal"));
+
+    kvtest::LogLines log;
+    KvTaskFileParser list;
+    ASSERT_TRUE(list.createFromString(R"({"version":1,"tasks":[{"command":"open_project","args":{"filePath":")" +
+                                      projectPath + R"("}}]})"));
+    EXPECT_EQ(KvTaskProcess(&list).execute(), 0);
+    project = gController.getProject();
+    ASSERT_NE(project, nullptr);
+    for (const auto& [path, copy] : copies) {
+        EXPECT_EQ(kvtest::readFile(path), copy) << path;
+        KvFileObject* opened = fileAt(project, path);
+        ASSERT_NE(opened, nullptr) << path;
+        EXPECT_FALSE(opened->missing) << path;
+    }
+    EXPECT_EQ(restoreLeftovers(folder + "/game"), std::vector<std::string>{});
+    EXPECT_NE(std::find_if(log.lines.begin(), log.lines.end(),
+                           [&](const std::string& l) {
+                               return l.find("Finished the restore a stop left unfinished: " + projectPath) !=
+                                      std::string::npos;
+                           }),
+              log.lines.end());
+    KvBackupInfo after;
+    ASSERT_TRUE(after.loadFromFile(info.infoPath));
+    EXPECT_TRUE(after.applied);
 }
 
 TEST_F(Backups, AReplacementThatFailsPutsBackEveryFileReplacedBeforeIt)

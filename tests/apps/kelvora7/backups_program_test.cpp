@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -118,6 +119,7 @@ TEST(EditorAsMain, RestoreFromBackupOpensTheManagerWhoseSettingsButtonOpensTheSe
 
 KvAnimePack* openPack() { return kvprogram::openedPack(); }
 
+
 // The crash write of this editor with the current animation renamed, dated time; the files on
 // disk stay as they were. The index's path.
 std::string crashBackupRenamingRunTo(const std::string& name, std::time_t time)
@@ -139,6 +141,67 @@ KvBackupInfo indexAt(const std::string& path)
     KvBackupInfo info;
     EXPECT_TRUE(info.loadFromFile(path)) << path;
     return info;
+}
+
+// The settings dialog as the user meets it over an edited project: "Back up now" writes an
+// automatic backup of the unsaved files at once, the interval names its unit, and Close closes
+// the dialog with the settings applied.
+TEST(EditorAsMain, TheBackupSettingsBackUpNowButtonWritesABackupAndItsCloseButtonClosesIt)
+{
+    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-backupnow";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
+    const std::string path = dir + "/game.kvpj";
+    ASSERT_TRUE(kvprogram::openRunAnimation(path));
+    ASSERT_TRUE(gModelController.ChangeAnimationName("dash"));
+    const std::string backups = gAutoBackup->savePath();
+    std::vector<std::string> before;
+    KvGetBackup(path, backups, before);
+
+    QString label;
+    bool labelWhole = false;
+    bool enabled = false;
+    std::vector<std::string> afterClick;
+    const auto shown = onShown<BackupSettingDialog>([&](BackupSettingDialog& d) {
+        auto* interval = d.findChild<QLabel*>(QStringLiteral("Interval_Label"));
+        if (interval) {
+            label = interval->text();
+            labelWhole = interval->width() >= interval->sizeHint().width();
+        }
+        auto* now = d.findChild<QPushButton*>(QStringLiteral("BackupNowButton"));
+        auto* close = d.findChild<QPushButton*>(QStringLiteral("CloseButton"));
+        if (!now || !close) {
+            d.close();
+            return;
+        }
+        enabled = now->isEnabled();
+        QTest::mouseClick(now, Qt::LeftButton);
+        KvGetBackup(path, backups, afterClick);
+        QTest::qWait(300);
+        QTest::mouseClick(close, Qt::LeftButton);
+    });
+    kvshell::executeCommand(QStringLiteral("OpenBackupSetting"), gMainFormUnit, QString());
+    ASSERT_TRUE(*shown);
+    EXPECT_EQ(label.toStdString(), "Interval (minutes)");
+    EXPECT_TRUE(labelWhole);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Close closed it";
+    EXPECT_EQ(gAutoBackup->started(), KvOption::getInstance()->backupSettings.enabled);
+
+    ASSERT_EQ(afterClick.size(), before.size() + 1);
+    const KvBackupInfo made = indexAt(afterClick.front());
+    EXPECT_EQ(made.trigger, KvBackupInfo::Auto);
+    const auto pack = std::find_if(made.files.begin(), made.files.end(),
+                                   [&](const KvBackupInfo::FileInfo& f) { return f.orgPath == dir + "/hero.kvae"; });
+    ASSERT_NE(pack, made.files.end());
+    const std::string copy =
+        kvtest::readFile(std::filesystem::path(afterClick.front()).parent_path().string() + "/" + pack->filename);
+    EXPECT_NE(copy.find("<name>dash</name>"), std::string::npos);
+    // A backup is no save.
+    EXPECT_TRUE(openPack()->isDirty());
+    openPack()->setDirty_(false);
+    gController.getProject()->setDirty_(false);
+    kvshell::executeCommand(QStringLiteral("CloseProject"), gMainFormUnit, QString());
 }
 
 TEST(EditorAsMain, OpeningAProjectOffersItsCrashBackupsOldestFirstAndYesRestoresAfterASafetyCopy)
