@@ -37,8 +37,8 @@ TEST(TerminationSignals, ASignalTenSecondsAfterTheFirstEndsTheProcessAtOnce)
     if (child == 0) {
         ::close(told[0]);
         KvSetTerminationClock(testClock);
-        KvTerminationSignals signals([](int) { ::_exit(4); });
-        if (!signals.installed())
+        KvTerminationSignals taken([](int) { ::_exit(4); });
+        if (!taken.installed())
             ::_exit(2);
         g_now = 1000;
         ::raise(SIGTERM);
@@ -73,8 +73,8 @@ TEST(TerminationSignals, TheEndingOfAStopSignalRemovesTheHiddenFilesBeingWritten
 {
     if (const char* folder = std::getenv("KV_TERMINATION_CHILD")) {
         KvPartialFile movie;
-        KvTerminationSignals signals([](int) {});
-        if (!signals.installed() || !movie.create(std::string(folder) + "/movie.mp4"))
+        KvTerminationSignals taken([](int) {});
+        if (!taken.installed() || !movie.create(std::string(folder) + "/movie.mp4"))
             std::_Exit(2);
         ::raise(SIGTERM);
         QTimer::singleShot(10000, [] { std::_Exit(3); });
