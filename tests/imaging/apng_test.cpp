@@ -298,7 +298,16 @@ TEST(ApngEncoder, RejectedCallsWriteNothing)
 
     ASSERT_EQ(open(dir + "/a.png", 2, true, true), 0);
     EXPECT_EQ(encode_apng_save(nullptr, W, H, W * 4, 0, nullptr), 5);
-    EXPECT_EQ(save(px, 4, 0, H), 3);
+    // A side of 0, and rows that would overlap or run backwards, are wrong sizes.
+    EXPECT_EQ(save(px, 4, 0, H), 4);
+    EXPECT_EQ(save(px, 4, W, 0), 4);
+    const DNI_WRITE_APNG_FRAME_OPTION opt{4};
+    for (int32_t stride : {W * 4 - 1, 0, -W * 4, INT32_MIN}) {
+        EXPECT_EQ(encode_apng_save(px.data(), W, H, stride, 0, &opt), 4) << stride;
+        DNI_APNG_FRAME* cut = nullptr;
+        EXPECT_EQ(encode_apng_cut(px.data(), W, H, stride, 0, &opt, &cut), 4) << stride;
+        EXPECT_EQ(cut, nullptr) << stride;
+    }
     EXPECT_EQ(std::filesystem::file_size(dir + "/a.png"), 0u);
     ASSERT_EQ(save(px, 4), 0); // again the first frame
     const auto small = enctest::bgra(W - 1, H, [](int, int) { return 0xFF00FF00u; });

@@ -632,6 +632,13 @@ TEST(GifEncoder, RejectedCallsWriteNothing)
     EXPECT_EQ(encode_gifa_save(nullptr, 8, 8, 32, 0, nullptr), 5);
     const DNI_WRITE_GIFA_FRAME_OPTION opt{3, 44, 0, nullptr};
     EXPECT_EQ(save(px, 7, 8, &opt), 4); // its delay and transparent index are taken over
+    // Rows that would overlap or run backwards are refused before a byte of them is read.
+    for (int32_t stride : {31, 0, -32, INT32_MIN}) {
+        EXPECT_EQ(encode_gifa_save(px.data(), 8, 8, stride, 0, nullptr), 4) << stride;
+        BITMAPINFO* reduced = nullptr;
+        EXPECT_EQ(encode_gifa_reduce(px.data(), 8, 8, stride, 0, nullptr, &reduced), 4) << stride;
+        EXPECT_EQ(reduced, nullptr) << stride;
+    }
     ASSERT_EQ(save(px, 8, 8), 0);
     ASSERT_EQ(encode_gifa_close(), 0);
     const GifFile g = parse(imgtest::readFile(dir + "/a.gif"));

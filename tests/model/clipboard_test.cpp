@@ -177,7 +177,7 @@ TEST_F(Clipboard, AnotherEditorOfTheSameVersionGetsDecodedCopies)
     ASSERT_EQ(inOtherEditor([&] {
                   KvClipboard a(m_name);
                   auto* curves = new KvCurveParamList(1);
-                  curves->records[0] = {3, 0.5, -1.25, 2.0, 0.75};
+                  curves->records[0] = {KvInterpolationType::bezier, 0.5, -1.25, 2.0, 0.75};
                   return copy(a, {bones({1, 2, 3}), curves});
               }),
               0);
@@ -200,7 +200,7 @@ TEST_F(Clipboard, AnotherEditorOfTheSameVersionGetsDecodedCopies)
     const auto* curves = dynamic_cast<const KvCurveParamList*>(first[1]);
     ASSERT_NE(curves, nullptr);
     ASSERT_EQ(curves->count, 1);
-    EXPECT_EQ(curves->records[0].ipType, 3);
+    EXPECT_EQ(curves->records[0].ipType, KvInterpolationType::bezier);
     EXPECT_EQ(curves->records[0].startAngle, -1.25);
     EXPECT_EQ(curves->records[0].endAngle, 0.75);
     EXPECT_EQ(b.part, nullptr);
@@ -390,7 +390,7 @@ TEST(ClipboardInstance, MadeOnceAndDestroyedWithItsItems)
 TEST(ClipboardRecords, CurveParametersAndBoneWeightsKeepTheirForm)
 {
     KvCurveParamList curves(2);
-    curves.records[1] = {2, 1.5, 0.25, -3.0, 1e-9};
+    curves.records[1] = {KvInterpolationType::hermite, 1.5, 0.25, -3.0, 1e-9};
     std::vector<unsigned char> buf(static_cast<size_t>(curves.GetSize()));
     ASSERT_EQ(buf.size(), 84u);
     ASSERT_EQ(curves.EncodeData(buf.data()), 84);
@@ -401,7 +401,16 @@ TEST(ClipboardRecords, CurveParametersAndBoneWeightsKeepTheirForm)
     ASSERT_EQ(back.count, 2);
     EXPECT_EQ(back.records[1].startLength, 1.5);
     EXPECT_EQ(back.records[1].endAngle, 1e-9);
+    EXPECT_EQ(back.records[1].ipType, KvInterpolationType::hermite);
     EXPECT_EQ(back.DecodeData(buf.data(), 83), -1);
+    // A type that is no type refuses the list whole, as damage does.
+    for (int32_t type : {24, 127, 128, -1, -128, 259, INT32_MIN}) {
+        std::vector<unsigned char> bad = buf;
+        KvByteWriter(bad.data() + 44).i32(type);
+        KvCurveParamList refused;
+        EXPECT_EQ(refused.DecodeData(bad.data(), 84), -1) << type;
+        EXPECT_EQ(refused.count, 0) << type;
+    }
     KvByteWriter(buf.data()).i32(-5);
     EXPECT_EQ(back.DecodeData(buf.data(), 84), 4); // a count of 0 or less: an empty array
     EXPECT_EQ(back.count, 0);

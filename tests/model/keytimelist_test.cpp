@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -132,19 +133,18 @@ TEST(KeyTimeList, AnEntryWithAnUnreadableValueIsDroppedAndTheNextOneRead)
     EXPECT_EQ(back.keys.size(), 1u);
 }
 
-// A key's type is one byte: a number no type's byte holds reads as no type, rather than as
-// whichever type its low byte names.
-TEST(KeyTimeList, ATypeNumberBeyondOneByteReadsAsInvalid)
+// A number that is no type (past the last, negative, past a byte) refuses the whole form, as
+// damage does, rather than reaching a paste as a key no evaluation knows.
+TEST(KeyTimeList, ATypeNumberThatIsNoTypeRefusesTheForm)
 {
     const struct {
         int32_t written;
-        KvInterpolationType read;
+        bool read;
     } cases[] = {
-        {2, KvInterpolationType::hermite},
-        {-1, KvInterpolationType::invalid},
-        {259, KvInterpolationType::invalid},  // low byte: bezier
-        {-255, KvInterpolationType::invalid}, // low byte: linear
-        {256, KvInterpolationType::invalid},  // low byte: none
+        {0, true},      {2, true},     {23, true}, // none, hermite, the last type
+        {24, false},    {100, false},  {127, false},       {-1, false}, {-2, false},
+        {-128, false},  {128, false},  {256, false},       {259, false}, {-255, false},
+        {INT32_MAX, false}, {INT32_MIN, false},
     };
     for (const auto& c : cases) {
         KvKeyframeAndTimeList list;
@@ -153,9 +153,14 @@ TEST(KeyTimeList, ATypeNumberBeyondOneByteReadsAsInvalid)
         KvByteWriter(b.data() + 8 + 12).i32(c.written); // the first entry's type
 
         KvKeyframeAndTimeList back;
+        if (!c.read) {
+            EXPECT_EQ(back.DecodeData(b.data(), static_cast<int>(b.size())), -1) << c.written;
+            EXPECT_TRUE(back.rows.empty() && back.keys.empty()) << c.written;
+            continue;
+        }
         ASSERT_EQ(back.DecodeData(b.data(), static_cast<int>(b.size())), static_cast<int>(b.size()));
         ASSERT_EQ(back.rows[0].size(), 2u);
-        EXPECT_EQ(back.rows[0][0].keyframe->ipType, c.read) << c.written;
+        EXPECT_EQ(static_cast<int32_t>(back.rows[0][0].keyframe->ipType), c.written);
         EXPECT_EQ(back.rows[0][1].keyframe->ipType, KvInterpolationType::linear) << c.written;
     }
 }

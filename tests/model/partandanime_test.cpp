@@ -545,10 +545,26 @@ TEST_F(PartAndAnime, DamagedFormsAreRefused)
     const KvKeyframe* key = walk->anime(arm)->keyframe(KvAttributeKind::POSX, 1);
     const size_t valueSize = size_t(KvBinaryIO::GetValueSize(key->value));
     const size_t section = bytes.size() - (4 + 4 + 4 + 68 + valueSize);
+    // So does a key whose type is no type: after the list's kind and key count, the key's size
+    // and time.
+    for (int32_t type : {24, 127, -1, -128, 256, INT32_MAX}) {
+        std::vector<unsigned char> typed = bytes;
+        KvByteWriter(typed.data()).patchI32(static_cast<int>(section) + 20, type);
+        EXPECT_EQ(back.DecodeData(typed.data(), static_cast<int>(typed.size())), -1) << type;
+        EXPECT_EQ(back.part, nullptr) << type;
+        EXPECT_EQ(back.partAnime, nullptr) << type;
+    }
+    KvByteWriter(bytes.data()).patchI32(static_cast<int>(section) + 20, 3);
+    ASSERT_GT(back.DecodeData(bytes.data(), static_cast<int>(bytes.size())), 0) << "a real type";
+    ASSERT_NE(back.partAnime, nullptr);
+    EXPECT_EQ(back.partAnime->keyframe(KvAttributeKind::POSX, 1)->ipType,
+              KvInterpolationType::bezier);
+
     KvByteWriter patch(bytes.data());
     patch.patchI32(static_cast<int>(section) + 4, 99);
-    EXPECT_EQ(back.DecodeData(bytes.data(), static_cast<int>(bytes.size())), -1);
-    EXPECT_EQ(back.part, nullptr);
+    KvPartAndAnime kind;
+    EXPECT_EQ(kind.DecodeData(bytes.data(), static_cast<int>(bytes.size())), -1);
+    EXPECT_EQ(kind.part, nullptr);
 }
 
 TEST_F(PartAndAnime, CreateListPicksTheCurrentCopy)

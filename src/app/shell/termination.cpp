@@ -1,5 +1,7 @@
 #include "app/shell/termination.h"
 
+#include "foundation/files/partialfile.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -127,6 +129,8 @@ void KvTerminationSignals::end(int signal)
     }
     if (m_ending)
         m_ending(signal);
+    // A render or an export the signal cut short leaves no hidden half file.
+    KvRemovePartialFiles();
     KvEndBySignal(signal);
 }
 

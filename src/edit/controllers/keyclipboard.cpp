@@ -426,7 +426,7 @@ void KvModelController::CopyCurveParam(std::vector<KvKeyframe*> keys,
     for (size_t i = 0; i < keys.size(); ++i) {
         const KvKeyframe* key = keys[i];
         KvCurveParamList::Record& r = params->records[i];
-        r.ipType = static_cast<int32_t>(key->ipType);
+        r.ipType = key->ipType;
         if (!usesHandles(key->ipType))
             continue;
         const Segment s = segmentOf(list, key, nextKeys[i]);
@@ -468,7 +468,7 @@ void KvModelController::PasteCurveParam(KvAttributeKind kind, const KvAttrKeyLis
         if (!key)
             continue;
         const std::unique_ptr<KvKeyframe> copy(key->duplicate());
-        copy->ipType = KvInterpolationTypeOf(e.ipType);
+        copy->ipType = e.ipType;
         const KvKeyframe* next = list->rightKey(f);
         if (usesHandles(copy->ipType)) {
             const Segment s = segmentOf(list, key, next);

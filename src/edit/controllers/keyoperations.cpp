@@ -240,7 +240,7 @@ bool KvModelController::ChangeIpTypeAfterFunc(void*)
                             : SelectedAttrs;
     params.partTarget = AutoParts;
     params.timeTarget = SelectedTimes;
-    gController.ChangeInterpolationType(&params, KvInterpolationType::invalid, 1.0f, false);
+    gController.ChangeInterpolationType(&params, KvInterpolationType::linear, 1.0f, false);
     return true;
 }
 

@@ -85,7 +85,16 @@ const char* const kHeapGuard = R"JS((function (heap, global) {
         throw new RangeError("out of memory: " + bytes +
                              " bytes would pass the snippet's memory ceiling");
     };
+    // A block under a megabyte is left to the watchdog, which sees the process between steps.
+    const check = (bytes) => {
+        if (bytes > 1048576 && !heap.fits(bytes))
+            refuse(bytes);
+    };
     const count = (v) => { const n = Number(v); return n > 0 ? n : 0; };
+    // Measured in this engine: a filled array's element with the storage's growth, and an
+    // index as a key string of its own.
+    const kSlot = 32;
+    const kKey = 128;
     const replace = (owner, name, value) => Object.defineProperty(
         owner, name, { value: value, writable: true, configurable: true, enumerable: false });
     // A function in the constructor's place, not a proxy: the engine's instanceof refuses a
@@ -94,9 +103,7 @@ const char* const kHeapGuard = R"JS((function (heap, global) {
         const checked = function (...args) {
             if (new.target === undefined)
                 return Reflect.apply(C, this, args);
-            const bytes = bytesOf(args);
-            if (!heap.fits(bytes))
-                refuse(bytes);
+            check(bytesOf(args));
             return Reflect.construct(C, args, new.target === checked ? C : new.target);
         };
         for (const key of Reflect.ownKeys(C))
@@ -128,15 +135,92 @@ const char* const kHeapGuard = R"JS((function (heap, global) {
     const grow = (name, bytesOf) => {
         const original = String.prototype[name];
         replace(String.prototype, name, function (...args) {
-            const bytes = bytesOf(String(this), args);
-            if (!heap.fits(bytes))
-                refuse(bytes);
+            check(bytesOf(String(this), args));
             return original.apply(this, args);
         });
     };
     grow("repeat", (text, args) => text.length * count(args[0]) * 2);
     grow("padStart", (text, args) => count(args[0]) * 2);
     grow("padEnd", (text, args) => count(args[0]) * 2);
+    grow("concat", (text, args) => args.reduce((n, a) => n + String(a).length, text.length) * 2);
+    // Every piece is a string of its own.
+    grow("split", (text, args) => {
+        const sep = args[0];
+        if (typeof sep !== "string")
+            return 0;
+        let pieces = text.length;
+        if (sep !== "") {
+            pieces = 1;
+            for (let at = text.indexOf(sep); at >= 0; at = text.indexOf(sep, at + sep.length))
+                ++pieces;
+        }
+        return (args[1] === undefined ? pieces : Math.min(pieces, count(args[1]))) * kKey;
+    });
+
+    // An array's elements: what one takes in the engine's storage, its growth included, and
+    // what one takes as a key string of its own besides.
+    const lengthOf = (o) => (o !== null && o !== undefined ? count(o.length) : 0);
+    const at = (v, length, fallback) => {
+        if (v === undefined)
+            return fallback;
+        const n = Math.trunc(Number(v)) || 0;
+        return n < 0 ? Math.max(length + n, 0) : Math.min(n, length);
+    };
+    const span = (length, args, from) =>
+        Math.max(at(args[from + 1], length, length) - at(args[from], length, 0), 0);
+    const method = (owner, name, bytesOf) => {
+        const original = owner[name];
+        replace(owner, name, function (...args) {
+            check(bytesOf(this, args));
+            return original.apply(this, args);
+        });
+    };
+    const elements = (n) => n * kSlot;
+    method(Array.prototype, "fill", (a, args) => elements(span(lengthOf(a), args, 1)));
+    method(Array.prototype, "slice", (a, args) => elements(span(lengthOf(a), args, 0)));
+    method(Array.prototype, "splice", (a, args) => {
+        const length = lengthOf(a);
+        const start = at(args[0], length, 0);
+        const removed = args.length < 2 ? length - start
+                                        : Math.min(Math.max(count(args[1]), 0), length - start);
+        return elements(removed + Math.max(args.length - 2, 0));
+    });
+    method(Array.prototype, "concat", (a, args) =>
+        elements(args.reduce((n, v) => n + (Array.isArray(v) ? lengthOf(v) : 1), lengthOf(a))));
+    for (const name of ["map", "flat", "flatMap"])
+        method(Array.prototype, name, (a) => elements(lengthOf(a)));
+    // The text is made whole before it is returned; an element's own text is counted as it
+    // is where it is a string, and as a number's longest otherwise.
+    method(Array.prototype, "join", (a, args) => {
+        const length = lengthOf(a);
+        const sep = args[0] === undefined ? 1 : String(args[0]).length;
+        let chars = Math.max(length - 1, 0) * sep;
+        if (!Array.isArray(a))
+            return chars * 2;
+        check(chars * 2);
+        for (let i = 0; i < length; ++i) {
+            const v = a[i];
+            if (v !== undefined && v !== null)
+                chars += typeof v === "string" ? v.length : 24;
+        }
+        return chars * 2;
+    });
+    method(Array, "from", (C, args) => {
+        const from = args[0];
+        if (from === null || from === undefined)
+            return 0;
+        if (typeof from === "string")
+            return elements(from.length);
+        const size = from instanceof Map || from instanceof Set ? from.size : lengthOf(from);
+        return elements(size);
+    });
+    for (const name of ["keys", "values", "entries"])
+        method(Object, name, (O, args) => {
+            const from = args[0];
+            const indexed = typeof from === "string" || from instanceof String ||
+                            Array.isArray(from) || ArrayBuffer.isView(from);
+            return indexed ? lengthOf(from) * kKey : 0;
+        });
 }))JS";
 
 // Interrupts the engine when a call outlives the time limit or the process grows by more

@@ -8,8 +8,6 @@
 #include "playback/opengl/offscreen.h"
 #include "playback/state/animestate.h"
 
-#include <QMatrix4x4>
-
 #include <cmath>
 #include <cstdio>
 
@@ -59,20 +57,11 @@ void KvAnimeCapture::MakePicture(int frame)
     const float ratio = texWidth ? static_cast<float>(width) / static_cast<float>(texWidth) : 1.0f;
     if (own) {
         controller->SetCameraStatus(viewX, viewY, 1, 0, 0, ratio, true);
+        // The controller makes the projection from this when it draws.
         if (state->IsCameraEnable()) {
             float m[16];
             state->GetCameraMatrix(m);
-            const QMatrix4x4 inverse = QMatrix4x4(m).transposed().inverted();
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            // Halves in floating point: an odd width keeps one pixel per world unit.
-            glOrtho(-width / 2.0, width / 2.0, height / 2.0, -height / 2.0, -2048, 2048);
-            glTranslatef(viewX, viewY, 0);
-            glScalef(1, 1, 1);
-            KvLookAtFromFront(0, 0);
-            glMultMatrixf(inverse.constData());
             controller->SetCameraStatus(m, viewX, viewY, 1, 0, 0, ratio, true);
-            glMatrixMode(GL_MODELVIEW);
         }
         const KvTColor<unsigned char> bg(static_cast<unsigned char>(clearColor.r * 255),
                                          static_cast<unsigned char>(clearColor.g * 255),

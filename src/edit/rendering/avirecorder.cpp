@@ -72,10 +72,11 @@ bool AVIRecorder::create(const char* path, unsigned w, unsigned h, unsigned rate
         static_cast<uint64_t>(w) * h * 4u > UINT32_MAX - 4096u)
         return false;
     path_ = path;
-    partial_ = kvriff::partialPathOf(path_);
-    file = std::fopen(partial_.c_str(), "wb");
-    if (!file)
+    file = partial_.create(path_) ? partial_.openStream() : nullptr;
+    if (!file) {
+        partial_.remove();
         return false;
+    }
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     fps = rate < 1 ? 1 : static_cast<int>(rate > INT_MAX ? INT_MAX : rate);
@@ -87,7 +88,7 @@ bool AVIRecorder::create(const char* path, unsigned w, unsigned h, unsigned rate
     if (!kvriff::write(file, head, sizeof head) || std::fflush(file) != 0) {
         std::fclose(file);
         file = nullptr;
-        kvriff::removeWrittenFile(partial_);
+        partial_.remove();
         return false;
     }
     return true;
@@ -141,5 +142,5 @@ bool AVIRecorder::close()
     ok = std::fclose(file) == 0 && ok;
     file = nullptr;
     failed_ = false;
-    return kvriff::finishWrittenFile(partial_, path_, ok);
+    return partial_.finish(ok);
 }

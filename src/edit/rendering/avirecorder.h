@@ -6,6 +6,7 @@
 // wrong sizes (the caller warns). Every call reports whether its writes succeeded.
 
 #include "edit/rendering/dib32.h"
+#include "foundation/files/partialfile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -43,5 +44,5 @@ private:
     bool failed_ = false;
     std::string path_;
     // Where the movie is written until close gives it its name.
-    std::string partial_;
+    KvPartialFile partial_;
 };

@@ -101,7 +101,7 @@ void AVIWriter::closeFile_()
     if (std::fclose(file) != 0)
         failed_ = true;
     file = nullptr;
-    if (!kvriff::finishWrittenFile(partial_, path_, !failed_))
+    if (!partial_.finish(!failed_))
         failed_ = true;
 }
 
@@ -113,10 +113,11 @@ bool AVIWriter::Open(const std::string& path, int w, int h, int rate)
     if (w < 1 || h < 1 || static_cast<int64_t>(w) * h * 4 > INT_MAX - 2 * kSegmentRoom)
         return false;
     path_ = path;
-    partial_ = kvriff::partialPathOf(path);
-    file = std::fopen(partial_.c_str(), "wb");
-    if (!file)
+    file = partial_.create(path) ? partial_.openStream() : nullptr;
+    if (!file) {
+        partial_.remove();
         return false;
+    }
     width = w;
     height = h;
     fps = std::max(1, rate);
@@ -135,7 +136,7 @@ bool AVIWriter::Open(const std::string& path, int w, int h, int rate)
     if (failed_ || std::fflush(file) != 0) {
         std::fclose(file);
         file = nullptr;
-        kvriff::removeWrittenFile(partial_);
+        partial_.remove();
         reset_();
         return false;
     }

@@ -7,6 +7,7 @@
 // closed, and frames after it are refused.
 
 #include "edit/rendering/dib32.h"
+#include "foundation/files/partialfile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -95,5 +96,5 @@ private:
     int64_t end_ = 0;
     std::string path_;
     // Where the movie is written until its close gives it its name.
-    std::string partial_;
+    KvPartialFile partial_;
 };

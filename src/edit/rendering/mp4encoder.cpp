@@ -91,12 +91,6 @@ const LibAv* libav()
 
 constexpr int kStartCode = 4;
 
-void removeQuietly(const std::string& path)
-{
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-}
-
 void putBE16(std::vector<unsigned char>& out, size_t v)
 {
     out.push_back(static_cast<unsigned char>(v >> 8));
@@ -127,12 +121,11 @@ int Mp4Encoder::init(const char* path, int width, int height, int fps)
     failed_ = false;
     path_ = path ? path : "";
     const LibAv* av = libav();
-    partialPath_ = KvPath::combine(KvPath::getDirectory(path_),
-                                   "." + KvPath::getFilename(path_) + ".part");
-    // A frame rate below one would give samples without a duration.
-    if (!av || path_.empty() || fps_ < 1 || width_ < 1 || height_ < 1 ||
-        av->alloc_output_context2(&file_, nullptr, "mp4", partialPath_.c_str()) < 0 ||
-        av->avio_open(&file_->pb, partialPath_.c_str(), AVIO_FLAG_WRITE) < 0) {
+    // A frame rate below one would give samples without a duration. The muxer opens the made
+    // file by its name again.
+    if (!av || path_.empty() || fps_ < 1 || width_ < 1 || height_ < 1 || !partial_.create(path_) ||
+        av->alloc_output_context2(&file_, nullptr, "mp4", partial_.path().c_str()) < 0 ||
+        av->avio_open(&file_->pb, partial_.path().c_str(), AVIO_FLAG_WRITE) < 0) {
         std::printf("error : MP4Create  \n");
         std::fflush(stdout);
         KvLog(WRN, "MP4: cannot create %s", path_.c_str());
@@ -269,18 +262,13 @@ void Mp4Encoder::close()
     av->free_context(file_);
     file_ = nullptr;
     videoTrack_ = nullptr;
-    std::error_code error;
-    if (ok)
-        std::filesystem::rename(partialPath_, path_, error);
-    if (!ok || error) {
-        if (samples_ > 0)
-            KvLog(ERR, "MP4: %s could not be completed", path_.c_str());
-        removeQuietly(partialPath_);
-    }
+    if (!partial_.finish(ok) && samples_ > 0)
+        KvLog(ERR, "MP4: %s could not be completed", path_.c_str());
 }
 
 void Mp4Encoder::discard_()
 {
+    partial_.remove();
     if (!file_)
         return;
     const LibAv* av = libav();
@@ -289,5 +277,4 @@ void Mp4Encoder::discard_()
     av->free_context(file_);
     file_ = nullptr;
     videoTrack_ = nullptr;
-    removeQuietly(partialPath_);
 }

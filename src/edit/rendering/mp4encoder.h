@@ -6,6 +6,8 @@
 // output and takes the output's name only once closed with at least one sample, so a
 // failed pass leaves no half file.
 
+#include "foundation/files/partialfile.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,5 +52,5 @@ private:
     int samples_ = 0;
     bool failed_ = false;
     std::string path_;
-    std::string partialPath_;
+    KvPartialFile partial_;
 };

@@ -156,7 +156,7 @@ KvPngRenderer::~KvPngRenderer()
             kvimglib::encode_gifa_close();
         else
             kvimglib::encode_apng_close();
-        removeQuietly(partialPath_);
+        partial_.remove();
     }
 }
 
@@ -170,9 +170,9 @@ void KvPngRenderer::InitAfterFunc()
     if (isGif || isApng) {
         const std::string extension = isGif ? ".gif" : ".png";
         outputPath = KvPath::yenToSlash(KvPath::combine(outputFolder, baseFileName + extension));
-        partialPath_ = KvPath::yenToSlash(
-            KvPath::combine(outputFolder, "." + baseFileName + extension + ".part"));
-        int32_t result = 0;
+        // The encoders open the made file by its name again.
+        const bool made = partial_.create(outputPath);
+        int32_t result = kvimglib::KVIMG_NO_WRITER;
         if (isGif) {
             capture.gifMode = true;
             kvimglib::DNI_WRITE_GIFA_OPTION options{};
@@ -181,7 +181,8 @@ void KvPngRenderer::InitAfterFunc()
             options.interlace = 0;
             options.use_comment = 0;
             options.comment = "";
-            result = kvimglib::encode_gifa_open(partialPath_.c_str(), &options);
+            if (made)
+                result = kvimglib::encode_gifa_open(partial_.path().c_str(), &options);
         } else {
             capture.apngMode = true;
             kvimglib::DNI_WRITE_APNG_OPTION options{};
@@ -189,7 +190,8 @@ void KvPngRenderer::InitAfterFunc()
             options.loop_count = loopCount;
             options.optimize = 1;
             options.alpha = addAlpha ? 1 : 0;
-            result = kvimglib::encode_apng_open(partialPath_.c_str(), &options);
+            if (made)
+                result = kvimglib::encode_apng_open(partial_.path().c_str(), &options);
         }
         encoderOpen_ = result == 0;
         if (!encoderOpen_) {
@@ -198,7 +200,7 @@ void KvPngRenderer::InitAfterFunc()
                 kvimglib::encode_gifa_close();
             else
                 kvimglib::encode_apng_close();
-            removeQuietly(partialPath_);
+            partial_.remove();
             setResultCode(kRenderError);
         }
         if (outputHtml) {
@@ -403,12 +405,7 @@ void KvPngRenderer::EndAfterFunc()
     const int32_t closed = isGif ? kvimglib::encode_gifa_close() : kvimglib::encode_apng_close();
     bool ok = closed == 0 && framesWritten_ > 0;
     if (ok && !isGif && framesWritten_ < frameCountOfPass())
-        ok = setApngFrameCount(partialPath_, framesWritten_);
-    std::error_code error;
-    if (ok)
-        std::filesystem::rename(partialPath_, outputPath, error);
-    if (!ok || error) {
-        removeQuietly(partialPath_);
+        ok = setApngFrameCount(partial_.path(), framesWritten_);
+    if (!partial_.finish(ok))
         setResultCode(kRenderError);
-    }
 }

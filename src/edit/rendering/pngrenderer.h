@@ -12,6 +12,7 @@
 
 #include "edit/rendering/animerenderer.h"
 #include "edit/rendering/frameworkers.h"
+#include "foundation/files/partialfile.h"
 
 #include <cstdio>
 #include <memory>
@@ -80,7 +81,7 @@ private:
 
     bool encoderOpen_ = false;
     int framesWritten_ = 0;
-    std::string partialPath_;
+    KvPartialFile partial_;
     // The path of a file not written, empty for a written one.
     std::unique_ptr<KvFrameWorkers<std::string>> pngFiles_;
     std::unique_ptr<KvFrameWorkers<ReducedGifFrame>> gifFrames_;

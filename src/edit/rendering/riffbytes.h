@@ -93,16 +93,4 @@ inline bool write(FILE* file, const Bytes& b)
     return write(file, b.bytes.data(), b.size());
 }
 
-// Removes what a failed open left behind; never anything but a plain file (a device such as
-// /dev/full stays).
-void removeWrittenFile(const std::string& path);
-
-// Where a movie is written until it is whole, as the other outputs are: a hidden name beside
-// path, so that a run ended midway never leaves a movie under its name with its header
-// unfinished. Path itself where that is something other than a plain file (a device).
-std::string partialPathOf(const std::string& path);
-// After the close: gives a whole movie its name and removes one that is not; whether the
-// movie has its name now.
-bool finishWrittenFile(const std::string& partial, const std::string& path, bool whole);
-
 } // namespace kvriff

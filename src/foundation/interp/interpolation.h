@@ -61,11 +61,14 @@ bool KvNeedsCurveParams(KvInterpolationType type);
 // Types that keep an easing rate with the key.
 bool KvNeedsEasingParams(KvInterpolationType type);
 
-// A type stored as a number; a number no type's byte holds gives invalid.
-inline KvInterpolationType KvInterpolationTypeOf(int32_t value)
+// A type stored as a number; false, and out untouched, for a number that is no type (invalid
+// and num included).
+inline bool KvInterpolationTypeOf(int32_t value, KvInterpolationType* out)
 {
-    return value < INT8_MIN || value > INT8_MAX ? KvInterpolationType::invalid
-                                                : static_cast<KvInterpolationType>(value);
+    if (value < 0 || value >= static_cast<int32_t>(KvInterpolationType::num))
+        return false;
+    *out = static_cast<KvInterpolationType>(value);
+    return true;
 }
 
 // Keys store their type by these names.

@@ -393,9 +393,10 @@ int32_t cutFrame(const uint8_t* pixels, int32_t width, int32_t height, int32_t s
                  const DNI_WRITE_APNG_FRAME_OPTION* option, DNI_APNG_FRAME** out)
 {
     *out = nullptr;
+    // Each row is read as 4 * width bytes from stride bytes after the one before.
+    if (width <= 0 || height <= 0 || int64_t(stride) < int64_t(width) * 4)
+        return KVIMG_BAD_ARG;
     if (g.cut == 0) {
-        if (width <= 0 || height <= 0)
-            return KVIMG_NO_MEMORY;
         freeAll();
         g.width = width;
         g.height = height;

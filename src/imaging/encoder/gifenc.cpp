@@ -267,6 +267,9 @@ int32_t reduceFrame(const uint8_t* pixels, int32_t width, int32_t height, int32_
     *out = nullptr;
     if (!pixels)
         return KVIMG_BAD_DATA;
+    // Each row is read as 4 * width bytes from stride bytes after the one before.
+    if (width > 0 && int64_t(stride) < int64_t(width) * 4)
+        return KVIMG_BAD_ARG;
     DNI_SIMPLE_REDUCE_PARAM param;
     dnisimplereduce::SimpleReduceParamInit(&param);
     DNISR_LOGPALETTE* fixed = nullptr;

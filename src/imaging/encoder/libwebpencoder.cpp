@@ -20,8 +20,7 @@ LibWebPEncoder::~LibWebPEncoder()
     // Deleted while open (a pass torn down mid-way): leave no half file.
     if (open_) {
         release_();
-        std::error_code ignored;
-        std::filesystem::remove(partialPath_, ignored);
+        partial_.remove();
     }
 }
 
@@ -37,12 +36,6 @@ const char* LibWebPEncoder::muxErrorName(WebPMuxError error)
     }
 }
 
-std::string LibWebPEncoder::partialPathOf(const std::string& path)
-{
-    const std::filesystem::path p(path);
-    return (p.parent_path() / ("." + p.filename().string() + ".part")).string();
-}
-
 bool LibWebPEncoder::fail_(const char* format, ...)
 {
     char text[1024];
@@ -52,9 +45,7 @@ bool LibWebPEncoder::fail_(const char* format, ...)
     va_end(args);
     KvLog(ERR, "%s", text);
     release_();
-    std::error_code ignored;
-    if (!partialPath_.empty())
-        std::filesystem::remove(partialPath_, ignored);
+    partial_.remove();
     open_ = false;
     return false;
 }
@@ -76,11 +67,9 @@ bool LibWebPEncoder::init(const char* path, const InitParams* params)
     if (open_) {
         // A file left unfinished by the caller is dropped, not written.
         release_();
-        std::error_code ignored;
-        std::filesystem::remove(partialPath_, ignored);
+        partial_.remove();
         open_ = false;
     }
-    partialPath_.clear();
     if (!path || !*path || !params)
         return fail_("WebP encoder: no file name or settings.");
     path_ = path;
@@ -118,8 +107,9 @@ bool LibWebPEncoder::init(const char* path, const InitParams* params)
     if (!encoder_)
         return fail_("Could not create WebP encoder object. Possibly due to a memory error.");
 
-    partialPath_ = partialPathOf(path_);
-    file_.open(std::filesystem::path(partialPath_), std::ios::binary | std::ios::trunc);
+    // The stream opens the made file by its name again.
+    if (partial_.create(path_))
+        file_.open(std::filesystem::path(partial_.path()), std::ios::binary | std::ios::trunc);
     if (!file_.is_open())
         return fail_("Cannot open the file: %s", path_.c_str());
     open_ = true;
@@ -217,10 +207,7 @@ bool LibWebPEncoder::close()
             file_.write(reinterpret_cast<const char*>(data_.bytes),
                         static_cast<std::streamsize>(data_.size));
             file_.close();
-            std::error_code error;
-            if (file_)
-                std::filesystem::rename(partialPath_, path_, error);
-            written = file_ && !error;
+            written = partial_.finish(bool(file_));
             if (!written) {
                 KvLog(ERR, "Error during writing webp file. %s", path_.c_str());
                 ok = false;
@@ -229,8 +216,7 @@ bool LibWebPEncoder::close()
     }
     release_();
     if (!written) {
-        std::error_code ignored;
-        std::filesystem::remove(partialPath_, ignored);
+        partial_.remove();
     }
     return ok;
 }

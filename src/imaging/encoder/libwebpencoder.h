@@ -3,6 +3,7 @@
 // re-muxing the assembled file. Frames that equal the one before are merged by the library
 // into a longer frame, and a file of one frame becomes a still image without loop count.
 
+#include "foundation/files/partialfile.h"
 #include "imaging/encoder/webpencoder.h"
 
 #include <webp/encode.h>
@@ -24,8 +25,6 @@ public:
 
     // "WEBP_MUX_NOT_FOUND" and the other failures by name.
     static const char* muxErrorName(WebPMuxError error);
-    // Where the file is written until close renames it.
-    static std::string partialPathOf(const std::string& path);
 
 private:
     bool fail_(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -35,7 +34,8 @@ private:
 
     InitParams params_;
     std::string path_;
-    std::string partialPath_;
+    // Where the file is written until close gives it its name.
+    KvPartialFile partial_;
     std::ofstream file_;
     int frameIndex_ = 0;
     WebPMuxError muxStatus_ = WEBP_MUX_OK;

@@ -73,6 +73,15 @@ struct RecordSamples {
     {
         if (end - first < 2)
             return;
+        if (!sortKeys(first, end))
+            std::sort(r + first, r + end,
+                      [](const SampleRec& a, const SampleRec& b) { return a.projection < b.projection; });
+    }
+
+    // The records in the order of their sorted keys; false, the records untouched, where the
+    // keys give no order of their own or memory is short.
+    bool sortKeys(int32_t first, int32_t end) const
+    {
         const size_t n = size_t(end - first);
         auto& moved = cs->m_sortMoved;
         try {
@@ -90,12 +99,12 @@ struct RecordSamples {
             }
             const uint32_t* order = sortedOrder(n, lo, hi, nan);
             if (!order)
-                throw std::bad_alloc();
+                return false;
             for (size_t i = 0; i < n; ++i)
                 r[first + ptrdiff_t(i)] = moved[order[i]];
+            return true;
         } catch (const std::bad_alloc&) {
-            std::sort(r + first, r + end,
-                      [](const SampleRec& a, const SampleRec& b) { return a.projection < b.projection; });
+            return false;
         }
     }
 

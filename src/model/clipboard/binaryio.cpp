@@ -108,7 +108,11 @@ KvKeyframe* KvBinaryIO::ReadKey(KvByteReader& in, int valueSize)
 {
     auto key = std::make_unique<KvKeyframe>();
     key->time = in.i32();
-    key->ipType = KvInterpolationTypeOf(in.i32());
+    // A type no type has is damage, not a key this editor cannot read: the whole payload goes.
+    if (!KvInterpolationTypeOf(in.i32(), &key->ipType)) {
+        in.fail();
+        return nullptr;
+    }
     readCurve(in, key->curve);
     const bool read = ReadValue(key->value, in.here(), valueSize) >= 0;
     in.skip(valueSize);

@@ -15,7 +15,7 @@ int KvCurveParamList::EncodeData(void* dst) const
     out.i32(count);
     for (int32_t i = 0; i < count; ++i) {
         const Record& r = records[i];
-        out.i32(r.ipType);
+        out.i32(static_cast<int32_t>(r.ipType));
         out.zeros(4);
         out.f64(r.startLength);
         out.f64(r.startAngle);
@@ -35,7 +35,9 @@ int KvCurveParamList::DecodeData(const void* src, int size)
     auto read = std::make_unique<Record[]>(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
         Record& r = read[i];
-        r.ipType = in.i32();
+        // A type no type has refuses the whole list, as damage does.
+        if (!KvInterpolationTypeOf(in.i32(), &r.ipType))
+            return -1;
         in.skip(4);
         r.startLength = in.f64();
         r.startAngle = in.f64();

@@ -3,6 +3,7 @@
 // the segment to the next key. The edit controller fills and reads it; it lives here because
 // the clipboard decodes it.
 
+#include "foundation/interp/interpolation.h"
 #include "model/clipboard/clipboardobject.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 class KvCurveParamList : public KvClipboardObject {
 public:
     struct Record {
-        int32_t ipType = 0;
+        KvInterpolationType ipType = KvInterpolationType::none;
         // Handle length over the distance to the next key, and handle angle minus the angle
         // to the next key (radians); 0 unless the type uses curve handles.
         double startLength = 0;

@@ -542,7 +542,9 @@ void CurveEditerGadget::SetCurrentAttribute(KvAttributeKind kind)
     KvAnimation* animation = currentAnimation();
     KvPart* part = project ? project->currentPart() : nullptr;
     KvPartAnime* anime = animation && part ? animation->anime(part) : nullptr;
-    KvAttrKeyList* list = anime ? anime->keyframes(kind) : nullptr;
+    // No attribute current (after an open, or a step made then undone or redone) has no keys.
+    const bool some = kind != KvAttributeKind::invalid;
+    KvAttrKeyList* list = anime && some ? anime->keyframes(kind) : nullptr;
     if (list && showsAsCurve(static_cast<int>(kind)))
         Update(list, false, false);
     else

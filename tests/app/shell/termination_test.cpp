@@ -2,10 +2,18 @@
 // seconds of it. The clock is the test's own, so no ten seconds pass.
 
 #include "app/shell/termination.h"
+#include "foundation/files/partialfile.h"
+#include "support/testenv.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <sys/wait.h>
@@ -29,8 +37,8 @@ TEST(TerminationSignals, ASignalTenSecondsAfterTheFirstEndsTheProcessAtOnce)
     if (child == 0) {
         ::close(told[0]);
         KvSetTerminationClock(testClock);
-        KvTerminationSignals signals([](int) { ::_exit(4); });
-        if (!signals.installed())
+        KvTerminationSignals taken([](int) { ::_exit(4); });
+        if (!taken.installed())
             ::_exit(2);
         g_now = 1000;
         ::raise(SIGTERM);
@@ -56,4 +64,34 @@ TEST(TerminationSignals, ASignalTenSecondsAfterTheFirstEndsTheProcessAtOnce)
     EXPECT_EQ(said, "waited ");
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     EXPECT_EQ(WTERMSIG(status), SIGHUP);
+}
+
+// A stop signal while a movie is written: the ending runs on the event loop, and the hidden
+// half file goes with the process. The child is this program again, so that it has an event
+// loop of its own.
+TEST(TerminationSignals, TheEndingOfAStopSignalRemovesTheHiddenFilesBeingWritten)
+{
+    if (const char* folder = std::getenv("KV_TERMINATION_CHILD")) {
+        KvPartialFile movie;
+        KvTerminationSignals taken([](int) {});
+        if (!taken.installed() || !movie.create(std::string(folder) + "/movie.mp4"))
+            std::_Exit(2);
+        ::raise(SIGTERM);
+        QTimer::singleShot(10000, [] { std::_Exit(3); });
+        QCoreApplication::exec();
+        std::_Exit(4);
+    }
+    const std::string folder = kvtest::makeTempDir("termination");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV_TERMINATION_CHILD"), QString::fromStdString(folder));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("/proc/self/exe"),
+                {QStringLiteral("--gtest_filter=TerminationSignals.TheEndingOfAStopSignal*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << output << " exit " << child.exitCode();
+    EXPECT_EQ(child.exitCode(), SIGTERM) << output;
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the hidden file is left";
 }

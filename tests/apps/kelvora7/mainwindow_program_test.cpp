@@ -25,7 +25,9 @@
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
 #include "model/part/model.h"
+#include "model/part/part.h"
 #include "gui/propertybrowser/qtpropertybrowser.h"
+#include "gui/propertybrowser/qttreepropertybrowser.h"
 #include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
@@ -36,10 +38,16 @@
 #include "playback/animecontroller.h"
 #include "programfixture.h"
 #include "views/attributes/attributewidget.h"
+#include "views/panels/parttreewidget.h"
 #include "views/panels/projectlistwidget.h"
 #include "views/timeline/framecontrolfloating.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <QOpenGLContext>
 #include <QTest>
 #include <QDir>
@@ -216,6 +224,93 @@ TEST(EditorAsMain, TheFrameMovesTheAttributePanelsValuesAndTheCurrentCellWithIt)
     ASSERT_NE(project->currentCell(), nullptr);
     EXPECT_EQ(project->currentCell()->name(), "body");
     gController.SetCurrentTime(0);
+}
+
+namespace {
+
+// Ctrl and key on the focused widget, as the program's key bindings see a press.
+void pressCtrl(QWidget* on, Qt::Key key)
+{
+    on->setFocus();
+    QKeyEvent press(QEvent::ShortcutOverride, key, Qt::ControlModifier);
+    press.setTimestamp(1);
+    QApplication::sendEvent(on, &press);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// After an open no attribute is current; a key the attribute panel sets then is undone and
+// redone by their keys, each bringing back the step's own current state, and the editor
+// lives on.
+TEST(EditorAsMain, AKeySetWhileNoAttributeIsCurrentIsUndoneAndRedoneByTheirKeys)
+{
+    KvAnimation* run = openRunOfACopy("redo");
+    ASSERT_NE(run, nullptr);
+    KvProject* project = gController.getProject();
+    EXPECT_EQ(project->currentAttribute(), KvAttributeKind::invalid);
+    PartTreeWidget* tree = PartTreeWidget::m_pForm;
+    ASSERT_NE(tree, nullptr);
+    auto* dock = gMainFormUnit->findChild<QDockWidget*>(QStringLiteral("obj_dock9"));
+    ASSERT_NE(dock, nullptr);
+    const bool wasVisible = dock->isVisible();
+    dock->show();
+    tree->treeButton()->setChecked(true);
+    QApplication::processEvents();
+    // The arm has keys of its own in this animation.
+    KvPart* arm = run->pack()->model()->findPart("arm");
+    PartTreeItem* row = tree->findItem(arm);
+    ASSERT_NE(row, nullptr);
+    row->updateRect();
+    QTest::mouseClick(tree->treeWidget()->viewport(), Qt::LeftButton, {},
+                      row->getText()->calcRect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tree->isHandOverPending(); }, 1000));
+    QApplication::processEvents();
+    ASSERT_EQ(project->currentPart(), arm);
+    ASSERT_EQ(project->currentAttribute(), KvAttributeKind::invalid);
+    gController.SetCurrentTime(3);
+    QApplication::processEvents();
+    // The part's animation may be made by its first key.
+    auto keyAt3 = [&]() -> const KvKeyframe* {
+        const KvPartAnime* anime = run->anime(arm);
+        const KvAttrKeyList* list = anime ? anime->keyframes(KvAttributeKind::POSX) : nullptr;
+        return list ? list->equalKey(3) : nullptr;
+    };
+    ASSERT_EQ(keyAt3(), nullptr);
+
+    // X typed into the panel's value cell, as a user sets it.
+    ASSERT_NE(AttributeFloating, nullptr);
+    QtTreePropertyBrowser* browser = AttributeFloating->attributeBrowser();
+    QtProperty* x = AttributeFloating->attributeRow(KvAttributeKind::POSX);
+    ASSERT_TRUE(browser && x);
+    ASSERT_FALSE(browser->items(x).isEmpty());
+    browser->setCurrentItem(browser->items(x).front());
+    QTreeWidget* view = browser->editorView();
+    QTreeWidgetItem* item = view->currentItem();
+    ASSERT_NE(item, nullptr);
+    view->scrollToItem(item);
+    QRect cell = view->visualItemRect(item);
+    cell.setLeft(view->header()->sectionPosition(1));
+    cell.setWidth(view->header()->sectionSize(1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    auto* box = view->viewport()->findChild<QAbstractSpinBox*>();
+    ASSERT_NE(box, nullptr) << "the value cell opened no editor";
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("37"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_NE(keyAt3(), nullptr) << "the panel set no key";
+
+    QWidget* keys = tree->treeWidget();
+    pressCtrl(keys, Qt::Key_Z);
+    EXPECT_EQ(keyAt3(), nullptr) << "Ctrl+Z";
+    pressCtrl(keys, Qt::Key_Y);
+    EXPECT_NE(keyAt3(), nullptr) << "Ctrl+Y";
+    EXPECT_EQ(project->currentPart(), arm);
+    pressCtrl(keys, Qt::Key_Z);
+    EXPECT_EQ(keyAt3(), nullptr);
+    dock->setVisible(wasVisible);
 }
 
 // Each animation opens at the frame it was left at with its own play range, on the time line

@@ -25,6 +25,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 using namespace edittest;
 using namespace snippettest;
@@ -224,7 +226,7 @@ TEST_F(SnippetInterface, AMainThatPassesTheMemoryCeilingIsStoppedLongBeforeItsTi
 }
 
 // The watchdog looks between the script's steps; a block asked for in one step is weighed
-// before it is taken.
+// before it is taken: typed arrays and buffers, then arrays and strings.
 TEST_F(SnippetInterface, ABlockPastTheMemoryCeilingFailsInsideTheScriptAndSmallOnesAreTaken)
 {
     TimeLimit time(40000);
@@ -232,9 +234,15 @@ TEST_F(SnippetInterface, ABlockPastTheMemoryCeilingFailsInsideTheScriptAndSmallO
     std::string refused;
     for (int i = 0; i < 10; ++i)
         refused += "RangeError ";
-    EXPECT_EQ(run("bigblocks"), refused + "1000 16 ababab 8 3 1 true");
-    EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(run("setpos"), "true false false true");
+    const std::pair<const char*, const char*> cases[] = {
+        {"bigblocks", "1000 16 ababab 8 3 1 true"},
+        {"bigarrays", "000 2 3 a+b 01 2 56 8 abcd 4"},
+    };
+    for (const auto& [name, small] : cases) {
+        EXPECT_EQ(run(name), refused + small);
+        EXPECT_TRUE(errors.empty()) << name;
+        EXPECT_EQ(run("setpos"), "true false false true") << name;
+    }
 }
 
 TEST_F(SnippetInterface, ATypedArrayOfOneAndAHalfGigabytesUnderTheDefaultCeilingFailsInTheScript)
@@ -243,6 +251,29 @@ TEST_F(SnippetInterface, ATypedArrayOfOneAndAHalfGigabytesUnderTheDefaultCeiling
     EXPECT_EQ(run("hugebuffer"),
               "RangeError out of memory: 1610612736 bytes would pass the snippet's memory ceiling");
     EXPECT_TRUE(errors.empty());
+}
+
+// A field of the process's status in kB ("VmRSS", "VmHWM": the peak since the last reset).
+long statusKb(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+
+TEST_F(SnippetInterface, AFillOfTwoHundredMillionElementsIsRefusedBeforeThePeakPassesTheCeiling)
+{
+    TimeLimit time(40000);
+    MemoryLimit memory(1024);
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+    const long before = statusKb("VmRSS");
+    ASSERT_GT(before, 0);
+    EXPECT_EQ(run("hugefill"),
+              "RangeError out of memory: 6710886400 bytes would pass the snippet's memory ceiling");
+    EXPECT_TRUE(errors.empty());
+    EXPECT_LT(statusKb("VmHWM") - before, 1024L * 1024);
 }
 
 // Events pumped by progress_update may carry a reload or the main window's close.

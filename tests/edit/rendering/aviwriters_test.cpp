@@ -379,15 +379,20 @@ TEST(AviWriters, AMovieTakesItsNameOnlyWhenItIsWhole)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
         EXPECT_FALSE(std::filesystem::exists(file)) << name;
-        EXPECT_TRUE(std::filesystem::exists(partial)) << name;
-        // Written whole, it has its name and nothing else is left.
+        ASSERT_TRUE(std::filesystem::exists(partial)) << name;
+        const auto left = std::filesystem::file_size(partial);
+        // Written whole, it has its name; what the ended run left is not this run's to replace
+        // or remove, and nothing else is left.
         OpenMovie movie(useRecorder, file);
         ASSERT_TRUE(movie.started) << name;
         EXPECT_FALSE(std::filesystem::exists(file)) << name;
         ASSERT_TRUE(movie.close()) << name;
         EXPECT_TRUE(std::filesystem::exists(file)) << name;
-        EXPECT_FALSE(std::filesystem::exists(partial)) << name;
         EXPECT_GT(std::filesystem::file_size(file), 2048u) << name;
+        EXPECT_EQ(std::filesystem::file_size(partial), left) << name;
+        std::filesystem::remove(partial);
+        std::filesystem::remove(file);
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << name;
     }
 }
 
