@@ -606,8 +606,21 @@ public:
             if (iconUnloaded(a->icon(), {}))
                 note(where, "icon not loaded", plainText(a));
             checkText(where, a->text(), QStringLiteral("entry"));
+            checkEntryKey(where, a);
         }
         checkMenuTexts(where, menu);
+    }
+
+    // A context menu's entry whose command has a key in the entry's scope shows that key, as
+    // the menu bar's entries show theirs.
+    void checkEntryKey(const std::string& where, QAction* a)
+    {
+        auto* entry = qobject_cast<KvMenuAction*>(a);
+        if (!entry || !entry->command() || !entry->argument().isEmpty())
+            return;
+        const int key = gKeyBindController.getShortCutValueFromCommand(entry->getCommand(), entry->getTarget());
+        if (key && (a->shortcut() != QKeySequence(key) || !a->isShortcutVisibleInContextMenu()))
+            note(where, "entry shows no key", plainText(a) + QLatin1String(" for ") + QKeySequence(key).toString());
     }
 
     // The table's texts on the entries of a menu, named "menu:" and the start of where the
