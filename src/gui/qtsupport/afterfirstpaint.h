@@ -26,11 +26,11 @@ public:
     KvMadeOnFirstUse() = default;
     explicit KvMadeOnFirstUse(Maker make) : m_make(std::move(make)) {}
 
-    // Waits to be made by make; what was made before is forgotten.
+    // Waits to be made by make; what was made before is deleted, since nobody could get it back.
     void declare(Maker make)
     {
         m_make = std::move(make);
-        m_made = nullptr;
+        delete std::exchange(m_made, nullptr);
     }
     bool waiting() const { return static_cast<bool>(m_make); }
     // What was made, made now when it waits; null when nothing was declared or it was dropped.
