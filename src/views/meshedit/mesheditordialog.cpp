@@ -12,6 +12,7 @@
 #include "gui/commands/command.h"
 #include "gui/commands/gui.h"
 #include "gui/commands/keybindcontroller.h"
+#include "gui/widgets/dropdownwidth.h"
 #include "gui/widgets/floatingtoolwidget.h"
 #include "gui/widgets/integeredit.h"
 #include "gui/widgets/lineedit.h"
@@ -31,7 +32,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -1509,10 +1509,8 @@ void MeshEditorDialog::resizeEvent(QResizeEvent* event)
 void MeshEditorDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // The type list's drop-down opens as wide as its entries are drawn, not as narrow as the
-    // box, which would shorten them to "…"; measured once the style is the window's.
-    if (QAbstractItemView* list = m_meshType->view())
-        list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth());
+    // Measured once the style is the window's.
+    KvFitDropDownToEntries(m_meshType);
     gKeyBindController.addHandler(this, QList<QString>{"MeshEditor", ""});
     m_closed = false;
     m_model.clearHistory();
