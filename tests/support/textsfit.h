@@ -186,6 +186,7 @@ inline std::vector<std::string> cutTexts(const QWidget& window)
 
 } // namespace kvtest
 
+#include "gui/widgets/dropdownwidth.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -193,12 +194,13 @@ inline std::vector<std::string> cutTexts(const QWidget& window)
 
 namespace kvtest {
 
-// The program's own style sheets on the whole application while it lives: they change the
-// room a control gives its text.
+// The program's own style sheets on the whole application while it lives, with its widening
+// of the lists' drop-downs: they change the room a control gives its text.
 class ProgramStyleScope {
 public:
     ProgramStyleScope() : previous_(qApp->styleSheet())
     {
+        qApp->installEventFilter(&widener_);
         QString sheet;
         for (const char* name : {"brixol_dark.qss", "brixol_kv_dark.qss"}) {
             QFile file(QString::fromStdString(fixture(std::string("../../apps/kelvora7/resources/") + name)));
@@ -208,10 +210,15 @@ public:
         loaded_ = !sheet.isEmpty();
         qApp->setStyleSheet(sheet);
     }
-    ~ProgramStyleScope() { qApp->setStyleSheet(previous_); }
+    ~ProgramStyleScope()
+    {
+        qApp->removeEventFilter(&widener_);
+        qApp->setStyleSheet(previous_);
+    }
     bool loaded() const { return loaded_; }
 
 private:
+    KvDropDownWidener widener_;
     QString previous_;
     bool loaded_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
+#include <QScreen>
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
@@ -25,4 +27,28 @@ void KvFitDropDownToEntries(QComboBox* box)
                                       ->sizeHint(option, list->model()->index(row, box->modelColumn(), list->rootIndex()))
                                       .width());
     list->setMinimumWidth(widest + 2 * list->frameWidth());
+}
+
+bool KvDropDownWidener::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Show || !watched->inherits("QComboBoxPrivateContainer"))
+        return false;
+    auto* popup = static_cast<QWidget*>(watched);
+    auto* box = qobject_cast<QComboBox*>(popup->parentWidget());
+    if (!box || !box->view())
+        return false;
+    KvFitDropDownToEntries(box);
+    const int needed = box->view()->minimumWidth() + (popup->width() - box->view()->width());
+    if (popup->width() >= needed)
+        return false;
+    // Wider to the right, moved left where the screen ends.
+    QRect placed(popup->pos(), QSize(needed, popup->height()));
+    if (const QScreen* screen = box->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (placed.right() > area.right())
+            placed.moveRight(area.right());
+        placed.moveLeft(std::max(placed.left(), area.left()));
+    }
+    popup->setGeometry(placed);
+    return false;
 }

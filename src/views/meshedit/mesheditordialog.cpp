@@ -12,7 +12,6 @@
 #include "gui/commands/command.h"
 #include "gui/commands/gui.h"
 #include "gui/commands/keybindcontroller.h"
-#include "gui/widgets/dropdownwidth.h"
 #include "gui/widgets/floatingtoolwidget.h"
 #include "gui/widgets/integeredit.h"
 #include "gui/widgets/lineedit.h"
@@ -1509,8 +1508,6 @@ void MeshEditorDialog::resizeEvent(QResizeEvent* event)
 void MeshEditorDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Measured once the style is the window's.
-    KvFitDropDownToEntries(m_meshType);
     gKeyBindController.addHandler(this, QList<QString>{"MeshEditor", ""});
     m_closed = false;
     m_model.clearHistory();

@@ -1,6 +1,5 @@
 #include "views/valuedialogs/attrvertexcoloreditdialog.h"
 
-#include "gui/widgets/dropdownwidth.h"
 
 #include "edit/controllers/controller.h"
 #include "edit/undo/undobuffermanager.h"
@@ -245,7 +244,6 @@ void AttrVertexColorEditDialog::update(KvAttrKeyList* keys)
     const int missing = m_form->blendTypes->sizeHint().width() - m_form->blendTypes->width();
     if (missing > 0)
         resize(std::min(width() + missing, maximumWidth()), height());
-    KvFitDropDownToEntries(m_form->blendTypes);
     paintButtons(false);
     {
         UpdateSection section(this);
