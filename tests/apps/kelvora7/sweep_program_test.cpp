@@ -2253,7 +2253,7 @@ void sweepWeightBrush(Surface& surface)
     QPointer<KvToolButton> toggle = weightSwitch();
     ASSERT_FALSE(toggle.isNull()) << "the canvas shows no enabled manual weight switch";
     ASSERT_TRUE(pickPart("skin"));
-    WeightEditor weights{toggle};
+    WeightEditor weights{toggle, nullptr};
     QPointer<QWidget>& editor = weights.editor;
     auto setOpen = [&](bool open) { return weights.setOpen(open); };
     auto pickMode = [&](const char* button, const char* group) { return weights.pickMode(button, group); };
@@ -2477,7 +2477,7 @@ void sweepCanvasMenus(Surface& surface)
     QPointer<KvToolButton> toggle = weightSwitch();
     ASSERT_FALSE(toggle.isNull()) << "the canvas shows no enabled manual weight switch";
     ASSERT_TRUE(pickPart("skin"));
-    WeightEditor weights{toggle};
+    WeightEditor weights{toggle, nullptr};
     ASSERT_TRUE(weights.setOpen(true)) << "the manual weight switch opened no editor";
     EXPECT_TRUE(weights.pickMode("ButtonModeDirect", "GroupBoxModeDirect"));
     open("canvas direct weight menu");
