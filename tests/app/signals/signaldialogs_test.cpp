@@ -70,7 +70,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     }
 
-    SignalDefinitions definitions(true);
+    SignalDefinitions definitions{true};
     SignalCreateDialog dialog{nullptr};
     QComboBox* combo = dialog.findChild<QComboBox*>("ComboBoxItemCommand");
     QTreeWidget* params = dialog.findChild<QTreeWidget*>("ListBoxItemParams");
@@ -185,7 +185,7 @@ protected:
     }
     QString message(const char* id) { return qtliblayer::qtlStringResource::getTextsString("Message", id); }
 
-    SignalDefinitions definitions(true);
+    SignalDefinitions definitions{true};
     SignalHistoryWindow window{nullptr};
     std::string dir = kvtest::makeTempDir("signalhistory");
     std::unique_ptr<kvtest::HookScope<KvOpenFileDialogHook, KvOpenFileDialogHook>> chooser;
@@ -532,7 +532,7 @@ protected:
     };
     Dialogs dialogs;
     kvtest::HookScope<IKvSignalDialogs*, IKvSignalDialogs*> installed{&KvSetSignalDialogs, &dialogs};
-    SignalDefinitions definitions(true);
+    SignalDefinitions definitions{true};
 };
 
 } // namespace
