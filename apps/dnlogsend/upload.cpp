@@ -62,8 +62,11 @@ bool isDigits(const std::string& text, size_t from, size_t count)
     return true;
 }
 
-// Deletes the sending copies and zips that an interrupted cycle left behind; sent again
-// they would go out twice, once as the copy and once with their spool file.
+// Deletes the sending copies and zips that an interrupted cycle left behind. A copy's records
+// are always still in its spool file (deleted only after its copy) or were sent already (the
+// copy outlived a successful upload), so sending the copy would upload them twice; listed as
+// spool files, copies would also take places among the newest kept and push spool files out
+// unsent, and zips would never go.
 void removeLeftoverSendingFiles()
 {
     const std::string folder = spoolDirectory();

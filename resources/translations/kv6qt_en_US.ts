@@ -744,7 +744,7 @@ For this reason, the output folder info stored in the project file was cleared.<
     </message>
     <message>
         <source>InfoMeshApply</source>
-        <translation>Apply the mesh to the cell?</translation>
+        <translation>Do you apply this change?</translation>
     </message>
     <message>
         <source>InfoMeshCoordOutOfRange</source>
@@ -788,8 +788,8 @@ For this reason, the output folder info stored in the project file was cleared.<
     </message>
     <message>
         <source>InfoMeshRemoveDeformKey</source>
-        <translation>Changing the mesh removes the deform keys of the parts that use it.
- Do you want to continue?</translation>
+        <translation>All deform keys and bindings with bone of the mesh parts depending on this meshed cell will be deleted.
+ Do you apply this change?</translation>
     </message>
     <message>
         <source>InfoNoPartsReferringToActiveCellFound</source>
@@ -1242,11 +1242,11 @@ Are you sure you want to run Kelvora?
     </message>
     <message>
         <source>WarningTagNameCannotBeEmpty</source>
-        <translation>The tag name cannot be empty.</translation>
+        <translation>Tag name cannot be empty.</translation>
     </message>
     <message>
         <source>WarningTagNameInvalid</source>
-        <translation>The tag name contains characters that cannot be used.</translation>
+        <translation>Tag name cannot contain space character and predefined name.</translation>
     </message>
     <message>
         <source>WarningUnknownFileVersion</source>
@@ -3708,19 +3708,19 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>LoChangeManualWeightModeDirect</source>
-        <translation>Direct Weight Mode</translation>
+        <translation>Numeric input</translation>
     </message>
     <message>
         <source>LoCopyManualWeight</source>
-        <translation>Copy Weights</translation>
+        <translation>Copy weights</translation>
     </message>
     <message>
         <source>LoPasteManualWeight</source>
-        <translation>Paste Weights</translation>
+        <translation>Paste weights</translation>
     </message>
     <message>
         <source>LoChangeManualWeightModeBrush</source>
-        <translation>Brush Weight Mode</translation>
+        <translation>Bursh paint</translation>
     </message>
     <message>
         <source>LoSwitchManualWeightPaintAndErase</source>
@@ -3728,7 +3728,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>LoSwitchManualWeightViewFilter</source>
-        <translation>Switch Weight View Filter</translation>
+        <translation>Show only active bone weight</translation>
     </message>
     <message>
         <source>LoSetManualWeightCircleSize</source>
@@ -3748,7 +3748,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>LoEditManualWeightBrush</source>
-        <translation>Edit Brushes</translation>
+        <translation>Edit brush</translation>
     </message>
     <message>
         <source>LoManualWeightBrushGroup</source>
@@ -4872,7 +4872,9 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>CellmapRefChanger_HelpText</source>
-        <translation>Cells are matched by name in the new cell map.</translation>
+        <translation>Every cell key that refers to the &quot;Current&quot; cell map
+is changed to refer to the &quot;Change To&quot; cell map
+in all selected animations.</translation>
     </message>
     <message>
         <source>CellMapSettingDlgCaption</source>
@@ -5056,7 +5058,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>SnippetSetupCaption</source>
-        <translation>Snippet Setup</translation>
+        <translation>Setup snippet</translation>
     </message>
     <message>
         <source>SnippetSetupPreparing</source>
@@ -5064,7 +5066,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>SnippetSetupLoading</source>
-        <translation>Loading...</translation>
+        <translation>Loading</translation>
     </message>
     <message>
         <source>SnippetExecuteCaption</source>
@@ -5384,7 +5386,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectEditerForm_SelectedBlend</source>
-        <translation>Selected blend</translation>
+        <translation>Blend Type</translation>
     </message>
     <message>
         <source>EffectEditerForm_CommandSelected</source>
@@ -6516,7 +6518,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>PartTree</source>
-        <translation>Part Tree</translation>
+        <translation>Parts Tree</translation>
     </message>
     <message>
         <source>Tmplate</source>
@@ -6532,7 +6534,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>FrameControl</source>
-        <translation>Timeline</translation>
+        <translation>Frame Control</translation>
     </message>
     <message>
         <source>LayoutInfo</source>
@@ -9791,6 +9793,17 @@ you can read them with any text editor.</translation>
     <message>
         <source>Browse</source>
         <translation>Browse</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectSettingViewportPage</name>
+    <message>
+        <source>SimulatePixelArt</source>
+        <translation>Simulate pixel art</translation>
+    </message>
+    <message>
+        <source>SimulatePixelArtHint</source>
+        <translation>Shows the canvas as pixel art drawn at the size below.</translation>
     </message>
 </context>
 </TS>

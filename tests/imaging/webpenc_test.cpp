@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -285,6 +289,55 @@ TEST(WebPEncoderFile, ALogLineWrittenWhileOpenReachesTheLogFile)
     std::ifstream in(KvLogGetFullPath());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(contains(text, "line while the WebP encoder is open"));
+}
+
+// What the process's standard streams refer to, by device and inode.
+std::pair<dev_t, ino_t> streamTarget(int fd)
+{
+    struct stat st {};
+    ::fstat(fd, &st);
+    return {st.st_dev, st.st_ino};
+}
+
+// What the process prints to its standard output and error while an encoder is open is kept
+// in 8,192-byte areas (the text without its last byte) and logged when the encoder closes, the
+// output at information level and the error at error level; the streams are then as before,
+// also after an init that failed. A second encoder open at the same time leaves them alone.
+TEST(WebPEncoderFile, WhatIsPrintedWhileOpenIsLoggedWhenItCloses)
+{
+    const std::string folder = kvtest::makeTempDir("webp");
+    const auto out = streamTarget(STDOUT_FILENO), err = streamTarget(STDERR_FILENO);
+    kvtest::LogLines log;
+    auto e = encoder();
+    const WebPEncoder::InitParams p = params(2);
+    ASSERT_TRUE(e->init((folder + "/s.webp").c_str(), &p));
+    EXPECT_NE(streamTarget(STDOUT_FILENO), out);
+    EXPECT_NE(streamTarget(STDERR_FILENO), err);
+    std::printf("said on stdout\n");
+    const std::string lots(9000, 'x');
+    std::fprintf(stderr, "%s", lots.c_str());
+    {
+        auto second = encoder();
+        ASSERT_TRUE(second->init((folder + "/t.webp").c_str(), &p));
+        ASSERT_TRUE(second->encode(frame(0).data()));
+        ASSERT_TRUE(second->close());
+    }
+    ASSERT_TRUE(e->encode(frame(0).data()));
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    ASSERT_TRUE(e->close());
+    EXPECT_EQ(streamTarget(STDOUT_FILENO), out);
+    EXPECT_EQ(streamTarget(STDERR_FILENO), err);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"1:There were some message in stdout:", "1:said on stdout\n",
+                                                   "3:There were some message in stderr:", "3:" + lots.substr(0, 8191)}));
+
+    log.lines.clear();
+    WebPEncoder::InitParams empty = params(2);
+    empty.width = 0;
+    EXPECT_FALSE(e->init((folder + "/u.webp").c_str(), &empty));
+    EXPECT_EQ(streamTarget(STDOUT_FILENO), out);
+    EXPECT_EQ(streamTarget(STDERR_FILENO), err);
+    // Nothing was printed this time.
+    EXPECT_EQ(log.lines, std::vector<std::string>{"3:Failed in WebPPictureAlloc"});
 }
 
 TEST(WebPEncoderFile, ALoopCountTheFileCannotHoldWritesNoFile)

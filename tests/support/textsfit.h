@@ -1,11 +1,15 @@
 #pragma once
-// Where a shown control's text is wider than the room the control gives it, or a list shows
-// no current text: the reader then sees a cut word or an empty box. A list counts as cut when
-// any of its entries would be, chosen.
+// Where a shown control's text is wider than the room the control gives it, a list shows no
+// current text, or a value field lies under its neighbour: the reader then sees a cut word,
+// an empty box or half a number. A list counts as cut when any of its entries would be,
+// chosen.
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractItemView>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -50,6 +54,41 @@ inline int buttonTextRoom(const QAbstractButton* button)
     if (!button->icon().isNull())
         room -= button->iconSize().width() + 4;
     return room;
+}
+
+// The entries of a list's drop-down that it draws shortened ("…"): the drop-down opened as the
+// list opens it and once more made wider, each drawn as it is; a row that fits looks the same
+// in both up to the narrow one's right edge. Only for a list that shows.
+inline std::vector<std::string> cutPopupEntries(QComboBox* box)
+{
+    std::vector<std::string> cut;
+    QAbstractItemView* view = box->view();
+    if (!view || !view->model() || box->count() == 0 || !box->isVisible() || !box->isEnabled())
+        return cut;
+    const int kept = view->minimumWidth();
+    auto opened = [&] {
+        box->showPopup();
+        QImage image = view->viewport()->grab().toImage();
+        box->hidePopup();
+        return image;
+    };
+    const QImage narrow = opened();
+    view->setMinimumWidth(narrow.width() / std::max<qreal>(1, narrow.devicePixelRatio()) + 400);
+    const QImage full = opened();
+    view->setMinimumWidth(kept);
+    const qreal ratio = narrow.devicePixelRatio();
+    for (int i = 0; i < box->count(); ++i) {
+        const QRect row = view->visualRect(view->model()->index(i, box->modelColumn(), view->rootIndex()));
+        const int top = int(row.top() * ratio), bottom = int((row.bottom() + 1) * ratio);
+        bool same = true;
+        for (int y = std::max(0, top); y < std::min({bottom, narrow.height(), full.height()}) && same; ++y)
+            for (int x = 0; x + int(4 * ratio) < narrow.width() && same; ++x)
+                same = narrow.pixel(x, y) == full.pixel(x, y);
+        if (!same)
+            cut.push_back(describeControl(box, box->itemText(i)) + " is shortened in its drop-down of " +
+                          std::to_string(int(narrow.width() / ratio)));
+    }
+    return cut;
 }
 
 // The controls of a window, shown ones only, whose text does not fit. A label that wraps its
@@ -97,6 +136,19 @@ inline std::vector<std::string> cutTexts(const QWidget& window)
             if (widest > room)
                 cut.push_back(describeControl(w, text) + " needs " + std::to_string(widest) +
                               " of " + std::to_string(room));
+        } else if (auto* field = qobject_cast<const QAbstractSpinBox*>(w)) {
+            // A value field squeezed by its layout lies partly under the control beside it, or
+            // beyond its parent's edge.
+            const QWidget* parent = field->parentWidget();
+            if (!parent)
+                continue;
+            if (!parent->rect().contains(field->geometry()))
+                cut.push_back(describeControl(w, field->text()) + " runs past its parent's edge");
+            for (const QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (other != field && other->isVisibleTo(parent) && !other->isWindow() &&
+                    other->geometry().intersects(field->geometry()))
+                    cut.push_back(describeControl(w, field->text()) + " lies under " +
+                                  describeControl(other, QString()));
         } else if (auto* box = qobject_cast<const QComboBox*>(w)) {
             if (box->count() == 0)
                 continue;
@@ -115,6 +167,8 @@ inline std::vector<std::string> cutTexts(const QWidget& window)
             // field, or under a style sheet one pixel inside the frame whatever the padding.
             const bool sheet = box->style()->inherits("QStyleSheetStyle");
             const int start = sheet ? 2 : field.x() + 1;
+            for (const std::string& entry : cutPopupEntries(const_cast<QComboBox*>(box)))
+                cut.push_back(entry);
             // Every entry the list may show, not only the current one.
             for (int i = 0; i < box->count(); ++i) {
                 int room = field.x() + field.width() - 1 - start;
@@ -132,6 +186,7 @@ inline std::vector<std::string> cutTexts(const QWidget& window)
 
 } // namespace kvtest
 
+#include "gui/widgets/dropdownwidth.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -139,12 +194,13 @@ inline std::vector<std::string> cutTexts(const QWidget& window)
 
 namespace kvtest {
 
-// The program's own style sheets on the whole application while it lives: they change the
-// room a control gives its text.
+// The program's own style sheets on the whole application while it lives, with its widening
+// of the lists' drop-downs: they change the room a control gives its text.
 class ProgramStyleScope {
 public:
     ProgramStyleScope() : previous_(qApp->styleSheet())
     {
+        qApp->installEventFilter(&widener_);
         QString sheet;
         for (const char* name : {"brixol_dark.qss", "brixol_kv_dark.qss"}) {
             QFile file(QString::fromStdString(fixture(std::string("../../apps/kelvora7/resources/") + name)));
@@ -154,10 +210,15 @@ public:
         loaded_ = !sheet.isEmpty();
         qApp->setStyleSheet(sheet);
     }
-    ~ProgramStyleScope() { qApp->setStyleSheet(previous_); }
+    ~ProgramStyleScope()
+    {
+        qApp->removeEventFilter(&widener_);
+        qApp->setStyleSheet(previous_);
+    }
     bool loaded() const { return loaded_; }
 
 private:
+    KvDropDownWidener widener_;
     QString previous_;
     bool loaded_ = false;
 };

@@ -1,5 +1,6 @@
 #include "app/shell/shellcallpoints.h"
 
+#include "gui/widgets/dropdownwidth.h"
 #include "gui/commands/command.h"
 #include "gui/commands/commandlog.h"
 #include "gui/commands/mousedragdetect.h"
@@ -70,11 +71,12 @@ void fillRecentFilesMenu(const std::vector<std::pair<QString, QString>>& entries
 
 void installApplicationEventFilters(QApplication* application)
 {
-    // Both live as long as the application; the key filter is never deleted.
+    // They live as long as the application; the key filter is never deleted.
     auto* dragDetect = new MouseDragDetect;
     dragDetect->setParent(application);
     application->installEventFilter(dragDetect);
     application->installEventFilter(KvGlobalKeyEventHandler::instance());
+    application->installEventFilter(new KvDropDownWidener(application));
     KvSetTimelineSpaceHeld([] { return KvGlobalKeyEventHandler::instance()->spaceHeld; });
 }
 

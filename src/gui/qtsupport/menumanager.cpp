@@ -152,7 +152,8 @@ void qtlMenuManager::create(QMenuBar* bar, const QString& id)
                 menu->addSeparator();
             } else if (isSubMenuName(child.name)) {
                 const std::string subId = refId(child.name);
-                QMenu* sub = menu->addMenu(uiText(subId));
+                auto* sub = new SafeMenu(uiText(subId), menu);
+                menu->addMenu(sub);
                 m_menus[QString::fromStdString(subId)] = sub;
                 for (const dnlib::menuItem& leaf : child.children) {
                     if (leaf.hiddenHere())

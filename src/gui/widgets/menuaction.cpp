@@ -1,6 +1,7 @@
 #include "gui/widgets/menuaction.h"
 
 #include "gui/commands/command.h"
+#include "gui/commands/keybindcontroller.h"
 #include "foundation/qtsupport/stringresource.h"
 
 #include <QWidget>
@@ -26,10 +27,16 @@ void KvMenuAction::setCommand(const QString& command, const QString& accelComman
                               const QString& target, const QString&)
 {
     // The accelerator is shown by the menu itself, so the text stays as it is.
-    const QString text = applyAccel(
-        qtliblayer::qtlStringResource::getCommandString(command.toStdString()), accelCommand);
+    const QString text =
+        applyAccel(qtliblayer::qtlStringResource::getCommandString(command.toStdString()),
+                   gKeyBindController.getAccelTextFromCommand(accelCommand, target));
     setText(text);
     rebind_(gCommandController.getCommand(command), QString(), target);
+    // The entry shows the key bound to its accelerator command in its scope, as the menu bar's
+    // entries show theirs; a context menu hides shortcuts unless told otherwise.
+    const int key = gKeyBindController.getShortCutValueFromCommand(accelCommand, target);
+    setShortcut(key ? QKeySequence(key) : QKeySequence());
+    setShortcutVisibleInContextMenu(true);
 }
 
 void KvMenuAction::set(KvCommand* command, const QString& argument, const QString& text,

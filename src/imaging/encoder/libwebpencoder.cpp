@@ -4,14 +4,61 @@
 
 #include <webp/decode.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 WebPEncoder* WebPEncoder::createLibWebPImpl() { return new LibWebPEncoder; }
+
+namespace {
+
+// The streams belong to the process: one encoder captures them at a time.
+std::atomic<bool> gStreamsCaptured{false};
+
+bool redirect(std::FILE* stream, int fd, std::FILE*& file, int& saved)
+{
+    std::fflush(stream);
+    file = std::tmpfile();
+    if (!file)
+        return false;
+    saved = ::dup(fd);
+    if (saved < 0 || ::dup2(::fileno(file), fd) < 0) {
+        if (saved >= 0)
+            ::close(saved);
+        saved = -1;
+        std::fclose(file);
+        file = nullptr;
+        return false;
+    }
+    return true;
+}
+
+// The stream back on what it wrote to before; what it received, at most size - 1 bytes, in
+// the area as text.
+void restore(std::FILE* stream, int fd, std::FILE*& file, int& saved, char* area, size_t size)
+{
+    std::memset(area, 0, size);
+    if (!file)
+        return;
+    std::fflush(stream);
+    ::dup2(saved, fd);
+    ::close(saved);
+    saved = -1;
+    std::rewind(file);
+    const size_t read = std::fread(area, 1, size - 1, file);
+    area[read] = '\0';
+    std::fclose(file);
+    file = nullptr;
+}
+
+} // namespace
 
 LibWebPEncoder::LibWebPEncoder() = default;
 
@@ -21,6 +68,37 @@ LibWebPEncoder::~LibWebPEncoder()
     if (open_) {
         release_();
         partial_.remove();
+    }
+    endCapture_();
+}
+
+void LibWebPEncoder::beginCapture_()
+{
+    std::memset(stdoutArea_, 0, sizeof stdoutArea_);
+    std::memset(stderrArea_, 0, sizeof stderrArea_);
+    bool expected = false;
+    if (capturing_ || !gStreamsCaptured.compare_exchange_strong(expected, true))
+        return;
+    capturing_ = true;
+    redirect(stdout, STDOUT_FILENO, capturedOut_.file, capturedOut_.saved);
+    redirect(stderr, STDERR_FILENO, capturedErr_.file, capturedErr_.saved);
+}
+
+void LibWebPEncoder::endCapture_()
+{
+    if (!capturing_)
+        return;
+    restore(stdout, STDOUT_FILENO, capturedOut_.file, capturedOut_.saved, stdoutArea_, sizeof stdoutArea_);
+    restore(stderr, STDERR_FILENO, capturedErr_.file, capturedErr_.saved, stderrArea_, sizeof stderrArea_);
+    capturing_ = false;
+    gStreamsCaptured = false;
+    if (stdoutArea_[0]) {
+        KvLog(INF, "There were some message in stdout:");
+        KvLog(INF, std::string(stdoutArea_));
+    }
+    if (stderrArea_[0]) {
+        KvLog(ERR, "There were some message in stderr:");
+        KvLog(ERR, std::string(stderrArea_));
     }
 }
 
@@ -43,10 +121,11 @@ bool LibWebPEncoder::fail_(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    KvLog(ERR, "%s", text);
     release_();
     partial_.remove();
     open_ = false;
+    endCapture_();
+    KvLog(ERR, "%s", text);
     return false;
 }
 
@@ -70,6 +149,7 @@ bool LibWebPEncoder::init(const char* path, const InitParams* params)
         partial_.remove();
         open_ = false;
     }
+    beginCapture_();
     if (!path || !*path || !params)
         return fail_("WebP encoder: no file name or settings.");
     path_ = path;
@@ -218,5 +298,6 @@ bool LibWebPEncoder::close()
     if (!written) {
         partial_.remove();
     }
+    endCapture_();
     return ok;
 }

@@ -2,6 +2,8 @@
 // The animated WebP encoder over libwebp's animation encoder; the loop count is added by
 // re-muxing the assembled file. Frames that equal the one before are merged by the library
 // into a longer frame, and a file of one frame becomes a still image without loop count.
+// While it is open, what the process prints to its standard output and error goes into two
+// areas of its own, logged when it closes; one encoder at a time captures.
 
 #include "foundation/files/partialfile.h"
 #include "imaging/encoder/webpencoder.h"
@@ -9,6 +11,7 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -48,4 +51,20 @@ private:
     int loopCount_ = 0;
     bool writeLoopCount_ = false;
     bool open_ = false;
+
+    // A standard stream sent to a temporary file while the encoder is open, then put back.
+    struct StreamCapture {
+        int fd = -1;
+        int saved = -1;
+        std::FILE* file = nullptr;
+    };
+    static constexpr size_t kCaptureAreaSize = 8192;
+    void beginCapture_();
+    // Puts the streams back and logs what they received.
+    void endCapture_();
+    bool capturing_ = false;
+    StreamCapture capturedOut_;
+    StreamCapture capturedErr_;
+    char stdoutArea_[kCaptureAreaSize] = {};
+    char stderrArea_[kCaptureAreaSize] = {};
 };

@@ -473,7 +473,8 @@ void LayoutCore::drawHitBounds_()
             continue;
         const KvBoundsType type = entry.part->boundsType;
         KvVector2 v[4];
-        LayoutCalc::CalcPartsVertexLayoutPos(state->drawMatrix, LayoutFunc::getPartVertices(state),
+        // Hit tests take the part without its local scale.
+        LayoutCalc::CalcPartsVertexLayoutPos(state->worldMatrix, LayoutFunc::getPartVertices(state),
                                              v);
         if (type == KvBoundsType::quad) {
             render.fillTriangle(v[0], v[1], v[2], red, 1);

@@ -8,6 +8,7 @@
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/framecontrolselection.h"
 #include "edit/controllers/modelcontroller.h"
+#include "foundation/log/log.h"
 #include "foundation/math/openglmatrix.h"
 #include "gui/commands/gui.h"
 #include "model/anim/animation.h"
@@ -110,9 +111,22 @@ void LayoutCore::CalcGroupBoundingBox()
     if (m_selecter.selectedParts.size() < 2)
         return;
     std::vector<KvVector2> points;
-    for (KvPart* part : m_selecter.selectedParts)
-        if (KvPartState* ps = KvPlayedPartState(part))
+    for (KvPart* part : m_selecter.selectedParts) {
+        if (KvPartState* ps = KvPlayedPartState(part)) {
             groupPoints(m_allow, part, ps, points);
+            continue;
+        }
+        // A selection kept across a rebuild of the played animation; said a few times only,
+        // as every redraw would say it again.
+        static int told = 0;
+        if (told < 10) {
+            ++told;
+            KvLog(WRN,
+                  "[internal] Couldn't find part state for %s. Layout parts selection should "
+                  "rebuild after rebuilding animation controller.",
+                  part->name().c_str());
+        }
+    }
     for (KvVector2& corner : m_groupBox)
         corner = KvVector2();
     m_groupCentre = KvVector2();

@@ -13,6 +13,7 @@
 #include "playback/state/animestate.h"
 #include "playback/state/partstate.h"
 #include "views/canvas/layoutcalc.h"
+#include "views/canvas/layoututl.h"
 #include "views/canvas/layoutvalue.h"
 
 #include <cmath>
@@ -32,10 +33,10 @@ const float* vertices_(KvPartState* state, bool virtualRect)
     if (!part)
         return LayoutValue::unnormal_parts_vertices;
     if (part->type == KvPartType::armature) {
-        // Kept per thread: the caller reads it before asking again.
-        thread_local float bone[12];
-        LayoutCalc::makeBoneShape(part->boneLength, bone);
-        return bone;
+        // A bone is taken by its hit box, wider than its drawn shape. Kept per thread: the
+        // caller reads it before asking again.
+        thread_local LayoutUtl utl;
+        return utl.GetBoneUIVertex(part->boneLength);
     }
     if (quadDrawn(part->type))
         return virtualRect ? &state->virtualVertices[0][0] : &state->vertices[0][0];

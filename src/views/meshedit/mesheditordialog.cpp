@@ -270,6 +270,8 @@ void MeshEditorDialog::buildForm_()
     top->addWidget(label(panel3, "TextMeshType", "MeshEditorTextMeshType"));
     m_meshType = new QComboBox(panel3);
     m_meshType->setObjectName("PopupBoxMeshType");
+    // Never narrower than its longest entry: the row gives way elsewhere.
+    m_meshType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     {
         const QSignalBlocker block(m_meshType);
         m_meshType->addItem(ui("MeshEditorFreeMesh"));
@@ -360,7 +362,8 @@ void MeshEditorDialog::buildForm_()
     form->setObjectName("formLayout");
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    form->setHorizontalSpacing(24);
+    // The manual group has a fixed width: the repeat row's slider and count need the room.
+    form->setHorizontalSpacing(8);
     form->setVerticalSpacing(4);
     auto* repeat = new QHBoxLayout;
     m_dragCreateCount = new KvCompositeSlider(m_expandManual);
@@ -368,6 +371,7 @@ void MeshEditorDialog::buildForm_()
     m_dragCreateCount->setMin(1);
     m_dragCreateCount->setMax(100);
     m_dragCreateCount->setValue(30);
+    m_dragCreateCount->layout()->setContentsMargins(0, 0, 0, 0);
     repeat->addWidget(m_dragCreateCount);
     repeat->addWidget(label(m_expandManual, "TextDragCreateVertexCount",
                             "MeshEditorTextDragCreateVertexCount"));
@@ -850,10 +854,11 @@ void MeshEditorDialog::PopupBoxMeshTypeChange(QObject*)
         m_image->setMouseTracking(false);
         updateControl();
     } else {
+        // Hidden before the others show, so the window never needs room for all of them.
+        m_expanderGrid->hide();
         m_expandAuto->show();
         m_expandManual->show();
         m_expanderEdit->show();
-        m_expanderGrid->hide();
         if (isAutomatic())
             autoMeshValueChanged(int(m_trackBarMargin->getValue()), m_noInner->isChecked());
         updateControl();

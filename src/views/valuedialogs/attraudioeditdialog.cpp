@@ -43,14 +43,15 @@ AttrAudioEditDialog::AttrAudioEditDialog(QWidget* parent) : AttrEditDialog(KvAtt
     m_sounds->setGeometry(10, 40, 201, 28);
     auto* label = new QLabel(formText("NumberOfRepeat"), this);
     label->setObjectName("label");
-    label->setGeometry(20, 80, 91, 31);
+    // Wide enough for the caption at its size, which is wider than the form gave it.
+    label->setGeometry(10, 80, 120, 31);
     QFont font = label->font();
     font.setPointSize(9);
     label->setFont(font);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_repeat = new KvIntegerEdit(this);
     m_repeat->setObjectName("spinBox");
-    m_repeat->setGeometry(120, 80, 71, 31);
+    m_repeat->setGeometry(134, 80, 71, 31);
     m_repeat->setMinimum(1);
     auto* tool = new QToolButton(this);
     tool->setObjectName("toolButton");

@@ -1,5 +1,6 @@
 #include "views/valuedialogs/attrvertexcoloreditdialog.h"
 
+
 #include "edit/controllers/controller.h"
 #include "edit/undo/undobuffermanager.h"
 #include "foundation/log/assert.h"

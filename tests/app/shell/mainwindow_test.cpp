@@ -206,7 +206,7 @@ TEST_F(MainWindow, TheFirstPaintShowsEnglishDockTitles)
     const Title titles[] = {
         {MainFormUnit::ProjectTree, "SourceList", "Project"},
         {MainFormUnit::Attribute, "Attribute", "Attribute"},
-        {MainFormUnit::TimeLine, "FrameControl", "Timeline"},
+        {MainFormUnit::TimeLine, "FrameControl", "Frame Control"},
         {MainFormUnit::CellMap, "SourceObject", "Cell Map"},
         {MainFormUnit::CurveEditor, "CurveEditorCaption", "Curve Editor"},
         {MainFormUnit::LayoutCanvas, "Layout", "Layout"},
@@ -214,7 +214,7 @@ TEST_F(MainWindow, TheFirstPaintShowsEnglishDockTitles)
         {MainFormUnit::InstanceList, "InstanceList", "Instance List"},
         {MainFormUnit::LayoutInfo, "LayoutInfo", "Layout Information"},
         {MainFormUnit::NoticeList, "NoticeList", "Log"},
-        {MainFormUnit::PartTree, "PartTree", "Part Tree"},
+        {MainFormUnit::PartTree, "PartTree", "Parts Tree"},
         {MainFormUnit::Templates, "Tmplate", "Templates"},
     };
     // The tab bars show what the user reads on screen.

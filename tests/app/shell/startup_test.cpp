@@ -1,4 +1,5 @@
 // The built editor program, started as a child process in a home of its own.
+#include "support/privatehome.h"
 #include "support/testenv.h"
 #include "support/wholefile.h"
 
@@ -55,12 +56,8 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const QString r = QString::fromStdString(root);
-        env.insert("HOME", r + "/home");
-        env.insert("XDG_DATA_HOME", r + "/data");
-        env.insert("XDG_CONFIG_HOME", r + "/config");
-        env.insert("XDG_CACHE_HOME", r + "/cache");
-        env.insert("XDG_STATE_HOME", r + "/state");
-        env.insert("XDG_RUNTIME_DIR", r + "/runtime");
+        for (const auto& [name, value] : kvtest::privateHomeVariables(root))
+            env.insert(QString::fromStdString(name), QString::fromStdString(value));
         env.insert("TMPDIR", r + "/tmp");
         // Qt, Mesa and libdbus keep small blocks until the end.
         env.insert("ASAN_OPTIONS", "detect_leaks=0");

@@ -3,6 +3,7 @@
 // buttons and its popup.
 
 #include "views/valuedialogs/valuedialogsfixture.h"
+#include "views/valuedialogs/signaldefinitions.h"
 
 #include "app/signals/signalcreatedialog.h"
 #include "app/signals/signalhistorywindow.h"
@@ -35,62 +36,6 @@ using namespace valuedialogtest;
 namespace {
 
 using PT = KvSignalParamType;
-
-// Definitions b ("Bee": integer n, floating f, index k over list lst with ids 10 and 20,
-// text t, index m over a list that does not exist), a (no name, value "missing") and a
-// second b ("Bee again"), in that file order.
-class SignalDefinitions {
-public:
-    SignalDefinitions() : m_saved(gSignal)
-    {
-        m_signal.commands = {{"b", "Bee", "vb"}, {"a", "", "missing"}, {"b", "Bee again", "vb"}};
-        KvSignalValueSettings vb;
-        vb.id = "vb";
-        vb.params = {{"n", "Number", PT::integer, ""},
-                     {"f", "Float", PT::floating, ""},
-                     {"k", "Kind", PT::index, "lst"},
-                     {"t", "Text", PT::text, ""},
-                     {"m", "Missing", PT::index, "nolist"}};
-        m_signal.values = {vb};
-        KvSignalListSettings list;
-        list.id = "lst";
-        list.items = {{10, "ten"}, {20, "twenty"}};
-        m_signal.lists = {list};
-        m_signal.resetMap();
-        gSignal = &m_signal;
-    }
-    ~SignalDefinitions() { gSignal = m_saved; }
-    SignalDefinitions(const SignalDefinitions&) = delete;
-    SignalDefinitions& operator=(const SignalDefinitions&) = delete;
-
-    KvSignal& signal() { return m_signal; }
-
-private:
-    KvSignal m_signal;
-    KvSignal* m_saved;
-};
-
-KvSignalParam param(const char* id, PT type, int i = 0, float f = 0, const char* text = "")
-{
-    KvSignalParam p;
-    p.paramId = id;
-    p.type = type;
-    if (type == PT::floating)
-        p.value.f = f;
-    else
-        p.value.i = i;
-    p.textValue = text;
-    return p;
-}
-
-KvSignalCommand command(const char* id, std::vector<KvSignalParam> params = {}, const char* note = "")
-{
-    KvSignalCommand c;
-    c.commandId = id;
-    c.params = std::move(params);
-    c.note = note;
-    return c;
-}
 
 const KvSignalParam* findParam(const KvSignalCommand& c, const char* id)
 {
@@ -125,7 +70,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     }
 
-    SignalDefinitions definitions;
+    SignalDefinitions definitions{true};
     SignalCreateDialog dialog{nullptr};
     QComboBox* combo = dialog.findChild<QComboBox*>("ComboBoxItemCommand");
     QTreeWidget* params = dialog.findChild<QTreeWidget*>("ListBoxItemParams");
@@ -240,7 +185,7 @@ protected:
     }
     QString message(const char* id) { return qtliblayer::qtlStringResource::getTextsString("Message", id); }
 
-    SignalDefinitions definitions;
+    SignalDefinitions definitions{true};
     SignalHistoryWindow window{nullptr};
     std::string dir = kvtest::makeTempDir("signalhistory");
     std::unique_ptr<kvtest::HookScope<KvOpenFileDialogHook, KvOpenFileDialogHook>> chooser;
@@ -587,7 +532,7 @@ protected:
     };
     Dialogs dialogs;
     kvtest::HookScope<IKvSignalDialogs*, IKvSignalDialogs*> installed{&KvSetSignalDialogs, &dialogs};
-    SignalDefinitions definitions;
+    SignalDefinitions definitions{true};
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The built editor without a window, with the built log sender, against a loopback HTTPS
 // server: what reaches the server for a run, and a run whose sender is missing.
 #include "startenvironment.h"
+#include "support/privatehome.h"
 #include "support/builtprogram.h"
 #include "support/httpstestserver.h"
 #include "support/testenv.h"
@@ -43,7 +44,7 @@ class EditorHome {
 public:
     EditorHome() : root(kvtest::makeTempDir("home"))
     {
-        for (const char* sub : {"home", "data/Kelvora7", "config", "cache", "runtime", "tmp"})
+        for (const char* sub : {"home", "data/Kelvora7", "config", "cache", "state", "runtime", "tmp"})
             std::filesystem::create_directories(root + "/" + sub);
         ::chmod((root + "/runtime").c_str(), 0700);
     }
@@ -80,11 +81,8 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const QString r = QString::fromStdString(root);
-        env.insert("HOME", r + "/home");
-        env.insert("XDG_DATA_HOME", r + "/data");
-        env.insert("XDG_CONFIG_HOME", r + "/config");
-        env.insert("XDG_CACHE_HOME", r + "/cache");
-        env.insert("XDG_RUNTIME_DIR", r + "/runtime");
+        for (const auto& [name, value] : kvtest::privateHomeVariables(root))
+            env.insert(QString::fromStdString(name), QString::fromStdString(value));
         env.insert("TMPDIR", r + "/tmp");
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
         env.remove("QT_QPA_PLATFORM");

@@ -16,6 +16,7 @@
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"
+#include "foundation/qtsupport/stringresource.h"
 #include "foundation/qtsupport/textidtables.h"
 #include "gui/commands/command.h"
 #include "gui/commands/keybindcontroller.h"
@@ -36,6 +37,7 @@
 #include "model/sequence/sequencepack.h"
 #include "model/sound/audiopack.h"
 #include "model/undo/globalundobuffer.h"
+#include "views/canvas/layoutgadget.h"
 #include "views/cellmap/cellmapwidget.h"
 #include "views/panels/parttreewidget.h"
 #include "views/panels/projectlistwidget.h"
@@ -85,6 +87,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "support/contrast.h"
 #include "support/textsfit.h"
 #include "windowstack.h"
 #include "xinput.h"
@@ -388,8 +391,6 @@ const std::set<std::pair<std::string, QString>> kCaptionsNamedAsContexts = {
     {"SignalSettingsEditor", QStringLiteral("Commands")},
 };
 
-double luminance(const QColor& c) { return 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF(); }
-
 // An icon that was given but shows nothing: its picture did not load.
 bool iconUnloaded(const QIcon& icon, QSize size)
 {
@@ -606,8 +607,25 @@ public:
             if (iconUnloaded(a->icon(), {}))
                 note(where, "icon not loaded", plainText(a));
             checkText(where, a->text(), QStringLiteral("entry"));
+            checkEntryKey(where, a);
         }
         checkMenuTexts(where, menu);
+    }
+
+    // A context menu's entry whose command has a key in the entry's scope shows that key, as
+    // the menu bar's entries show theirs.
+    // The keys the entries of the menus looked at show, by the menu's name and the entry's text.
+    std::map<std::string, QKeySequence> entryKeys;
+
+    void checkEntryKey(const std::string& where, QAction* a)
+    {
+        entryKeys[where + " > " + plainText(a).toStdString()] = a->shortcut();
+        auto* entry = qobject_cast<KvMenuAction*>(a);
+        if (!entry || !entry->command() || !entry->argument().isEmpty())
+            return;
+        const int key = gKeyBindController.getShortCutValueFromCommand(entry->getCommand(), entry->getTarget());
+        if (key && (a->shortcut() != QKeySequence(key) || !a->isShortcutVisibleInContextMenu()))
+            note(where, "entry shows no key", plainText(a) + QLatin1String(" for ") + QKeySequence(key).toString());
     }
 
     // The table's texts on the entries of a menu, named "menu:" and the start of where the
@@ -766,7 +784,7 @@ public:
             } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
                 const QPalette p = v->palette();
                 if (v->alternatingRowColors() &&
-                    std::abs(luminance(p.color(QPalette::AlternateBase)) - luminance(p.color(QPalette::Text))) < 0.3)
+                    kvtest::contrast(p.color(QPalette::AlternateBase).rgb(), p.color(QPalette::Text).rgb()) < 3.0)
                     note(where, "unreadable alternate rows " + windowName(v));
             }
         }
@@ -996,7 +1014,7 @@ public:
             checkChooser(window, name, true);
     }
 
-    static constexpr const char* kChoosers[] = {"pbOutputType", "pbWebPLossyType"};
+    static constexpr const char* kChoosers[] = {"pbOutputType", "pbWebPLossyType", "PopupBoxMeshType"};
 
     void checkChooser(QWidget* window, const char* name, bool outer)
     {
@@ -1585,6 +1603,8 @@ public:
 
     // The table's texts on the main window's controls a trigger shows, as a panel it docks.
     static void checkMainWindowTexts() { Sweep::checkControlTexts(gMainFormUnit); }
+
+    Sweep& sweep() { return m_sweep; }
 
     // What the project is now becomes what the next trigger must leave it as.
     void rebase()
@@ -2185,6 +2205,35 @@ void sweepWeightEditor(Surface& surface)
     ASSERT_TRUE(pickRow(QStringLiteral("KvAnimation"), before));
 }
 
+// The weight editor as the canvas's manual weight switch opens and closes it, and its modes
+// as their buttons pick them.
+struct WeightEditor {
+    QPointer<KvToolButton> toggle;
+    QPointer<QWidget> editor;
+
+    bool setOpen(bool open)
+    {
+        if (toggle && toggle->isChecked() != open)
+            QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, toggle->rect().center());
+        return QTest::qWaitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("KvManualWeight"))
+                    editor = w;
+            return editor && editor->isVisible() == open && (!open || editor->testAttribute(Qt::WA_Mapped));
+        }, 10000);
+    }
+    // The mode's button clicked, and its group shown.
+    bool pickMode(const char* button, const char* group)
+    {
+        auto* b = editor ? editor->findChild<QPushButton*>(QLatin1String(button)) : nullptr;
+        auto* g = editor ? editor->findChild<QGroupBox*>(QLatin1String(group)) : nullptr;
+        if (!b || !g || !b->isVisible())
+            return false;
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+        return QTest::qWaitFor([&] { return g->isVisible(); }, 5000);
+    }
+};
+
 // The weight editor in brush mode, which it keeps while closed, and the brush settings its
 // "Edit brush" button opens: with the mesh part picked, so its tools are enabled, the editor is
 // opened by its switch, put in brush mode by its mode button and closed; opened again to be
@@ -2204,26 +2253,10 @@ void sweepWeightBrush(Surface& surface)
     QPointer<KvToolButton> toggle = weightSwitch();
     ASSERT_FALSE(toggle.isNull()) << "the canvas shows no enabled manual weight switch";
     ASSERT_TRUE(pickPart("skin"));
-    QPointer<QWidget> editor;
-    auto setOpen = [&](bool open) {
-        if (toggle && toggle->isChecked() != open)
-            QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, toggle->rect().center());
-        return QTest::qWaitFor([&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == QLatin1String("KvManualWeight"))
-                    editor = w;
-            return editor && editor->isVisible() == open && (!open || editor->testAttribute(Qt::WA_Mapped));
-        }, 10000);
-    };
-    // The mode's button clicked, and its group shown.
-    auto pickMode = [&](const char* button, const char* group) {
-        auto* b = editor->findChild<QPushButton*>(QLatin1String(button));
-        auto* g = editor->findChild<QGroupBox*>(QLatin1String(group));
-        if (!b || !g || !b->isVisible())
-            return false;
-        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
-        return QTest::qWaitFor([&] { return g->isVisible(); }, 5000);
-    };
+    WeightEditor weights{toggle, nullptr};
+    QPointer<QWidget>& editor = weights.editor;
+    auto setOpen = [&](bool open) { return weights.setOpen(open); };
+    auto pickMode = [&](const char* button, const char* group) { return weights.pickMode(button, group); };
     ASSERT_TRUE(setOpen(true)) << "the manual weight switch opened no editor";
     ASSERT_TRUE(pickMode("ButtonModeBrush", "GroupBoxModeBrush")) << "the weight editor shows no brush mode";
     ASSERT_TRUE(setOpen(false));
@@ -2391,6 +2424,72 @@ bool clickDockTab(QDockWidget* dock)
                 break;
             }
     return QTest::qWaitFor([&] { return dock->isVisible() && !dock->visibleRegion().isEmpty(); }, 10000);
+}
+
+// The menu bar's entry of the command, found down its menus; null when there is none.
+QAction* menuBarEntry(const QList<QAction*>& actions, const QString& command)
+{
+    for (QAction* a : actions) {
+        if (QMenu* sub = a->menu()) {
+            if (QAction* found = menuBarEntry(sub->actions(), command))
+                return found;
+        } else if (commandOf(a) == command) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+// The canvas's context menus as a right click on the canvas opens them, each looked at and
+// closed: the main one, whose part entries show the keys the Edit menu's entries show for the
+// same edits; then, with the weight editor open on the setup animation and the mesh part, the
+// menu of numeric input and, in brush mode, that of brush painting. The editor is put back in
+// numeric input and closed, and the part and animation picked before are picked again.
+void sweepCanvasMenus(Surface& surface)
+{
+    KvProject* project = gController.getProject();
+    KvAnimation* before = project->currentAnimation();
+    const std::string part = project->currentPart() ? project->currentPart()->name() : std::string();
+    ASSERT_TRUE(clickDockTab(gMainFormUnit->dock(MainFormUnit::LayoutCanvas))) << "the canvas does not show";
+    LayoutGadget* canvas = gMainFormUnit->dock(MainFormUnit::LayoutCanvas)->findChild<LayoutGadget*>();
+    ASSERT_TRUE(canvas && canvas->view()) << "the canvas pane holds no canvas";
+    QPointer<QWidget> view = canvas->view();
+    auto open = [&](const char* where) {
+        const QPoint at = view->rect().center();
+        const auto entries = surface.popupMenu(where, {}, [view, at] {
+            if (view)
+                rightClick(view, at);
+        });
+        EXPECT_FALSE(entries.empty()) << where << ": no menu or no entry";
+    };
+    open("canvas menu");
+    for (const auto& [command, edit] : {std::pair{"CutPart", "Cut"}, std::pair{"CopyPart", "Copy"}, std::pair{"PastePart", "Paste"}}) {
+        QAction* bar = menuBarEntry(gMainFormUnit->menuBar()->actions(), QLatin1String(edit));
+        ASSERT_NE(bar, nullptr) << "the menu bar has no entry of " << edit;
+        const std::string entry = "canvas menu > " + qtliblayer::qtlStringResource::getCommandString(command).toStdString();
+        const auto shown = surface.sweep().entryKeys.find(entry);
+        ASSERT_NE(shown, surface.sweep().entryKeys.end()) << entry << ": not shown";
+        EXPECT_FALSE(bar->shortcut().isEmpty()) << edit;
+        EXPECT_EQ(shown->second, bar->shortcut()) << entry << " shows " << shown->second.toString().toStdString()
+                                                  << ", the menu bar's " << edit << " " << bar->shortcut().toString().toStdString();
+    }
+
+    QPointer<KvToolButton> toggle = weightSwitch();
+    ASSERT_FALSE(toggle.isNull()) << "the canvas shows no enabled manual weight switch";
+    ASSERT_TRUE(pickPart("skin"));
+    WeightEditor weights{toggle, nullptr};
+    ASSERT_TRUE(weights.setOpen(true)) << "the manual weight switch opened no editor";
+    EXPECT_TRUE(weights.pickMode("ButtonModeDirect", "GroupBoxModeDirect"));
+    open("canvas direct weight menu");
+    EXPECT_TRUE(weights.pickMode("ButtonModeBrush", "GroupBoxModeBrush"));
+    open("canvas brush weight menu");
+    EXPECT_TRUE(weights.pickMode("ButtonModeDirect", "GroupBoxModeDirect"));
+    EXPECT_TRUE(weights.setOpen(false));
+    ASSERT_TRUE(pickRow(QStringLiteral("KvAnimation"), before));
+    if (!part.empty() && project->currentPart() != before->pack()->model()->findPart(part)) {
+        EXPECT_TRUE(pickPart(part.c_str()));
+    }
+    surface.rebase();
 }
 
 // The windows of what is picked: the indexed renaming of two cells picked in the cell list
@@ -2631,6 +2730,17 @@ void sweepTagDialog(Surface& surface)
             auto* ok = window->findChild<QPushButton*>(QStringLiteral("OkButton"));
             if (!name || !ok)
                 return false;
+            // The names it refuses first, each warning looked at and closed: none, then one
+            // with a space.
+            name->clear();
+            watcher.clickIn(ok, "TagEditDialog > OkButton without a name");
+            if (!window)
+                return true;
+            QTest::keyClicks(name, QStringLiteral("a b"));
+            watcher.clickIn(ok, "TagEditDialog > OkButton, a name with a space");
+            if (!window)
+                return true;
+            name->clear();
             QTest::keyClicks(name, QStringLiteral("sweep"));
             QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
             return true;
@@ -2745,6 +2855,8 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
     sweepWeightEditor(surface);
     if (!::testing::Test::HasFatalFailure())
         sweepWeightBrush(surface);
+    if (!::testing::Test::HasFatalFailure())
+        sweepCanvasMenus(surface);
     if (::testing::Test::HasFatalFailure())
         return;
     sweepTimeLineMenus(surface, "arm");

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,8 +86,20 @@ TEST_F(MenuBar, BuildsTheMenusInResourceOrder)
     // not built.
     EXPECT_EQ(texts(bar), (std::vector<std::string>{"File", "Edit", "View", "Project",
                                                      "Animation", "Window", "Help"}));
-    for (QAction* action : bar->actions())
+    // Every menu of the bar, sub-menus too, ignores a double click that arrives after it closed.
+    std::function<void(QMenu*)> expectSafe = [&](QMenu* menu) {
+        for (QAction* action : menu->actions()) {
+            if (!action->menu())
+                continue;
+            EXPECT_TRUE(qobject_cast<SafeMenu*>(action->menu())) << action->text().toStdString();
+            expectSafe(action->menu());
+        }
+    };
+    for (QAction* action : bar->actions()) {
         EXPECT_TRUE(qobject_cast<SafeMenu*>(action->menu())) << action->text().toStdString();
+        if (action->menu())
+            expectSafe(action->menu());
+    }
 
     // Options and Quit stand in the File menu here.
     EXPECT_EQ(texts(topMenu(bar, "File")),

@@ -48,6 +48,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 
 #include <cstdlib>
 #include <deque>
@@ -698,4 +699,29 @@ TEST(MeshEditorDialog, CommitOnACellOfAMeshPartRemovesDeformKeysAndBindingsInOne
     EXPECT_FALSE(skinAnime->keyframes(KvAttributeKind::DEFM)->keyframeDic().empty());
     EXPECT_EQ(skin->meshBind.meshVerticesBindArray.size(), bound);
     body->releaseAnimeReference(skinAnime);
+}
+// A grid mesh switched to the free type by the keys: the free type's groups take the grid's
+// place, so the window grows only as far as they need (never by the grid group's height as
+// well, which would carry its status line off a small screen), and every text fits in both.
+TEST(MeshEditorDialog, SwitchingAGridToTheFreeTypeGrowsTheWindowOnlyAsFarAsItNeeds)
+{
+    kvtest::ProgramStyleScope style;
+    ASSERT_TRUE(style.loaded());
+    ScriptedBoxes boxes({KvQueryResult_No, KvQueryResult_No, KvQueryResult_No});
+    CellProject p;
+    p.makeGridMesh(4, 2);
+    runEditor(p.cell, [&](MeshEditorDialog& d) {
+        auto* type = child<QComboBox>(&d, "PopupBoxMeshType");
+        ASSERT_EQ(type->currentIndex(), 1);
+        std::vector<std::string> cut = kvtest::cutTexts(d);
+        EXPECT_TRUE(cut.empty()) << "grid: " << ::testing::PrintToString(cut);
+        const int before = d.height();
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_Home);
+        QTest::qWait(200);
+        ASSERT_EQ(type->currentIndex(), 0);
+        EXPECT_LE(d.height(), std::max(before, d.minimumSizeHint().height()));
+        cut = kvtest::cutTexts(d);
+        EXPECT_TRUE(cut.empty()) << "free: " << ::testing::PrintToString(cut);
+    });
 }

@@ -2,6 +2,7 @@
 // parameter editors, and the dialog's row operations and commits on the fixture pack.
 
 #include "valuedialogsfixture.h"
+#include "signaldefinitions.h"
 
 #include "gui/widgets/integeredit.h"
 #include "gui/widgets/lineedit.h"
@@ -22,57 +23,6 @@ namespace {
 using PT = KvSignalParamType;
 constexpr KvAttributeKind kSign = KvAttributeKind::SIGN;
 
-// Definitions b ("Bee", four parameters) and a (no name, a value definition that does not
-// exist), in that file order.
-class SignalDefinitions {
-public:
-    SignalDefinitions() : m_saved(gSignal)
-    {
-        m_signal.commands = {{"b", "Bee", "vb"}, {"a", "", "missing"}};
-        KvSignalValueSettings vb;
-        vb.id = "vb";
-        vb.params = {{"n", "Number", PT::integer, ""},
-                     {"f", "Float", PT::floating, ""},
-                     {"k", "Kind", PT::index, "lst"},
-                     {"t", "Text", PT::text, ""}};
-        m_signal.values = {vb};
-        KvSignalListSettings list;
-        list.id = "lst";
-        list.items = {{10, "ten"}, {20, "twenty"}};
-        m_signal.lists = {list};
-        m_signal.resetMap();
-        gSignal = &m_signal;
-    }
-    ~SignalDefinitions() { gSignal = m_saved; }
-    SignalDefinitions(const SignalDefinitions&) = delete;
-    SignalDefinitions& operator=(const SignalDefinitions&) = delete;
-
-private:
-    KvSignal m_signal;
-    KvSignal* m_saved;
-};
-
-KvSignalParam param(const char* id, PT type, int i = 0, float f = 0, const char* text = "")
-{
-    KvSignalParam p;
-    p.paramId = id;
-    p.type = type;
-    if (type == PT::floating)
-        p.value.f = f;
-    else
-        p.value.i = i;
-    p.textValue = text;
-    return p;
-}
-
-KvSignalCommand command(const char* id, std::vector<KvSignalParam> params = {}, const char* note = "")
-{
-    KvSignalCommand c;
-    c.commandId = id;
-    c.params = std::move(params);
-    c.note = note;
-    return c;
-}
 
 TEST(SignalRows, TextsNameTheCommandListItsValuesAndKeepTheNoteOnOneLine)
 {

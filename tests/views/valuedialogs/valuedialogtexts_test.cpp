@@ -2,6 +2,7 @@
 // English catalogue loaded: each control's own text, never a text id.
 #include "foundation/qtsupport/translations.h"
 #include "support/controltexts.h"
+#include "support/textsfit.h"
 #include "views/valuedialogs/attraudioeditdialog.h"
 #include "views/valuedialogs/attrusereditdialog.h"
 #include "views/valuedialogs/attrvertextranseditdialog.h"
@@ -46,4 +47,16 @@ TEST_F(ValueDialogTexts, TheSoundUserDataAndVertexDialogsShowTheirTexts)
                                 {"groupBox_2", "Skew"},
                                 {"checkBoxAbs", "AbsolutePosition"},
                                 {"ClearButton", "Reset"}});
+}
+
+// Under the program's style sheets the sound dialog's texts fit their controls: the repeat
+// count's caption is not cut at its start.
+TEST_F(ValueDialogTexts, TheSoundDialogsTextsFitTheirControls)
+{
+    kvtest::ProgramStyleScope style;
+    ASSERT_TRUE(style.loaded());
+    AttrAudioEditDialog sound(nullptr);
+    sound.show();
+    const std::vector<std::string> cut = kvtest::cutTexts(sound);
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
 }

@@ -7,6 +7,8 @@
 #include "../../../gui/widgets/dragtest.h"
 
 #include "edit/controllers/controller.h"
+#include "foundation/log/log.h"
+#include "support/loglines.h"
 #include "gui/commands/gui.h"
 #include "gui/widgets/dragpayload.h"
 #include "model/anim/animation.h"
@@ -1704,6 +1706,66 @@ TEST_F(CanvasBones, ASelectedBoneInSetupModeLooksAsReviewed)
     const QImage image = select({bound});
     pack.project->setSetupmode(false);
     compareGolden(image.copy(36, 126, 232, 48), "bone.png");
+}
+
+// The hit bounds tint what is drawn red: a part's bounds leave its local scale out
+// (a part drawn at half its width keeps its whole quad), and a bone's are its hit box, from a
+// tenth of its length behind its root to a tenth beyond its tip and 0.15 of it to each side,
+// wider than its drawn diamond.
+TEST_F(CanvasBones, HitBoundsLeaveTheLocalScaleOutAndABoneShowsItsHitBox)
+{
+    ASSERT_TRUE(pack.loaded);
+    // Screen (600, 150), drawn from 584 to 616.
+    KvPart* narrow = addRedPart("narrow", 200, 150);
+    key(narrow, K::LSCX, 0, 0.5f);
+    narrow->boundsType = KvBoundsType::quad;
+    // Screen (500, 520) to (564, 520).
+    KvPart* bone = addTyped("boxedBone", KvPartType::armature, 100, -220, 0);
+    bone->boundsType = KvBoundsType::quad;
+    gController.SetCurrentAnimation(animation);
+    gController.SetCurrentPart(nullptr, -1, false);
+    options.settings().boneDisp = true;
+    options.settings().showBounds = false;
+    panel->core().requestUpdateGL();
+    const QImage plain = shot();
+    options.settings().showBounds = true;
+    panel->core().requestUpdateGL();
+    const QImage bounds = shot();
+    struct Case {
+        QPoint at;
+        bool inside;
+    } cases[] = {
+        // Beside the narrow part's drawn half, inside its quad; beyond the quad.
+        {{626, 145}, true}, {{575, 145}, true}, {{640, 145}, false},
+        // Beside the bone's diamond, 45 along it and 8 off it on either side; 14 off it, outside the box;
+        // 3 behind its root.
+        {{545, 512}, true}, {{545, 528}, true}, {{545, 506}, false}, {{497, 515}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
+        const QRgb was = plain.pixel(c.at), now = bounds.pixel(c.at);
+        if (c.inside)
+            EXPECT_TRUE(qRed(now) > qRed(was) + 20 && qBlue(now) < qBlue(was)) << std::hex << now << " over " << was;
+        else
+            EXPECT_TRUE(close(now, was)) << std::hex << now << " over " << was;
+    }
+}
+
+// A selected part that the played animation has no state for is left out of the group box
+// and told as a warning, ten times in a run at most.
+TEST_F(CanvasBones, ASelectedPartWithoutAStateIsToldTenTimesAtMost)
+{
+    ASSERT_TRUE(pack.loaded);
+    KvPart stray;
+    stray.setName("stray");
+    kvtest::LogLines log;
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(panel->core().SetPartsSelection({bound, &stray}));
+    panel->core().SetPartsSelection({});
+    const std::string warning = std::to_string(WRN) +
+                                ":[internal] Couldn't find part state for stray. Layout parts selection should "
+                                "rebuild after rebuilding animation controller.";
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), warning), 10) << log.lines.size() << " lines";
 }
 
 TEST(CanvasPanelAliases, GenericCommandsBecomeTheCanvassOwnAndOtherGlobalOnesRunNothing)
