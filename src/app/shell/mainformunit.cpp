@@ -632,7 +632,13 @@ void MainFormUnit::showEvent(QShowEvent* event)
     // so the window shows at once and its loading box over it; a window that never paints
     // starts after the longest wait all the same, and one that goes never does.
     m_startProjectPending = true;
-    KvAfterFirstPaint(this, [this] { finishStartUp_(); }, KvWhenWindowGoes::dropWork);
+    KvAfterFirstPaint(
+        this,
+        [this] {
+            startAutoBackup_();
+            finishStartUp_();
+        },
+        KvWhenWindowGoes::dropWork);
 }
 
 void MainFormUnit::restoreSavedLayout_()
@@ -698,7 +704,7 @@ void MainFormUnit::closeSplash()
 
 void MainFormUnit::startSound_()
 {
-    if (std::exchange(m_soundStarted, true))
+    if (KvAudioController::getInstance())
         return;
     KvAudioController::create();
     const int cacheSize = KvOption::getInstance()->intValue("env.other.soundFileDataCacheSize");
@@ -729,16 +735,14 @@ void MainFormUnit::finishStartUp_()
         if (!KvImageStore::getInstance()->isReady())
             return;
         m_iconWait->stop();
-        m_startUpPending = false;
     });
     m_iconWait->start();
 }
 
-void MainFormUnit::paintEvent(QPaintEvent*)
+bool MainFormUnit::startUpPending() const { return !m_iconWait || m_iconWait->isActive(); }
+
+void MainFormUnit::startAutoBackup_()
 {
-    if (!m_firstPaintPending)
-        return;
-    m_firstPaintPending = false;
     if (m_noSavedLayout && !isMinimized())
         QtlWindowStateFile::getInstance()->saveToJson(QString::fromLatin1(kDefaultLayout), -1);
     KvLog(INF, "Started auto backup task.");
@@ -757,7 +761,7 @@ void MainFormUnit::resizeEvent(QResizeEvent* event)
     if (!m_noSavedLayout || !m_firstActivationPending || !isMaximized())
         return;
     arrangeDefaultDocks_();
-    if (!m_firstPaintPending)
+    if (!firstPaintPending())
         QtlWindowStateFile::getInstance()->saveToJson(QString::fromLatin1(kDefaultLayout), -1);
 }
 

@@ -110,10 +110,12 @@ public:
     KvOpenGLProcWidget* openGLProcWidget() const { return m_glProc; }
     bool newDay() const { return m_newDay; }
     bool noSavedLayout() const { return m_noSavedLayout; }
-    bool firstPaintPending() const { return m_firstPaintPending; }
+    // Until the work after the first paint began: the automatic backup started, then the
+    // OpenGL helper made.
+    bool firstPaintPending() const { return !m_glProc; }
     // True until the start-up work queued behind the first paint is done: sound set up and
     // the icon catalogue loaded.
-    bool startUpPending() const { return m_startUpPending; }
+    bool startUpPending() const;
     // Until the splash closes, which also runs the first day's checks.
     bool splashPending() const { return m_splashPending; }
     bool taskTimerArmed() const { return m_taskTimer != -1; }
@@ -175,13 +177,14 @@ protected:
     // editor, the project given at start, the panels not made yet, then the icon catalogue's
     // end.
     void finishStartUp_();
+    // Saves the first layout of a window without one and starts the automatic backup.
+    void startAutoBackup_();
     // Each once: the saved layout (before the first show when showFirst shows the window);
     // the project given at start; the OpenGL processing view.
     void restoreSavedLayout_();
     void logoBarToTheEnd_();
     void loadStartProject_();
     void startProcWidget_();
-    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // With no saved layout, each size the maximised window takes while it starts up gives
@@ -220,10 +223,7 @@ private:
     bool m_savedLayoutRestored = false;
     // The project given at start waits for the first paint.
     bool m_startProjectPending = false;
-    bool m_firstPaintPending = true;
-    bool m_startUpPending = true;
     bool m_splashPending = true;
-    bool m_soundStarted = false;
     QTimer* m_iconWait = nullptr;
     bool m_firstActivationPending = true;
     int m_taskTimer = -1;

@@ -471,6 +471,12 @@ int KvEditorMain(int argc, char** argv)
 
     createWidgetFreeServices();
 
+    // The option file names the language, but its own load may already log or ask: until
+    // the language is known the texts are English.
+    if (loadFrom(kvTranslator_en, qtliblayer::KvTextTranslationName(1)) &&
+        !qtliblayer::InitKV_StringResource())
+        qtliblayer::qtlStringResource::notifyTextsChanged();
+
     qtliblayer::createApplicationDataFolder();
     const std::string optionPath =
         KvPath::combine(dataFolder, "KvOption." + KvOption::defaultFileExtension());

@@ -152,6 +152,9 @@ KvOption* KvOption::createFromFile(const std::string& path, const KvFileIoOption
     // What could not be read stays the user's: it is never overwritten in place.
     if (store->m_unreadable && !store->keepUnreadableFile_(path))
         return store;
+    // The file written carries the name its next load reconciles to, so that load keeps it.
+    if (option.reconcileName)
+        store->setName(KvPath::getFilenameOnly(path));
     // On a first start the data folder may not exist yet.
     KvPath::createDirectoryForFile(path);
     store->saveToFile(path, option, true);

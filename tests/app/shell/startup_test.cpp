@@ -117,6 +117,16 @@ QString exportTasks(const std::string& folder, const std::string& version, const
         R"(","outputFolder":")" + out + R"("}}]})");
 }
 
+// The small project of the shell fixtures, copied into the home's "project" folder; the folder.
+std::string copyShellProject(const EditorHome& home)
+{
+    const std::string dir = home.root + "/project";
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"game.kvpj", "hero.kvce", "ui.kvce", "hero.kvae", "sheet.png"})
+        kvtest::writeFile(dir + "/" + name, kvtest::readFile(kvtest::fixture(std::string("shell/") + name)));
+    return dir;
+}
+
 // Waits until the log file holds the text.
 bool waitForLog(const EditorHome& home, const std::string& text, int ms = 60000)
 {
@@ -204,6 +214,36 @@ TEST(EditorProgram, LaterStartsKeepTheFirstBootVersionOrMarkAnOlderProfile)
     EXPECT_EQ(kept, 1u);
 }
 
+TEST(EditorProgram, EachStartOfAHomeLogsTextsNotIdsAndTheOptionFileKeepsItsName)
+{
+    EditorHome home;
+    const std::string dir = copyShellProject(home);
+    const QStringList openAndClose{QString::fromStdString(dir + "/game.kvpj"), "--nogui", "--command",
+                                   R"({"version":1,"tasks":[{"command":"close_project","args":{}}]})"};
+    const std::string optionPath = home.dataFolder() + "/KvOption.kvop";
+    for (int start = 1; start <= 3; ++start) {
+        const EditorRun run = home.run(openAndClose);
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        // A message logged by its id before its text is found shows the bare id.
+        const std::string log = home.logText();
+        EXPECT_FALSE(has(log, "] ID:")) << "start " << start << "\n" << log;
+        EXPECT_FALSE(has(log, "NameTagWasReconciled")) << "start " << start;
+        EXPECT_TRUE(has(kvtest::readFile(optionPath), "<name>KvOption</name>")) << "start " << start;
+    }
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(home.dataFolder() + "/default.kv-signalsettings")));
+
+    // An option file written by an older editor, without its name: the name is reconciled
+    // as the load runs, before the language is known, and the log says so in words.
+    std::string option = kvtest::readFile(optionPath);
+    option.replace(option.find("<name>KvOption</name>"), std::strlen("<name>KvOption</name>"), "<name></name>");
+    kvtest::writeFile(optionPath, option);
+    ASSERT_EQ(home.run(emptyList).exitCode, 0);
+    const std::string log = home.logText();
+    EXPECT_TRUE(has(log, "The name in the file was changed to its file name.")) << log;
+    EXPECT_FALSE(has(log, "] ID:")) << log;
+}
+
 TEST(EditorProgram, WithoutAWindowAQuestionIsAnsweredAndLoggedNotShown)
 {
     EditorHome home;
@@ -234,10 +274,7 @@ TEST(EditorProgram, AMissingProjectFailsTheRun)
 TEST(EditorProgram, AProjectGivenBeforeTheSwitchesOpensAndCloses)
 {
     EditorHome home;
-    const std::string dir = home.root + "/project";
-    std::filesystem::create_directories(dir);
-    for (const char* name : {"game.kvpj", "hero.kvce", "ui.kvce", "hero.kvae", "sheet.png"})
-        kvtest::writeFile(dir + "/" + name, kvtest::readFile(kvtest::fixture(std::string("shell/") + name)));
+    const std::string dir = copyShellProject(home);
     const EditorRun run = home.run({QString::fromStdString(dir + "/game.kvpj"), "--nogui", "--command",
                                     R"({"version":1,"tasks":[{"command":"close_project","args":{}}]})"});
     ASSERT_TRUE(run.finished);
