@@ -1,6 +1,13 @@
 # Warnings, sanitizers and the helpers every library and test program uses.
 
 add_compile_options(-Wall -Wextra)
+
+# No path of the source or build tree is compiled in: the assertions' __FILE__ and the debug
+# information name files from the tree's root ("./src/..."), whatever folder the tree was
+# built in and whether or not ccache rewrites the paths it is given; gdb started in the
+# source folder finds the sources. The build tree's map comes last, so that a build folder
+# inside the source folder is mapped as a build folder.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 if(KV_WERROR)
   add_compile_options(-Werror)
 endif()

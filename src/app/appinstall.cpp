@@ -17,7 +17,6 @@
 #include "app/shell/progressdialogs.h"
 #include "app/shell/shellcallpoints.h"
 #include "app/shell/shellprojectservices.h"
-#include "app/shell/termination.h"
 #include "app/shell/globalkeyeventhandler.h"
 #include "app/shell/shellviews.h"
 #include "app/shell/validateproject.h"
@@ -124,7 +123,6 @@ void installValidationLinks()
 
 void KvInstallAppHooks()
 {
-    KvSetTerminationClock(&KvMonotonicSeconds);
     qtliblayer::qtlMenuManager::setCommandSink(&dispatch);
     KvCommand::setDispatchHook(&dispatch);
     KvRegisterUndoPlaybackCommands();

@@ -32,8 +32,51 @@ void printingCallback(int signal, const std::string& text)
     std::fflush(stderr);
 }
 
-std::vector<std::string> g_texts;
-void keepingCallback(int, const std::string& text) { g_texts.push_back(text); }
+// The callback runs in a child of the crashed process: what it keeps goes into this file,
+// one record per call, "pid P parent Q" and the text, each ended by a line "---".
+std::string g_recordFile;
+
+void recordingCallback(int, const std::string& text)
+{
+    if (FILE* f = std::fopen(g_recordFile.c_str(), "a")) {
+        std::fprintf(f, "pid %d parent %d\n%s---\n", int(::getpid()), int(::getppid()), text.c_str());
+        std::fclose(f);
+    }
+}
+
+void endByAbortCallback(int, const std::string&) { ::_exit(kKvCrashEndByAbort); }
+
+struct Record {
+    int pid = 0;
+    int parent = 0;
+    std::string text;
+};
+
+std::vector<Record> readRecords()
+{
+    std::vector<Record> records;
+    FILE* f = std::fopen(g_recordFile.c_str(), "r");
+    if (!f)
+        return records;
+    std::string all;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        all.append(buffer, n);
+    std::fclose(f);
+    size_t at = 0;
+    while (at < all.size()) {
+        const size_t end = all.find("---\n", at);
+        if (end == std::string::npos)
+            break;
+        Record r;
+        const size_t line = all.find('\n', at);
+        std::sscanf(all.c_str() + at, "pid %d parent %d", &r.pid, &r.parent);
+        r.text = all.substr(line + 1, end - line - 1);
+        records.push_back(r);
+        at = end + 4;
+    }
+    return records;
+}
 
 void previousTermHandler(int signal)
 {
@@ -187,12 +230,17 @@ TEST(CrashHook, FailedAssertionEndsInTheHook)
         ::testing::KilledBySignal(SIGABRT), "Assertion `1 \\+ 1 == 3' failed.*Caught signal:6\n");
 }
 
-TEST(CrashHook, SecondSignalAppendsToTheSameTextAndHandledSignalsGoBack)
+// The handler does only what is safe inside one: the text is made and the callback run in a
+// child of the crashed process, which the crashed process waits for. A second signal's text
+// starts with the first one's, and a handled signal is back with its earlier action.
+TEST(CrashHook, TheCallbackRunsInAChildAndASecondSignalAppendsToTheSameText)
 {
+    g_recordFile = ::testing::TempDir() + "crash-records-" + std::to_string(::getpid());
+    std::remove(g_recordFile.c_str());
     EXPECT_EXIT(
         {
             defaultActions();
-            KvInitException(keepingCallback);
+            KvInitException(recordingCallback);
             for (int sig : kHooked)
                 CHILD_CHECK(isHooked(sig));
             std::raise(SIGTERM); // the default action is not run by the handler itself
@@ -200,14 +248,35 @@ TEST(CrashHook, SecondSignalAppendsToTheSameTextAndHandledSignalsGoBack)
             CHILD_CHECK(isHooked(SIGILL));
             std::raise(SIGILL);
             CHILD_CHECK(isDefault(SIGILL));
-            CHILD_CHECK(g_texts.size() == 2);
-            CHILD_CHECK(g_texts[0].size() > 2 && g_texts[0].ends_with("\n\n"));
-            CHILD_CHECK(g_texts[1].size() > g_texts[0].size());
-            CHILD_CHECK(g_texts[1].starts_with(g_texts[0]));
-            CHILD_CHECK(g_texts[1].substr(g_texts[0].size()).starts_with("  [2] "));
+            const std::vector<Record> records = readRecords();
+            CHILD_CHECK(records.size() == 2);
+            for (const Record& r : records) {
+                CHILD_CHECK(r.pid != ::getpid());
+                CHILD_CHECK(r.parent == ::getpid());
+            }
+            CHILD_CHECK(records[0].text.size() > 2 && records[0].text.ends_with("\n\n"));
+            CHILD_CHECK(records[1].text.size() > records[0].text.size());
+            CHILD_CHECK(records[1].text.starts_with(records[0].text));
+            CHILD_CHECK(records[1].text.substr(records[0].text.size()).starts_with("  [2] "));
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+    std::remove(g_recordFile.c_str());
+}
+
+// A child that asks for it (the user chose Quit on the fatal-error box) ends the crashed
+// process by SIGABRT, whatever the signal was and whatever handled it before.
+TEST(CrashHook, AChildThatAsksEndsTheProcessBySigabrt)
+{
+    EXPECT_EXIT(
+        {
+            defaultActions();
+            std::signal(SIGTERM, previousTermHandler);
+            KvInitException(endByAbortCallback);
+            std::raise(SIGTERM);
+            std::_Exit(3);
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
 }
 
 TEST(StackText, FramesFromIndexTwoThenABlankLine)

@@ -2,12 +2,54 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
 
+// Where the pool ships (no sanitizer), this program's heap counts the calls each thread makes
+// and notes when one watched block goes back: what the pool keeps is what the heap never
+// sees. The sanitizers keep their own heap.
 namespace {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+constexpr bool kHeapCounted = true;
+#else
+constexpr bool kHeapCounted = false;
+#endif
+thread_local unsigned tHeapTakes = 0;
+thread_local unsigned tHeapGives = 0;
+std::atomic<void*> g_watched{nullptr};
+std::atomic<bool> g_watchedGiven{false};
+} // namespace
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+void* operator new(std::size_t size)
+{
+    ++tHeapTakes;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    if (p) {
+        ++tHeapGives;
+        if (p == g_watched.load())
+            g_watchedGiven = true;
+    }
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+#endif
+
+namespace {
+
+bool poolSeen() { return KvSmallBlocks::kInUse && kHeapCounted; }
 
 // Blocks of every size up to the largest and beyond keep what is written into them while
 // others of the same and neighbouring sizes are taken, given and taken again.
@@ -48,57 +90,87 @@ TEST(SmallBlocks, BlocksOfEverySizeStayApartAndKeepTheirBytes)
 
 TEST(SmallBlocks, AThreadKeepsAFewBlocksPerSizeAndReusesThem)
 {
-    if (!KvSmallBlocks::kInUse)
+    if (!poolSeen())
         GTEST_SKIP() << "every block is the heap's under the leak checkers";
-    // A fresh thread, so no earlier test's blocks are counted.
-    std::thread([] {
-        std::vector<void*> blocks;
-        for (unsigned i = 0; i < KvSmallBlocks::kMostKept + 5; ++i)
-            blocks.push_back(KvSmallBlocks::take(40));
-        for (void* p : blocks)
+    // A fresh thread, so no earlier test's blocks are kept. Counts are read into locals and
+    // checked after the thread: a failed check would use the heap itself.
+    struct Seen {
+        unsigned firstTakes, givenBack, sameClassTakes, nextInClassTakes, nextClassTakes;
+        unsigned largeTakes, largeGives;
+        bool lastKeptFirst;
+    } seen{};
+    std::thread([&seen] {
+        const unsigned blocks = KvSmallBlocks::kMostKept + 5;
+        std::vector<void*> given;
+        given.reserve(2 * blocks);
+        std::vector<void*> again;
+        again.reserve(2 * blocks);
+        unsigned takes = tHeapTakes;
+        for (unsigned i = 0; i < blocks; ++i)
+            given.push_back(KvSmallBlocks::take(40));
+        seen.firstTakes = tHeapTakes - takes;
+        unsigned gives = tHeapGives;
+        for (void* p : given)
             KvSmallBlocks::give(p, 40);
-        EXPECT_EQ(KvSmallBlocks::keptFor(40), KvSmallBlocks::kMostKept);
-        // 33 to 48 bytes share the blocks; the next size does not.
-        EXPECT_EQ(KvSmallBlocks::keptFor(33), KvSmallBlocks::kMostKept);
-        EXPECT_EQ(KvSmallBlocks::keptFor(49), 0u);
-        void* again = KvSmallBlocks::take(48);
-        EXPECT_EQ(again, blocks[KvSmallBlocks::kMostKept - 1]) << "the last kept is taken first";
-        EXPECT_EQ(KvSmallBlocks::keptFor(48), KvSmallBlocks::kMostKept - 1);
-        KvSmallBlocks::give(again, 48);
+        seen.givenBack = tHeapGives - gives;
+        // 33 to 48 bytes share the blocks, the last kept first; the next size does not.
+        takes = tHeapTakes;
+        for (unsigned i = 0; i < KvSmallBlocks::kMostKept; ++i)
+            again.push_back(KvSmallBlocks::take(i % 2 ? 48 : 33));
+        seen.sameClassTakes = tHeapTakes - takes;
+        seen.lastKeptFirst = again[0] == given[KvSmallBlocks::kMostKept - 1];
+        takes = tHeapTakes;
+        again.push_back(KvSmallBlocks::take(40));
+        seen.nextInClassTakes = tHeapTakes - takes;
+        takes = tHeapTakes;
+        void* next = KvSmallBlocks::take(49);
+        seen.nextClassTakes = tHeapTakes - takes;
         // Larger blocks are the heap's alone.
+        takes = tHeapTakes;
+        gives = tHeapGives;
         void* large = KvSmallBlocks::take(KvSmallBlocks::kLargest + 1);
         KvSmallBlocks::give(large, KvSmallBlocks::kLargest + 1);
-        EXPECT_EQ(KvSmallBlocks::keptFor(KvSmallBlocks::kLargest + 1), 0u);
+        seen.largeTakes = tHeapTakes - takes;
+        seen.largeGives = tHeapGives - gives;
+        KvSmallBlocks::give(next, 49);
+        for (void* p : again)
+            KvSmallBlocks::give(p, 40);
     }).join();
+    EXPECT_EQ(seen.firstTakes, KvSmallBlocks::kMostKept + 5);
+    EXPECT_EQ(seen.givenBack, 5u) << "a size keeps at most its few blocks";
+    EXPECT_EQ(seen.sameClassTakes, 0u) << "the kept blocks serve the next objects of their size";
+    EXPECT_TRUE(seen.lastKeptFirst);
+    EXPECT_EQ(seen.nextInClassTakes, 1u) << "once they are used up, the heap serves";
+    EXPECT_EQ(seen.nextClassTakes, 1u);
+    EXPECT_EQ(seen.largeTakes, 1u);
+    EXPECT_EQ(seen.largeGives, 1u);
 }
 
 // A thread's last destructors may still free small objects after its lists are gone: those
-// blocks go to the heap, and the thread keeps none.
+// blocks go to the heap, not onto lists nobody frees again.
 TEST(SmallBlocks, WhatAThreadFreesAfterItsListsAreGoneGoesToTheHeap)
 {
-    if (!KvSmallBlocks::kInUse)
+    if (!poolSeen())
         GTEST_SKIP() << "every block is the heap's under the leak checkers";
     struct LateFree {
         void* block = nullptr;
-        unsigned* keptAfter = nullptr;
-        ~LateFree()
-        {
-            KvSmallBlocks::give(block, 64);
-            *keptAfter = KvSmallBlocks::keptFor(64);
-        }
+        ~LateFree() { KvSmallBlocks::give(block, 64); }
     };
-    unsigned keptBefore = 0;
-    unsigned keptAfter = 99;
+    unsigned heapGivesWhileRunning = 99;
+    g_watchedGiven = false;
     std::thread([&] {
         // Made before the thread keeps its first block, so it goes after the lists.
         thread_local LateFree late;
         late.block = KvSmallBlocks::take(64);
-        late.keptAfter = &keptAfter;
+        g_watched = late.block;
+        const unsigned gives = tHeapGives;
         KvSmallBlocks::give(KvSmallBlocks::take(64), 64);
-        keptBefore = KvSmallBlocks::keptFor(64);
+        heapGivesWhileRunning = tHeapGives - gives;
     }).join();
-    EXPECT_EQ(keptBefore, 1u);
-    EXPECT_EQ(keptAfter, 0u);
+    const bool given = g_watchedGiven;
+    g_watched = nullptr;
+    EXPECT_EQ(heapGivesWhileRunning, 0u) << "while the thread runs, its list keeps the block";
+    EXPECT_TRUE(given) << "the block freed after the lists went goes back to the heap";
 }
 
 TEST(SmallBlocks, ABlockTakenInOneThreadMayBeGivenInAnother)

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -147,6 +148,26 @@ TEST_F(ImageCache, WithoutTextureManagerAGoodBitmapIsAGoodLoad)
     EXPECT_EQ(image->getSourceFileBPP(), 32);
     EXPECT_EQ(image->getpitch(), 16);
     EXPECT_EQ(image->mapbits()[2], 255);
+}
+
+// A font page's loader and the texture upload ask one image for its size at once; under the
+// thread checker a write behind the asking is a race.
+TEST_F(ImageCache, TwoThreadsAskTheSizeAtOnce)
+{
+    auto image = background(writePng("twothreads.png", Qt::blue));
+    ASSERT_TRUE(image->load());
+    const auto ask = [&image] {
+        for (int i = 0; i < 2000; ++i)
+            if (!(image->getSize() == KvPoint2(4, 2)))
+                return false;
+        return true;
+    };
+    bool otherSaw = false;
+    std::thread other([&] { otherSaw = ask(); });
+    const bool thisSaw = ask();
+    other.join();
+    EXPECT_TRUE(otherSaw);
+    EXPECT_TRUE(thisSaw);
 }
 
 TEST_F(ImageCache, RefusedTextureFailsTheLoadButKeepsTheBitmap)

@@ -11,6 +11,7 @@
 #include "gui/widgets/messagedialog.h"
 #include "gui/widgets/openglprocwidget.h"
 #include "foundation/files/path.h"
+#include "foundation/log/crash.h"
 #include "foundation/log/log.h"
 #include "foundation/platform/appfolders.h"
 #include "foundation/platform/buildfacts.h"
@@ -23,12 +24,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include <csignal>
 #include <cstdlib>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -172,6 +178,59 @@ void quietViews(bool quiet)
     });
 }
 
+// The crash child shares the display connection of the process that crashed: the box is
+// shown by a program of its own, given the texts on its standard input. Does not return.
+[[noreturn]] void execFatalBox(const QJsonObject& record)
+{
+    const QByteArray bytes = QJsonDocument(record).toJson(QJsonDocument::Compact);
+    const std::string program = KvGetInstalledFilePath("../libexec/kelvora7/kvfatalbox");
+    int in[2];
+    if (::pipe(in) == 0) {
+        // All of it fits before the program starts reading.
+        ::fcntl(in[1], F_SETPIPE_SZ, int(bytes.size()) + 4096);
+        ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+        const bool whole = ::write(in[1], bytes.constData(), size_t(bytes.size())) == bytes.size();
+        ::close(in[1]);
+        if (whole && ::dup2(in[0], STDIN_FILENO) == STDIN_FILENO) {
+            ::close(in[0]);
+            char* const args[] = {const_cast<char*>(program.c_str()), nullptr};
+            ::execv(program.c_str(), args);
+        }
+    }
+    KvLog(ERR, "Could not show the fatal-error box: %s", program.c_str());
+    ::_exit(kKvCrashEndByAbort);
+}
+
+// In the crash child: what KvShowException does, with the box in a program of its own. Its
+// Quit, or no one to ask, ends the crashed process by SIGABRT.
+[[noreturn]] void reportFromCrashChild(const std::string& message, const std::string& detail)
+{
+    const std::string report = kvfatal::report(message, detail);
+    const std::string fullReport = kvfatal::fullReport(report);
+    KvLog(ERR, fullReport);
+    KvSendCommandLog("FatalError");
+    const bool windowBox = gMessageDialog != nullptr;
+    const bool anyBox = windowBox || (g_runHasWindow && qobject_cast<QApplication*>(QCoreApplication::instance()));
+    const std::string folder = kvfatal::writeCrashBackup();
+    if (!anyBox)
+        ::_exit(kKvCrashEndByAbort);
+    auto text = [](const std::string& t) { return QString::fromStdString(t); };
+    QJsonObject record;
+    // A plain box: the short report, the whole one by Copy.
+    record[QStringLiteral("text")] = text(kvfatal::shortReport(report));
+    record[QStringLiteral("full")] = text(fullReport);
+    record[QStringLiteral("copy")] = text(uiText("ButtonCopyInfo"));
+    record[QStringLiteral("support")] = text(uiText("ButtonOpenSupportPage"));
+    record[QStringLiteral("quit")] = text(uiText("ButtonQuit"));
+    record[QStringLiteral("url")] = text(KvGetURLString(windowBox ? "UrlCrashReportPage" : "UrlInquiryPage"));
+    if (!folder.empty() && windowBox) {
+        record[QStringLiteral("notice")] = text(KvGetMessageDirect_("NotifyEvacuated") + folder);
+        record[QStringLiteral("openFolder")] = text(uiText("ButtonOpenSavedFolder"));
+        record[QStringLiteral("folder")] = text(folder);
+    }
+    execFatalBox(record);
+}
+
 } // namespace
 
 namespace kvfatal {
@@ -232,6 +291,8 @@ std::string writeCrashBackup()
 
 void KvShowException(const std::string& message, const std::string& detail, bool canContinue)
 {
+    if (KvInCrashChild())
+        reportFromCrashChild(message, detail);
     if (g_showing)
         return;
     ShowingFlag flag;

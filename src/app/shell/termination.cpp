@@ -5,7 +5,6 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -33,12 +32,12 @@ constexpr long kEndingGraceSeconds = 10;
 // How often an ending that waits asks again whether it may run.
 constexpr int kReadyPollMs = 20;
 
-std::atomic<KvTerminationClock> g_clock{nullptr};
-
+// The system's monotonic clock in whole seconds; clock_gettime is safe inside a handler.
 long monotonicSeconds()
 {
-    const KvTerminationClock clock = g_clock.load();
-    return clock ? clock() : KvMonotonicSeconds();
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec);
 }
 
 void setDefaultAction(int signal)
@@ -143,16 +142,4 @@ void KvEndBySignal(int signal)
     ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     ::raise(signal);
     std::_Exit(128 + signal);
-}
-
-long KvMonotonicSeconds()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long>(now.tv_sec);
-}
-
-KvTerminationClock KvSetTerminationClock(KvTerminationClock clock)
-{
-    return g_clock.exchange(clock);
 }

@@ -41,11 +41,3 @@ private:
 // Ends the process by the signal's default action, or with status 128 + signal where that
 // action would not end it.
 [[noreturn]] void KvEndBySignal(int signal);
-
-// The clock, in whole seconds, that times a further signal against the first; the handler
-// reads it, so a clock set here must be safe inside a signal handler. The application's
-// install sets the system's monotonic clock, KvMonotonicSeconds, which null also stands for
-// (a signal before the install); returns the previous one.
-using KvTerminationClock = long (*)();
-long KvMonotonicSeconds();
-KvTerminationClock KvSetTerminationClock(KvTerminationClock clock);

@@ -75,7 +75,6 @@ public:
     {
         bitmap = source->getBitmap();
         m_valid = source->isValid() && bitmap;
-        size = bitmap ? KvPoint2(source->getWidth(), source->getHeight()) : KvPoint2();
         filePath = source->filePath;
         exportPath = source->exportPath;
         setName(source->name());

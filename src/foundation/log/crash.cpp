@@ -2,6 +2,7 @@
 
 #include "foundation/log/log.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,9 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -16,15 +20,26 @@ constexpr int kSignalTable = 100;
 constexpr int kMaxFrames = 256;
 constexpr int kHookedSignals[] = {SIGSEGV, SIGILL, SIGFPE, SIGABRT, SIGBUS, SIGTERM};
 
+// Every delivery's frames are kept, so that a later signal's text starts with the earlier
+// ones'; what comes after the last slot is not kept.
+constexpr int kKeptDeliveries = 8;
+// How long the child has to build the text and run the callback before it shows a window or
+// ends; one that takes longer (stuck on a lock another thread held) is ended.
+constexpr int kChildWorkMs = 120 * 1000;
+
 KvCrashCallback g_callback = nullptr;
 struct sigaction g_previous[kSignalTable];
 bool g_hasPrevious[kSignalTable];
 
-// Never cleared; reserved up front so that the handler seldom has to allocate.
-std::string& crashText()
+void* g_frames[kKeptDeliveries][kMaxFrames];
+int g_frameCounts[kKeptDeliveries];
+volatile sig_atomic_t g_deliveries = 0;
+volatile sig_atomic_t g_inChild = 0;
+
+void writeError(const char* text)
 {
-    static std::string* text = new std::string;
-    return *text;
+    const ssize_t written = ::write(STDERR_FILENO, text, std::strlen(text));
+    (void)written;
 }
 
 const char* baseName(const char* path)
@@ -123,7 +138,7 @@ void KvInitException(KvCrashCallback callback)
     g_callback = callback;
     std::memset(g_previous, 0, sizeof g_previous);
     std::memset(g_hasPrevious, 0, sizeof g_hasPrevious);
-    crashText().reserve(64 * 1024);
+    g_deliveries = 0;
     // The first walk loads the unwinder; do it now rather than inside a crash.
     void* warm[2];
     ::backtrace(warm, 2);
@@ -153,23 +168,103 @@ bool isHandlerFunction(const struct sigaction& action)
            action.sa_handler != nullptr;
 }
 
+// In the child: the hooked signals back to their default actions and unblocked, so that a
+// fault here ends the child rather than forking again or hanging.
+void becomeChild()
+{
+    g_inChild = 1;
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kHookedSignals) {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(sig, &action, nullptr);
+        sigaddset(&set, sig);
+    }
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// The crash text of every delivery so far, in the child.
+std::string crashText()
+{
+    std::string text;
+    const int kept = g_deliveries < kKeptDeliveries ? g_deliveries : kKeptDeliveries;
+    for (int d = 0; d < kept; ++d) {
+        for (int i = 2; i < g_frameCounts[d]; ++i) {
+            char frameText[256];
+            describeFrame(g_frames[d][i], frameText, sizeof frameText);
+            appendFrameLine(text, i, reinterpret_cast<uintptr_t>(g_frames[d][i]), frameText);
+        }
+        text += "\n\n";
+    }
+    return text;
+}
+
+// The names, the text and the callback are made in a child: a copy of this process, so it
+// reads the same memory, while this one only forks, waits and reads the child's status,
+// which is safe inside a handler. The child's end (or its exec of a program that shows the
+// report) closes the pipe; then the child, or that program, is waited for. True when it asks
+// for the end by SIGABRT's default action.
+bool runCallbackInChild(int signal)
+{
+    int done[2];
+    if (::pipe2(done, O_CLOEXEC) != 0)
+        return false;
+    const pid_t child = ::_Fork();
+    if (child == 0) {
+        ::close(done[0]);
+        becomeChild();
+        g_callback(signal, crashText());
+        ::_exit(0);
+    }
+    ::close(done[1]);
+    if (child < 0) {
+        ::close(done[0]);
+        return false;
+    }
+    pollfd watch{done[0], POLLIN, 0};
+    int ready = 0;
+    while ((ready = ::poll(&watch, 1, kChildWorkMs)) < 0 && errno == EINTR) {
+    }
+    if (ready == 0) {
+        writeError("The crash report took too long; ended.\n");
+        ::kill(child, SIGKILL);
+    }
+    ::close(done[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == kKvCrashEndByAbort;
+}
+
 // The handler's work; inlined into both entry points so that frame 1 of the trace is the
-// entry point the signal reached.
+// entry point the signal reached. Only calls that are safe inside a handler.
 __attribute__((always_inline)) inline void handleSignal(int signal, siginfo_t* info,
                                                         void* context)
 {
+    if (g_inChild)
+        ::_exit(128 + signal);
     void* frames[kMaxFrames];
     const int n = captureFrames(frames, kMaxFrames);
-    std::string& text = crashText();
-    for (int i = 2; i < n; ++i) {
-        char frameText[256];
-        describeFrame(frames[i], frameText, sizeof frameText);
-        appendFrameLine(text, i, reinterpret_cast<uintptr_t>(frames[i]), frameText);
+    const int slot = g_deliveries;
+    if (slot < kKeptDeliveries) {
+        std::memcpy(g_frames[slot], frames, static_cast<size_t>(n) * sizeof(void*));
+        g_frameCounts[slot] = n;
+        g_deliveries = slot + 1;
     }
-    text += "\n\n";
 
-    if (g_callback)
-        g_callback(signal, text);
+    if (g_callback && runCallbackInChild(signal)) {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGABRT, &action, nullptr);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGABRT);
+        ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+        ::abort();
+    }
 
     if (signal < 0 || signal >= kSignalTable || !g_hasPrevious[signal])
         return;
@@ -197,7 +292,7 @@ __attribute__((always_inline)) inline void handleSignal(int signal, siginfo_t* i
     // Reinstalled as it was, flags included, so the next delivery (the faulting
     // instruction runs again after the return) takes the earlier course.
     if (::sigaction(signal, &previous, nullptr) != 0)
-        KvLog(ERR, "Failed in sigaction.");
+        writeError("Failed in sigaction.\n");
 }
 
 } // namespace
@@ -208,3 +303,5 @@ void KvSignalAction(int signal, siginfo_t* info, void* context)
 {
     handleSignal(signal, info, context);
 }
+
+bool KvInCrashChild() { return g_inChild != 0; }

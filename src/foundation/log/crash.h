@@ -1,15 +1,24 @@
 #pragma once
-// The crash hook: one handler for the fatal signals writes the failing thread's call stack
-// as text, hands it to the application's callback and then passes the signal on to the
-// handler that was there before.
+// The crash hook: one handler for the fatal signals takes the failing thread's call stack and
+// passes the signal on to the handler that was there before. The handler itself only does
+// what is safe inside one: the stack's text is written, and the application's callback run,
+// in a child the handler forks (a copy of the process), which the handler waits for.
 
 #include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Called on the thread that received the signal, with the whole crash text so far.
+// Called in the crash child, with the whole crash text so far. The child shares the crashed
+// process's display connection: it shows no window itself, but may exec a program that does.
 using KvCrashCallback = void (*)(int signal, const std::string& text);
+
+// The exit status by which the crash child, or the program it became, asks for the crashed
+// process's end by SIGABRT's default action (as after "Quit" on the fatal-error box).
+constexpr int kKvCrashEndByAbort = 86;
+
+// True in the crash child.
+bool KvInCrashChild();
 
 struct StackTrace {
     int32_t count = 0;
@@ -26,8 +35,9 @@ public:
 // Hooks SIGSEGV, SIGILL, SIGFPE, SIGABRT, SIGBUS and SIGTERM. Called once, early.
 void KvInitException(KvCrashCallback callback);
 // The handler proper, installed with SA_SIGINFO; KvSignalHandler is the same for a call
-// without the delivery's details. Both call the earlier handler of the signal with the
-// arguments of its own form, then reinstall it.
+// without the delivery's details. Both run the callback in the crash child, then call the
+// earlier handler of the signal with the arguments of its own form and reinstall it; when the
+// child asked for it, they end the process by SIGABRT instead.
 void KvSignalAction(int signal, siginfo_t* info, void* context);
 void KvSignalHandler(int signal);
 

@@ -91,11 +91,3 @@ void KvSmallBlocks::give(void* block, size_t size) noexcept
     if (!lists.watched)
         watch(lists);
 }
-
-unsigned KvSmallBlocks::keptFor(size_t size)
-{
-    const Lists& lists = tLists;
-    if (!pooled(size) || lists.closed)
-        return 0;
-    return lists.count[classOf(size)];
-}

@@ -23,6 +23,4 @@ public:
     static void* take(size_t size);
     // A block take(size) gave, with that size, from any thread; null is ignored.
     static void give(void* block, size_t size) noexcept;
-    // The blocks this thread keeps for sizes up to size, for tests.
-    static unsigned keptFor(size_t size);
 };

@@ -155,6 +155,9 @@ void LoadProgressDialog::done(int result)
 
 void LoadProgressDialog::onTimeout()
 {
+    // Asked before the snapshot is taken: a worker found ended made its last update before
+    // the snapshot, so the window closes on the last state and never on an older one.
+    const bool ended = !thread_ || (thread_->workerEnded() && thread_->isFinished());
     LoadProgressDialogAccessor::Param snapshot;
     accessor_.Take(snapshot);
     if (snapshot.pumped) {
@@ -174,7 +177,7 @@ void LoadProgressDialog::onTimeout()
         if (snapshot.progressChanged)
             UpdateProgress(snapshot.progress);
     }
-    if (thread_ && !(thread_->workerEnded() && thread_->isFinished()))
+    if (!ended)
         return;
     thread_.reset();
     timer_.stop();

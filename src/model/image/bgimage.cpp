@@ -130,11 +130,10 @@ int KvBgImage::getHeight()
     return bitmap->getHeight();
 }
 
-const KvPoint2& KvBgImage::getSize()
+KvPoint2 KvBgImage::getSize()
 {
     KV_MUST_EXIST(bitmap);
-    size = KvPoint2(bitmap->getWidth(), bitmap->getHeight());
-    return size;
+    return KvPoint2(bitmap->getWidth(), bitmap->getHeight());
 }
 
 int KvBgImage::getBPP() { return bitmap->getBPP(); }

@@ -46,8 +46,9 @@ public:
     virtual int getpitch();
     virtual int getWidth();
     virtual int getHeight();
-    // The bitmap's size, also kept in the object.
-    virtual const KvPoint2& getSize();
+    // The bitmap's size. A copy, read afresh: a font page's loader and the texture upload ask
+    // from two threads at once.
+    virtual KvPoint2 getSize();
     virtual int getBPP();
     virtual int getSourceFileBPP();
     // The file path as stored.
@@ -76,7 +77,6 @@ protected:
     KvBitmap* bitmap = nullptr;
     KvPoint2 loadBaseSize;
     KvImageTexture* texture = nullptr;
-    KvPoint2 size;
     bool valid = false;
     bool busy = false;
 };

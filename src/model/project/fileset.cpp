@@ -279,6 +279,9 @@ bool KvProject::loadFromFile(const std::string& path, const KvFileIoOption& opti
             params.result = loadFromFileProc_(accessor, params);
         },
         true);
+    // Here, not on the loading thread: the views read the selections while the files load.
+    if (params.result)
+        restoreSelections_();
     if (!params.messages.empty()) {
         std::string text;
         for (const std::string& name : params.messages) {
@@ -290,6 +293,34 @@ bool KvProject::loadFromFile(const std::string& path, const KvFileIoOption& opti
         KvLog(ERR, "%s", KvGetMessage_(KvMessageId::ErrorFileLoadFailed, text.c_str()).c_str());
     }
     return params.result;
+}
+
+// The selections the project file kept, once every resource is loaded.
+void KvProject::restoreSelections_()
+{
+    const SerializerCache& cache = serializerCache_;
+    if (!cache.lastAnimeFile.empty()) {
+        auto it = animepacks_.find(cache.lastAnimeFile);
+        if (it != animepacks_.end()) {
+            auto* pack = static_cast<KvAnimePack*>(it->second);
+            currentAnimation_ = pack->anime(cache.lastAnimeName);
+            currentPart_ = pack->model() ? pack->model()->findPart(cache.lastPart) : nullptr;
+        }
+    }
+    if (!cache.lastCellMapFile.empty()) {
+        auto it = cellmaps_.find(cache.lastCellMapFile);
+        currentCellMap_ = it == cellmaps_.end() ? nullptr : it->second;
+        if (currentCellMap_ && !cache.lastCell.empty())
+            currentCell_ = currentCellMap_->findCellByName(cache.lastCell);
+    }
+    if (!cache.lastCharMapFile.empty()) {
+        auto it = charmaps_.find(cache.lastCharMapFile);
+        currentCharMap_ = it == charmaps_.end() ? nullptr : it->second;
+    }
+    if (!cache.lastEffectFile.empty()) {
+        auto it = effects_.find(cache.lastEffectFile);
+        currentEffect_ = it == effects_.end() ? nullptr : it->second;
+    }
 }
 
 bool KvProject::loadFromFileProc_(LoadProgressDialogAccessor& accessor, LoadSaveParams& params)
@@ -416,29 +447,6 @@ bool KvProject::loadFromFileProc_(LoadProgressDialogAccessor& accessor, LoadSave
 
     params.messages = failed;
     initRestrictions_();
-
-    if (!cache.lastAnimeFile.empty()) {
-        auto it = animepacks_.find(cache.lastAnimeFile);
-        if (it != animepacks_.end()) {
-            auto* pack = static_cast<KvAnimePack*>(it->second);
-            currentAnimation_ = pack->anime(cache.lastAnimeName);
-            currentPart_ = pack->model() ? pack->model()->findPart(cache.lastPart) : nullptr;
-        }
-    }
-    if (!cache.lastCellMapFile.empty()) {
-        auto it = cellmaps_.find(cache.lastCellMapFile);
-        currentCellMap_ = it == cellmaps_.end() ? nullptr : it->second;
-        if (currentCellMap_ && !cache.lastCell.empty())
-            currentCell_ = currentCellMap_->findCellByName(cache.lastCell);
-    }
-    if (!cache.lastCharMapFile.empty()) {
-        auto it = charmaps_.find(cache.lastCharMapFile);
-        currentCharMap_ = it == charmaps_.end() ? nullptr : it->second;
-    }
-    if (!cache.lastEffectFile.empty()) {
-        auto it = effects_.find(cache.lastEffectFile);
-        currentEffect_ = it == effects_.end() ? nullptr : it->second;
-    }
 
     if (progress) {
         accessor.UpdateProgress(count + 1);

@@ -262,6 +262,9 @@ public:
     // The project file, then every listed resource; true when the project file was read.
     bool loadFromFile(const std::string& path, const KvFileIoOption& option) override;
     bool loadFromFileProc_(LoadProgressDialogAccessor& accessor, LoadSaveParams& params);
+    // Makes the kept animation, part, cell map, cell, font and effect current again; on the
+    // thread that loads, after the loading thread has ended.
+    void restoreSelections_();
     // The project file alone; its lists and selections go into cache when given.
     bool loadFromFileIndependently(const std::string& path, SerializerCache* cache);
     // One resource file by its extension, registered; null for an unknown kind or a path

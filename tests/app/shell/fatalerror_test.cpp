@@ -28,9 +28,11 @@
 #include <QMessageBox>
 #include <QClipboard>
 #include <QEventLoop>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <csignal>
@@ -253,11 +255,13 @@ TEST(FatalErrorDeathTest, AnAbortedEditorWithUnsavedWorkLeavesACrashBackupForThe
 constexpr const char* kSegfaultFolderVariable = "KV_TEST_SEGFAULT_FOLDER";
 
 // In the child: the editor with the crash callback, one pack edited through the model
-// controller, Quit answered on the fatal-error box, then a segmentation fault.
+// controller, then a segmentation fault.
 [[noreturn]] void segfaultWithAnEditedPack(const std::string& folder)
 {
     KvInstallCrashCallback();
     kvfatal::setRunHasWindow(true);
+    // As start-up does: the helper programs are found beside the program.
+    KvSetInstalledFilePath(QCoreApplication::applicationFilePath());
     KvAutoBackup::instance()->settings.folder = folder + "/backups";
     KvProject* project = openCopiedProject(folder + "/game");
     KvAnimePack* pack = nullptr;
@@ -269,19 +273,25 @@ constexpr const char* kSegfaultFolderVariable = "KV_TEST_SEGFAULT_FOLDER";
     gController.SetCurrentAnimation(pack->anime("run"));
     if (!gModelController.ChangeAnimationName("sprint") || !pack->isDirty())
         std::_Exit(4);
-    auto* answer = new QTimer;
-    answer->setInterval(20);
-    QObject::connect(answer, &QTimer::timeout, [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        for (QAbstractButton* b : box->buttons())
-            if (b->text().toStdString() == KvGUIStringArgs("ButtonQuit"))
-                b->click();
-    });
-    answer->start();
     std::raise(SIGSEGV);
     std::_Exit(5);
+}
+
+// The id of a window whose name matches, found while the process runs; empty after 60 s.
+QString waitForWindowNamed(const QString& pattern, QProcess& running)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000 && running.state() == QProcess::Running) {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), pattern});
+        search.waitForFinished(5000);
+        const QString found = QString::fromLatin1(search.readAllStandardOutput()).trimmed();
+        if (!found.isEmpty())
+            return found.section(QLatin1Char('\n'), 0, 0);
+        QTest::qWait(100);
+    }
+    return {};
 }
 
 TEST(FatalErrorChild, ASegfaultWithAnEditedPackEndsByAbortAndLeavesOneCrashBackupOfThatPack)
@@ -306,6 +316,13 @@ TEST(FatalErrorChild, ASegfaultWithAnEditedPackEndsByAbortAndLeavesOneCrashBacku
                          QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
     ASSERT_TRUE(child.waitForStarted(20000));
+    // The box is a program of its own: the user moves to Quit by the keyboard and presses it.
+    const QString box = waitForWindowNamed(QStringLiteral("^Fatal error$"), child);
+    ASSERT_FALSE(box.isEmpty()) << child.readAll().toStdString();
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    QTest::qWait(300);
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"),
+                                                  QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
     ASSERT_TRUE(child.waitForFinished(120000));
     const std::string output = child.readAll().toStdString();
     ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << output;

@@ -1,5 +1,5 @@
 // The stop signals' timing: a further signal waits for the first one's ending only within ten
-// seconds of it. The clock is the test's own, so no ten seconds pass.
+// seconds of it, on the system's own clock.
 
 #include "app/shell/termination.h"
 #include "foundation/files/partialfile.h"
@@ -17,18 +17,32 @@
 #include <string>
 
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
 
-volatile sig_atomic_t g_now = 0;
-long testClock() { return g_now; }
+timespec monotonicNow()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now;
+}
+
+// Sleeps until the monotonic clock's whole seconds have gone from those of start by seconds.
+void sleepUntilSecondsAfter(const timespec& start, long seconds)
+{
+    const timespec until{start.tv_sec + seconds, 0};
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != 0) {
+    }
+}
 
 } // namespace
 
 // The first signal's ending never runs in the child (it runs on an event loop the child never
 // enters), as when the main thread is stuck: a signal within ten seconds of the first waits for
-// it, one ten seconds on ends the process at once by its own default action.
+// it, one ten seconds on ends the process at once by its own default action. The ten seconds
+// pass for real.
 TEST(TerminationSignals, ASignalTenSecondsAfterTheFirstEndsTheProcessAtOnce)
 {
     int told[2] = {-1, -1};
@@ -36,18 +50,19 @@ TEST(TerminationSignals, ASignalTenSecondsAfterTheFirstEndsTheProcessAtOnce)
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(told[0]);
-        KvSetTerminationClock(testClock);
         KvTerminationSignals taken([](int) { ::_exit(4); });
         if (!taken.installed())
             ::_exit(2);
-        g_now = 1000;
+        // At the start of a second, so that the handler reads the same whole second.
+        sleepUntilSecondsAfter(monotonicNow(), 1);
+        const timespec first = monotonicNow();
         ::raise(SIGTERM);
-        g_now = 1009;
+        sleepUntilSecondsAfter(first, 9);
         ::raise(SIGHUP);
         ::raise(SIGINT);
         if (::write(told[1], "waited ", 7) != 7)
             ::_exit(5);
-        g_now = 1010;
+        sleepUntilSecondsAfter(first, 10);
         ::raise(SIGHUP);
         if (::write(told[1], "lived", 5) != 5)
             ::_exit(5);

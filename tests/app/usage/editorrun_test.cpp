@@ -375,17 +375,23 @@ std::string loadedBytes(const std::string& path)
     return loaded;
 }
 
-// No path of the build folder is compiled into the launcher, the editor library or the sound
-// module: nothing installed reaches back into the build for code.
+// No path of the build or the source folder is compiled into the launcher, the editor library
+// or the sound module: nothing installed reaches back into the trees it was made from. The
+// build maps those paths itself, so this holds in any build, not only one whose compiler
+// cache was told to write relative paths.
 TEST(EditorUsageRun, NoPathOfTheBuildFolderIsCompiledIntoTheProgram)
 {
     const std::filesystem::path bin = kvtest::builtProgramFolder();
     const std::string build = bin.parent_path().string();
+    const std::string source =
+        std::filesystem::weakly_canonical(KV_FIXTURES_DIR).parent_path().parent_path().string();
     ASSERT_FALSE(build.empty());
+    ASSERT_FALSE(source.empty());
     for (const char* name : {"Kelvora7", "libkelvora7.so", "libkvqtaudio.so"}) {
         const std::string bytes = loadedBytes((bin / name).string());
         ASSERT_GT(bytes.size(), 1000u) << name;
         EXPECT_EQ(bytes.find(build), std::string::npos) << name << " holds " << build;
+        EXPECT_EQ(bytes.find(source + "/"), std::string::npos) << name << " holds " << source;
     }
 }
 

@@ -12,7 +12,6 @@
 #include "edit/optimiser/importpsd.h"
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
-#include "app/shell/termination.h"
 #include "app/shell/tooldialoglaunchers.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/previewrequest.h"
@@ -311,11 +310,6 @@ TEST(EditorAsMain, EverySlotOfEveryLayerIsFilledByTheProgramsOwnInstall)
         const KvBackupRenameFunction rename = KvSetBackupRenameFunction(nullptr);
         EXPECT_EQ(rename, &::rename) << "a restore renames through the system";
         KvSetBackupRenameFunction(rename);
-    }
-    {
-        const KvTerminationClock clock = KvSetTerminationClock(nullptr);
-        EXPECT_EQ(clock, &KvMonotonicSeconds) << "a further stop signal is timed by the system's clock";
-        KvSetTerminationClock(clock);
     }
     EXPECT_TRUE(filled<IKvAttrValueEditor>(KvSetAttrValueEditor));
     EXPECT_TRUE(filled<IKvTimeLineExpect>(KvSetTimeLineExpect));

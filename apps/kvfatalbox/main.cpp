@@ -1,0 +1,108 @@
+// The fatal-error box of a crashed editor. Reads one JSON object from standard input: the
+// report ("text", all of it in "full"), the button labels ("copy", "support", "quit"), the
+// support page ("url") and, when unsaved work was saved, the notice ("notice"), its button
+// ("openFolder") and the folder ("folder"). Copy and the support page keep the box open; Quit
+// closes it and ends this program with the status that ends the editor by SIGABRT.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+// The editor's crash hook reads it: end by SIGABRT's default action.
+constexpr int kEndByAbort = 86;
+
+// Keeps the box up until one of its buttons lets it go.
+class CloseBlocker final : public QObject {
+public:
+    bool blockClose = true;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (blockClose && event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QString member(const QJsonObject& record, const char* key)
+{
+    return record.value(QLatin1String(key)).toString();
+}
+
+void showReport(const QJsonObject& record)
+{
+    QMessageBox box;
+    box.setStyleSheet(
+        QStringLiteral("QLabel{font-size: 13px;} QPushButton{ width:120px; font-size: 14px; }"));
+    box.setIcon(QMessageBox::Critical);
+    box.setWindowTitle(QStringLiteral("Fatal error"));
+    box.setText(member(record, "text"));
+    CloseBlocker blocker;
+    box.installEventFilter(&blocker);
+    QPushButton* copy = box.addButton(member(record, "copy"), QMessageBox::NoRole);
+    QPushButton* support = box.addButton(member(record, "support"), QMessageBox::NoRole);
+    QPushButton* quit = box.addButton(member(record, "quit"), QMessageBox::NoRole);
+    QObject::connect(&box, &QMessageBox::buttonClicked, [&](QAbstractButton* button) {
+        blocker.blockClose = button != quit;
+        if (button == copy)
+            QGuiApplication::clipboard()->setText(member(record, "full"));
+        else if (button == support)
+            QDesktopServices::openUrl(QUrl(member(record, "url")));
+    });
+    do {
+        box.exec();
+    } while (blocker.blockClose);
+}
+
+void showSavedFolder(const QJsonObject& record)
+{
+    QMessageBox box;
+    box.setIcon(QMessageBox::Information);
+    box.setText(member(record, "notice"));
+    CloseBlocker blocker;
+    box.installEventFilter(&blocker);
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    QPushButton* open = box.addButton(member(record, "openFolder"), QMessageBox::NoRole);
+    box.setDefaultButton(ok);
+    QObject::connect(&box, &QMessageBox::buttonClicked, [&](QAbstractButton* button) {
+        blocker.blockClose = button == open;
+        if (button == open)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(member(record, "folder")));
+    });
+    do {
+        box.exec();
+    } while (blocker.blockClose);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return kEndByAbort;
+    const QJsonObject record = QJsonDocument::fromJson(in.readAll()).object();
+    QApplication app(argc, argv);
+    // The name an untitled box shows, as the editor's own would.
+    QApplication::setApplicationName(QStringLiteral("Kelvora7"));
+    if (!record.isEmpty()) {
+        showReport(record);
+        if (!member(record, "notice").isEmpty())
+            showSavedFolder(record);
+    } else {
+        std::fputs("kvfatalbox: no report on standard input\n", stderr);
+    }
+    return kEndByAbort;
+}
