@@ -296,7 +296,6 @@ public:
         auto* held = new KvBitmap();
         held->image = &m_image;
         bitmap = held;
-        size = KvPoint2(m_image.width(), m_image.height());
     }
     ~MemoryImage() override
     {

@@ -5,11 +5,14 @@
 #include "app/shell/fatalerror.h"
 #include "app/shell/mainformunit.h"
 #include "edit/controllers/controller.h"
+#include "edit/controllers/modelcontroller.h"
+#include "edit/preferences/backup.h"
 #include "gui/qtsupport/afterfirstpaint.h"
 #include "journey.h"
 #include "programfixture.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
+#include "model/options/option.h"
 #include "model/project/project.h"
 #include "views/timeline/framecontrolfloating.h"
 
@@ -112,6 +115,48 @@ TEST(JourneyStep, ADialogHeldOpenWhilePlaybackRuns)
     EXPECT_TRUE(waitFor([] { return FrameControlFloating->playButtonState() == 1; })) << "the play face";
 }
 
+// With the shortest interval the settings allow, the automatic backup falls due while the
+// backup manager stands open past it: the editor goes on, and the backup of the unsaved
+// change is written by the time the dialog has been closed a moment.
+TEST(JourneyStep, AnAutomaticBackupFallingDueWhileADialogStandsOpen)
+{
+    opensWalk();
+    KvProject* project = gController.getProject();
+    ASSERT_TRUE(project);
+    const std::string path = project->filePath;
+    ASSERT_TRUE(gModelController.ChangeAnimationName("dash"));
+    KvBackupSettings settings = KvOption::getInstance()->backupSettings;
+    settings.enabled = true;
+    settings.performWhileIdling = false;
+    settings.interval = KvBackupSettings::intervalMin;
+    gAutoBackup->init(settings);
+    gAutoBackup->start();
+    const std::string backups = gAutoBackup->savePath();
+    std::vector<std::string> before;
+    KvGetBackup(path, backups, before);
+
+    const int dueMs = KvBackupSettings::intervalMin * 60000 + 1500;
+    auto closed = std::make_shared<bool>(false);
+    const auto shown = onShown<BackupSelectorDialog>([closed, dueMs](BackupSelectorDialog& d) {
+        QTimer::singleShot(dueMs, &d, [&d, closed] {
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
+            *closed = true;
+        });
+    });
+    ASSERT_TRUE(clickMenu(QStringLiteral("OpenBackupSelector")));
+    ASSERT_TRUE(waitFor([&] { return *shown; }));
+    ASSERT_TRUE(waitFor([&] { return *closed && !QApplication::activeModalWidget(); }, dueMs + 20000));
+    std::vector<std::string> after;
+    EXPECT_TRUE(waitFor([&] {
+        after.clear();
+        KvGetBackup(path, backups, after);
+        return after.size() > before.size();
+    }, 15000)) << "no automatic backup was written";
+    project->setDirty_(false);
+    for (auto& [name, pack] : project->animePacks())
+        pack->setDirty_(false);
+}
+
 // A run that ends in a crash leaves a backup of its unsaved change.
 TEST(JourneyStep, ARunWithAnUnsavedChangeLeavesACrashBackup)
 {
@@ -160,6 +205,12 @@ TEST(EditorJourney, ADialogHeldOpenWhilePlaybackRunsLeavesTheEditorPlaying)
 {
     const auto journey = prepare("journey");
     runStep(*journey, "ADialogHeldOpenWhilePlaybackRuns");
+}
+
+TEST(EditorJourney, AnAutomaticBackupFallingDueWhileADialogStandsOpenIsWrittenAndTheEditorGoesOn)
+{
+    const auto journey = prepare("journey");
+    runStep(*journey, "AnAutomaticBackupFallingDueWhileADialogStandsOpen");
 }
 
 TEST(EditorJourney, TheCrashBackupOfferAnsweredAfterTheLongestWaitAppliesItAndGoesOn)
