@@ -1,0 +1,189 @@
+// What a newcomer meets in the running editor, read back from what is drawn: a part made by a
+// cell dropped on the canvas sits in the time line at its depth as one made by Add Part does,
+// and the cell picker's rows show the cells' pictures and names.
+#include "programfixture.h"
+#include "timelinerows.h"
+
+#include "app/shell/mainformunit.h"
+#include "app/shell/shellcallpoints.h"
+#include "edit/controllers/controller.h"
+#include "edit/controllers/modelcontroller.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
+#include "model/project/project.h"
+#include "views/canvas/layoutgadget.h"
+#include "views/cellmap/celllistwidget.h"
+#include "views/cellmap/cellreferencedialog.h"
+#include "views/timeline/framecontrolfloating.h"
+#include "listdrag.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bool run(const char* command) { return kvshell::executeCommand(QString::fromUtf8(command), gMainFormUnit, QString()); }
+
+std::vector<KvPart*> childrenOf(const KvPart* part)
+{
+    std::vector<KvPart*> children;
+    for (KvNode* n = part ? part->firstChild() : nullptr; n; n = n->nextSibling())
+        children.push_back(static_cast<KvPart*>(n));
+    return children;
+}
+
+// The fixture open with its "run" animation on the time line and its "hero" cells listed.
+KvAnimePack* openHero(const char* folder)
+{
+    KvProject* project = kvprogram::openShellCopy(folder);
+    KvAnimePack* pack = kvprogram::openedPack();
+    if (!project || !pack || !pack->anime("run") || !project->getCellMapByName("hero"))
+        return nullptr;
+    gController.SetCurrentAnimation(pack->anime("run"));
+    gController.SetCurrentCellMap(project->getCellMapByName("hero"), true);
+    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
+    gMainFormUnit->dock(MainFormUnit::CellList)->raise();
+    QApplication::processEvents();
+    return pack;
+}
+
+void forgetEdits()
+{
+    KvProject* project = gController.getProject();
+    for (auto& [path, map] : project->cellMaps())
+        map->setDirty_(false);
+    for (const auto& [path, file] : project->animePacks())
+        file->setDirty_(false);
+    project->setDirty_(false);
+}
+
+} // namespace
+
+// A cell named as a sprite sheet's frames are ("cake_walk_0002") dropped on the canvas makes a
+// part whose row draws its icon and name where a part of Add Part at the same depth draws them.
+TEST(EditorAsMainNewcomer, APartMadeByACellDroppedOnTheCanvasSitsInTheTimeLineAsOneMadeByAddPart)
+{
+    KvAnimePack* pack = openHero("kvprogram-newcomer-drop");
+    ASSERT_TRUE(pack);
+    KvPart* root = pack->model()->rootPart();
+    gController.SetCurrentPart(root, -1, true);
+    QApplication::processEvents();
+    ASSERT_TRUE(run("AddPart"));
+    QApplication::processEvents();
+    const std::vector<KvPart*> before = childrenOf(root);
+
+    KvCell* cell = gController.getProject()->getCellMapByName("hero")->findCellByName("arm");
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(gModelController.ChangeCellName("cake_walk_0002", cell));
+    gController.SetCurrentPart(root, -1, true);
+    QApplication::processEvents();
+    KvSimpleListWidget* box = celllistWidget::m_pForm->listBox();
+    int entry = -1;
+    for (int i = 0; i < box->count(); ++i)
+        if (static_cast<CellListItem*>(box->item(i))->cell == cell)
+            entry = i;
+    ASSERT_GE(entry, 0);
+    box->clearSelection();
+    QWidget* view = gMainFormUnit->findChild<LayoutGadget*>()->view();
+    EXPECT_TRUE(kvtest::dragListEntry(box, entry, view, view->rect().center()));
+    QApplication::processEvents();
+    KvPart* dropped = nullptr;
+    KvPart* added = nullptr;
+    for (KvPart* part : childrenOf(root)) {
+        if (part->name() == "cake_walk_0002")
+            dropped = part;
+        if (part->name() == "part_1")
+            added = part;
+    }
+    ASSERT_TRUE(dropped && added) << childrenOf(root).size() << " after " << before.size();
+
+    TFrameControlFloatingWidget* panel = FrameControlFloating;
+    panel->TreeFoldAllAttributeLines();
+    QApplication::processEvents();
+    QTest::qWait(100);
+    const QImage tree = panel->treeWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    TKVItem* droppedRow = panel->ItemFromPart(dropped);
+    TKVItem* addedRow = panel->ItemFromPart(added);
+    ASSERT_TRUE(droppedRow && addedRow);
+    EXPECT_EQ(droppedRow->level, addedRow->level);
+    const int addedAt = kvtest::iconLeftLessIndent(panel, addedRow, tree);
+    ASSERT_GE(addedAt, 0);
+    EXPECT_EQ(kvtest::iconLeftLessIndent(panel, droppedRow, tree), addedAt);
+    // Every row of the tree at its depth: its icon where its level puts it, give or take the
+    // clear margin of its type's icon.
+    for (TKVItem* row : panel->visibleRows()) {
+        if (row->Part && row != panel->rootItem()) {
+            EXPECT_NEAR(kvtest::iconLeftLessIndent(panel, row, tree), addedAt, 3) << row->Part->name();
+        }
+    }
+    forgetEdits();
+}
+
+// The picker opened from the menu on a part: each row shows its cell's picture and name, as
+// the cell list dock draws them.
+TEST(EditorAsMainNewcomer, TheCellPickersRowsShowTheCellsPicturesAndNames)
+{
+    KvAnimePack* pack = openHero("kvprogram-newcomer-picker");
+    ASSERT_TRUE(pack);
+    KvPart* arm = pack->model()->findPart("arm");
+    ASSERT_TRUE(arm);
+    gController.SetCurrentPart(arm, -1, true);
+    QApplication::processEvents();
+    std::vector<QImage> rows;
+    std::vector<std::string> names;
+    auto* timer = new QTimer;
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [timer, &rows, &names] {
+        auto* picker = qobject_cast<CellReferenceDialog*>(QApplication::activeModalWidget());
+        if (!picker || !picker->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        (void)QTest::qWaitForWindowExposed(picker);
+        QTest::qWait(200);
+        KvEditableListWidget* list = picker->cellList();
+        const QImage shown = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int i = 0; i < list->count(); ++i) {
+            rows.push_back(shown.copy(list->visualItemRect(list->item(i))));
+            names.push_back(static_cast<CellRefListItem*>(list->item(i))->cell()->name());
+        }
+        QTest::keyClick(picker, Qt::Key_Escape);
+    });
+    timer->start();
+    EXPECT_TRUE(run("OpenCellReferenceSelector"));
+    ASSERT_FALSE(rows.empty());
+    int pictured = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const QImage& row = rows[i];
+        ASSERT_FALSE(row.isNull());
+        // The name in white at the row's lower right, the picture's own colours in its middle.
+        int white = 0;
+        for (int y = row.height() / 2; y < row.height(); ++y)
+            for (int x = row.width() / 2; x < row.width(); ++x)
+                white += row.pixel(x, y) == qRgb(255, 255, 255);
+        EXPECT_GT(white, 15) << "no name drawn";
+        const QRgb back = row.pixel(2, row.height() - 2);
+        int drawn = 0;
+        for (int y = 4; y < row.height() - 4; ++y)
+            for (int x = row.width() / 4; x < row.width() * 3 / 4; ++x) {
+                const QRgb p = row.pixel(x, y);
+                drawn += std::abs(qRed(p) - qRed(back)) + std::abs(qGreen(p) - qGreen(back)) +
+                             std::abs(qBlue(p) - qBlue(back)) > 60 && p != qRgb(255, 255, 255) && qGray(p) > 8;
+            }
+        pictured += drawn > 8;
+    }
+    // The fixture's cells are small strokes on a clear ground; the one of the body shows.
+    EXPECT_GE(pictured, 1) << "no picture drawn";
+}
