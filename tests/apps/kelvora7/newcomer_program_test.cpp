@@ -18,13 +18,17 @@
 #include "views/canvas/layoutgadget.h"
 #include "views/cellmap/celllistwidget.h"
 #include "views/cellmap/cellreferencedialog.h"
+#include "views/timeline/curveeditergadget.h"
 #include "views/timeline/framecontrolfloating.h"
+#include "gui/widgets/busyindicator.h"
 #include "listdrag.h"
 
 #include <QApplication>
 #include <QDockWidget>
 #include <QTest>
 #include <QTimer>
+#include <QAbstractItemView>
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -186,4 +190,54 @@ TEST(EditorAsMainNewcomer, TheCellPickersRowsShowTheCellsPicturesAndNames)
     }
     // The fixture's cells are small strokes on a clear ground; the one of the body shows.
     EXPECT_GE(pictured, 1) << "no picture drawn";
+}
+
+// The curve editor's interpolation list opened by a click on its box: every entry whole, the
+// longest ("EaseExponentialInOut") too.
+TEST(EditorAsMainNewcomer, TheCurveEditorsInterpolationListShowsEveryEntryWhole)
+{
+    ASSERT_TRUE(openHero("kvprogram-newcomer-curves"));
+    CurveEditerGadget* panel = CurveEditerGadget::m_pForm;
+    ASSERT_NE(panel, nullptr);
+    QDockWidget* dock = nullptr;
+    for (QWidget* w = panel->parentWidget(); w && !dock; w = w->parentWidget())
+        dock = qobject_cast<QDockWidget*>(w);
+    ASSERT_NE(dock, nullptr);
+    dock->show();
+    dock->raise();
+    QApplication::processEvents();
+    KvComboBox* box = panel->leftInterpolationBox();
+    ASSERT_GT(box->count(), 0);
+    box->setEnabled(true);
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000));
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    QTest::qWait(100);
+    const QFontMetrics metrics(list->font());
+    for (int i = 0; i < box->count(); ++i) {
+        const QModelIndex index = list->model()->index(i, 0);
+        list->scrollTo(index);
+        QTest::qWait(20);
+        // The entry's text as drawn: from its first to its last column of ink, at least as
+        // wide as the whole name (a cut one is narrower by the letters it drops).
+        const QRect rect = list->visualRect(index);
+        const QImage row = list->viewport()->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb back = row.pixel(row.width() - 2, row.height() / 2);
+        int first = -1, last = -1;
+        for (int x = 0; x < row.width(); ++x)
+            for (int y = 0; y < row.height(); ++y) {
+                const QRgb p = row.pixel(x, y);
+                if (std::abs(qGray(p) - qGray(back)) > 60) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+            }
+        const QString text = box->itemText(i);
+        EXPECT_GE(last - first + 1, metrics.horizontalAdvance(text) - 2)
+            << text.toStdString() << " drawn " << last - first + 1 << " px wide in a row of " << rect.width();
+        EXPECT_LT(last, row.width() - 1) << text.toStdString();
+    }
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 3000));
 }
