@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -199,9 +200,7 @@ TEST(EditorAsMainNewcomer, TheCurveEditorsInterpolationListShowsEveryEntryWhole)
     ASSERT_TRUE(openHero("kvprogram-newcomer-curves"));
     CurveEditerGadget* panel = CurveEditerGadget::m_pForm;
     ASSERT_NE(panel, nullptr);
-    QDockWidget* dock = nullptr;
-    for (QWidget* w = panel->parentWidget(); w && !dock; w = w->parentWidget())
-        dock = qobject_cast<QDockWidget*>(w);
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::CurveEditor);
     ASSERT_NE(dock, nullptr);
     dock->show();
     dock->raise();
@@ -224,18 +223,30 @@ TEST(EditorAsMainNewcomer, TheCurveEditorsInterpolationListShowsEveryEntryWhole)
         const QRect rect = list->visualRect(index);
         const QImage row = list->viewport()->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
         const QRgb back = row.pixel(row.width() - 2, row.height() / 2);
-        int first = -1, last = -1;
-        for (int x = 0; x < row.width(); ++x)
-            for (int y = 0; y < row.height(); ++y) {
-                const QRgb p = row.pixel(x, y);
-                if (std::abs(qGray(p) - qGray(back)) > 60) {
-                    first = first < 0 ? x : first;
-                    last = x;
-                }
-            }
+        const auto inkWidth = [back](const QImage& image, int& last) {
+            int first = -1;
+            last = -1;
+            for (int x = 0; x < image.width(); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (std::abs(qGray(image.pixel(x, y)) - qGray(back)) > 60) {
+                        first = first < 0 ? x : first;
+                        last = x;
+                    }
+            return first < 0 ? 0 : last - first + 1;
+        };
+        // The whole name drawn in the list's font on the row's ground, for its width in ink.
         const QString text = box->itemText(i);
-        EXPECT_GE(last - first + 1, metrics.horizontalAdvance(text) - 2)
-            << text.toStdString() << " drawn " << last - first + 1 << " px wide in a row of " << rect.width();
+        QImage whole(metrics.horizontalAdvance(text) + 20, row.height(), QImage::Format_RGB32);
+        whole.fill(back);
+        {
+            QPainter painter(&whole);
+            painter.setFont(list->font());
+            painter.setPen(Qt::white);
+            painter.drawText(whole.rect().adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        }
+        int last = -1, wholeLast = -1;
+        EXPECT_NEAR(inkWidth(row, last), inkWidth(whole, wholeLast), 1)
+            << text.toStdString() << " in a row of " << rect.width();
         EXPECT_LT(last, row.width() - 1) << text.toStdString();
     }
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
