@@ -22,6 +22,8 @@
 #include "views/timeline/framecontrolfloating.h"
 #include "gui/widgets/busyindicator.h"
 #include "listdrag.h"
+#include "views/keybindings/keybindeditordialog.h"
+#include "xinput.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -251,4 +253,23 @@ TEST(EditorAsMainNewcomer, TheCurveEditorsInterpolationListShowsEveryEntryWhole)
     }
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 3000));
+}
+
+// The Key Bindings Editor opened from the main window takes the keyboard: the first Escape
+// typed through the X server closes it.
+TEST(EditorAsMainNewcomer, TheKeyBindingsEditorOpensWithTheKeyboardAndTheFirstEscapeClosesIt)
+{
+    gMainFormUnit->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gMainFormUnit));
+    ASSERT_TRUE(run("ShowKeyBindEditor"));
+    KeyBindEditorDialog* keys = KeyBindEditorDialog::existingInstance();
+    ASSERT_NE(keys, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keys->isVisible(); }, 5000));
+    // A person looks at the window before typing.
+    kvtest::xSettle(700);
+    EXPECT_EQ(QApplication::activeWindow(), keys);
+    ASSERT_TRUE(kvtest::xKey(9));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !keys->isVisible(); }, 3000)) << "the first Escape went elsewhere";
+    if (keys->isVisible())
+        keys->Close();
 }
