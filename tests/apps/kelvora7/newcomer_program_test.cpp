@@ -15,6 +15,7 @@
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
+#include "views/attributes/attributewidget.h"
 #include "views/canvas/layoutgadget.h"
 #include "views/cellmap/celllistwidget.h"
 #include "views/cellmap/cellreferencedialog.h"
@@ -35,6 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -272,4 +276,61 @@ TEST(EditorAsMainNewcomer, TheKeyBindingsEditorOpensWithTheKeyboardAndTheFirstEs
     EXPECT_TRUE(QTest::qWaitFor([&] { return !keys->isVisible(); }, 3000)) << "the first Escape went elsewhere";
     if (keys->isVisible())
         keys->Close();
+}
+
+namespace {
+
+// The lines of the attribute panel below its tool row that hold any drawing: a row's name or
+// value each.
+int inkedLines(QWidget* panel)
+{
+    const QImage picture = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb back = picture.pixel(picture.width() - 3, picture.height() - 3);
+    int lines = 0;
+    for (int y = 40; y < picture.height() - 2; ++y) {
+        int ink = 0;
+        for (int x = 2; x < picture.width() - 2; ++x)
+            ink += std::abs(qGray(picture.pixel(x, y)) - qGray(back)) > 60;
+        lines += ink >= 3;
+    }
+    return lines;
+}
+
+} // namespace
+
+// A project with cell maps and no animation: the attribute panel shows no part, no rows; the
+// project's animation opened after it brings them back.
+TEST(EditorAsMainNewcomer, OnAProjectWithNoAnimationTheAttributePanelShowsNoPartAndNoRows)
+{
+    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-newcomer-noanime";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
+    std::string project;
+    {
+        std::ifstream in(dir + "/game.kvpj");
+        project.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (const std::string line : {"\t\t<value>hero.kvae</value>\n", "\t<lastAnimeFile>hero.kvae</lastAnimeFile>\n"}) {
+        const size_t at = project.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        project.erase(at, line.size());
+    }
+    std::ofstream(dir + "/game.kvpj") << project;
+    kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit, QString::fromStdString(dir + "/game.kvpj"));
+    ASSERT_TRUE(gController.getProject());
+    ASSERT_TRUE(gController.getProject()->animePacks().empty());
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::Attribute);
+    dock->show();
+    dock->raise();
+    QApplication::processEvents();
+    QTest::qWait(200);
+    EXPECT_EQ(AttributeFloating->GetCurrentPart(), nullptr);
+    EXPECT_LE(inkedLines(AttributeFloating), 2) << "rows drawn without a part";
+
+    // The fixture with its animation: a part's rows.
+    ASSERT_TRUE(openHero("kvprogram-newcomer-anime"));
+    gController.SetCurrentPart(kvprogram::openedPack()->model()->findPart("arm"), -1, true);
+    QApplication::processEvents();
+    QTest::qWait(200);
+    EXPECT_GT(inkedLines(AttributeFloating), 40) << "no rows for a part";
 }
