@@ -30,6 +30,8 @@
 #include <QDockWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QSpinBox>
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QPainter>
@@ -333,4 +335,30 @@ TEST(EditorAsMainNewcomer, OnAProjectWithNoAnimationTheAttributePanelShowsNoPart
     QApplication::processEvents();
     QTest::qWait(200);
     EXPECT_GT(inkedLines(AttributeFloating), 40) << "no rows for a part";
+}
+
+// A number typed into the time line's End box past the animation's last frame is taken back
+// to it, and the box says why.
+TEST(EditorAsMainNewcomer, AnEndFramePastTheAnimationsLengthIsTakenBackWithTheReasonShown)
+{
+    KvAnimePack* pack = openHero("kvprogram-newcomer-end");
+    ASSERT_TRUE(pack);
+    KvAnimation* run = pack->anime("run");
+    const int length = run->settings.frameCount;
+    ASSERT_GT(length, 1);
+    auto* end = FrameControlFloating->findChild<QSpinBox*>(QStringLiteral("EndFrameEdit"));
+    ASSERT_NE(end, nullptr);
+    QToolTip::hideText();
+    QTest::mouseClick(end, Qt::LeftButton, {}, QPoint(end->width() / 3, end->height() / 2));
+    QTest::keyClick(end, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(end, QString::number(length + 13));
+    QTest::keyClick(end, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(end->value(), length - 1);
+    EXPECT_EQ(run->settings.endFrame, length - 1);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000)) << "taken back without a word";
+    EXPECT_EQ(QToolTip::text().toStdString(), "The end frame is at most " + std::to_string(length - 1) +
+                                                  ": the animation is " + std::to_string(length) + " frames long.");
+    QToolTip::hideText();
+    forgetEdits();
 }
