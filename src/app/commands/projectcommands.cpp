@@ -285,6 +285,16 @@ Result newProject(KvCommandContext&)
             if (!KvPath::exists(folder))
                 KvPath::createDirectory(folder);
         }
+        // A project goes only into a folder that is there: the open project stays, and the user
+        // is told why before choosing again. (A file in the folder's place fails at the save.)
+        const std::string folder = KvPath::getDirectory(path);
+        if (!QFile::exists(QString::fromStdString(folder))) {
+            const std::string why = path + "\n \n The folder " + folder +
+                                    " does not exist. Choose a folder that exists, or create it first.";
+            KvShowMessageDirect_("ErrorFileCreateFailed", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn_Ok,
+                                 why.c_str());
+            continue;
+        }
         services.initFrameControlModel(6);
         if (!KvFile::exists(path))
             break;

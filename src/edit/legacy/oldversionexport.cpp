@@ -742,9 +742,14 @@ private:
                                          .toStdString();
             if (!KvPath::isOutside(m_folder, dest))
                 continue;
-            KvLog(ERR, "Refused to write outside the output folder: %s", dest.c_str());
+            // The user's own file is named, not the place its copy would have gone.
+            const std::string file = image->GetFullPath();
+            KvLog(ERR, "The image lies outside the project folder and is not exported: %s", file.c_str());
             KvCountOldVersionExportWarning();
-            KvShowMessage_(KvMessageId::ErrorFileCopyFailed, image->GetFullPath().c_str());
+            const std::string why = file + "\n \n The image lies outside the project folder, so the export "
+                                           "could not take it along. Move the image into the project "
+                                           "folder, choose it again for its cell map, and export again.";
+            KvShowMessage_(KvMessageId::ErrorFileCopyFailed, why.c_str());
             return false;
         }
         return true;

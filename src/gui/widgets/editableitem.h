@@ -38,6 +38,7 @@ public:
     void setNameMaxLength(int n) { widget_->setNameMaxLength(n); }
     void setNameInputFilter(const QString& allowed) { widget_->setNameInputFilter(allowed); }
     void addWidget(QWidget* w) { widget_->addWidget(w); }
+    void addLeftWidget(QWidget* w) { widget_->addLeftWidget(w); }
     void addStatusWidget(QWidget* w) { widget_->addStatusWidget(w); }
     void addToolWidget(QWidget* w) { widget_->addToolWidget(w); }
     void beginEdit() { widget_->beginEditName(); }

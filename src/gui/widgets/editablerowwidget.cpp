@@ -111,6 +111,8 @@ void KvEditableRowWidget::setToolWidgetEnable(bool enable)
 
 void KvEditableRowWidget::addWidget(QWidget* widget) { layoutRight_->addWidget(widget); }
 
+void KvEditableRowWidget::addLeftWidget(QWidget* widget) { layoutLeft_->addWidget(widget); }
+
 void KvEditableRowWidget::addStatusWidget(QWidget* widget) { layoutStatus_->addWidget(widget); }
 
 void KvEditableRowWidget::addToolWidget(QWidget* widget) { layoutTool_->addWidget(widget); }

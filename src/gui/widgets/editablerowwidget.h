@@ -40,6 +40,9 @@ public:
     void setNameInputFilter(const QString& allowed) { inputFilter_ = allowed; }
     void setToolWidgetEnable(bool enable);
     void addWidget(QWidget* widget);
+    // Beside the name: what a row shows while its name is not being edited, also with the
+    // name turned off.
+    void addLeftWidget(QWidget* widget);
     void addStatusWidget(QWidget* widget);
     void addToolWidget(QWidget* widget);
     void beginEditName();

@@ -1487,8 +1487,13 @@ void AttributeWidget::ChangePart(KvPart* part)
 {
     SavedFlag rebuilding(sRebuilding, true);
     SavedFlag changing(sChangingPartInfo, true);
-    if (!m_pProject || !m_pProject->currentAnimation()) {
+    // Without an animation there is no part: no rows either, rather than a blank part's.
+    const bool animated = m_pProject && m_pProject->currentAnimation();
+    m_pForm->partbrowser->setVisible(animated);
+    m_pForm->attributebrowser->setVisible(animated);
+    if (!animated) {
         cleanPartInfo();
+        m_pPart = m_pPreviousPart = nullptr;
         m_pForm->partbrowser->setEnabled(false);
         m_pForm->attributebrowser->setEnabled(false);
         return;

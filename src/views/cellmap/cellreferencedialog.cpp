@@ -67,7 +67,9 @@ CellRefListItem::CellRefListItem(KvEditableListWidget* list, KvCell* cell)
     setNameMaxLength(256);
     setFlags(flags() & ~Qt::ItemIsDragEnabled);
     m_surface->installEventFilter(this);
-    addWidget(m_surface);
+    // The name is drawn on the picture: the name's own area stays hidden, and with it anything
+    // placed there.
+    addLeftWidget(m_surface);
 }
 
 QString CellRefListItem::getMimeType() { return KvMimeType::Cell; }

@@ -359,6 +359,11 @@ void KeyBindEditorDialog::Open(bool atCursor)
         move(r.topLeft());
     }
     show();
+    // A tool window is not made active by showing it: without this the keys, Escape first,
+    // still go to the main window.
+    raise();
+    activateWindow();
+    m_form->treeWidget1->setFocus(Qt::ActiveWindowFocusReason);
     file->saveToJson(kDefaultLayout, -1);
 }
 

@@ -18,7 +18,10 @@
 #include "model/message/localizedstrings.h"
 #include "model/project/project.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -67,6 +70,22 @@ CurveEditerGadget::CurveEditerGadget(QWidget* parent) : KvDockWidgetItemWidget(p
     Rebuild(nullptr);
 }
 
+namespace {
+
+// The box's list drawn as a plain list as wide as its widest entry: the style's menu-like rows
+// cut a long name in the middle well before it fills them.
+void fitListToEntries(QComboBox* box)
+{
+    if (!qobject_cast<QStyledItemDelegate*>(box->itemDelegate()))
+        box->setItemDelegate(new QStyledItemDelegate(box));
+    QAbstractItemView* list = box->view();
+    list->ensurePolished();
+    const int scrollBar = list->verticalScrollBar() ? list->verticalScrollBar()->sizeHint().width() : 0;
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + scrollBar);
+}
+
+} // namespace
+
 void CurveEditerGadget::Rebuild(KvProject* project)
 {
     const bool on = project != nullptr;
@@ -86,9 +105,11 @@ void CurveEditerGadget::Rebuild(KvProject* project)
     m_bVisibleMapDirty = true;
     if (project) {
         const KvProjectSettings& settings = project->settings();
-        for (KvComboBox* box : {m_popupBox1, m_popupBox2})
+        for (KvComboBox* box : {m_popupBox1, m_popupBox2}) {
             for (KvInterpolationType type : settings.availableInterpolationTypeSet)
                 box->addItem(QString::fromStdString(KvToLocalizedString(type)));
+            fitListToEntries(box);
+        }
         KvGetAttrGroups();  // the group lookup answers once the groups exist
         const auto addAttrRow = [this](QTreeWidgetItem* row, KvAttributeKind kind) {
             row->setText(0, QString::fromStdString(KvToLocalizedString(kind)));

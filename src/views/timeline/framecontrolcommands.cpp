@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolTip>
 
 #include <algorithm>
 #include <functional>
@@ -456,6 +457,26 @@ void TFrameControlFloatingWidget::valuechanged_UnitTimeEdit(int)
 void TFrameControlFloatingWidget::editingFinished_StartFrameEdit() { StartFrameEditExit(m_pStartFrameEdit); }
 void TFrameControlFloatingWidget::editingFinished_EndFrameEdit() { EndFrameEditExit(m_pEndFrameEdit); }
 
+namespace {
+
+// A frame typed past the animation's last one is taken back to it, and the box says why beside
+// itself rather than changing the number without a word.
+int withinLength(KvIntegerEdit* edit, int typed, int frameCount, const char* which)
+{
+    const int last = std::max(0, frameCount - 1);
+    if (typed <= last)
+        return typed;
+    QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                       QStringLiteral("The %1 frame is at most %2: the animation is %3 frames long.")
+                           .arg(QLatin1String(which))
+                           .arg(last)
+                           .arg(frameCount),
+                       edit);
+    return last;
+}
+
+} // namespace
+
 void TFrameControlFloatingWidget::StartFrameEditExit(KvIntegerEdit* edit)
 {
     if (m_bUpdating)
@@ -464,7 +485,7 @@ void TFrameControlFloatingWidget::StartFrameEditExit(KvIntegerEdit* edit)
     int v = std::clamp(edit->value(), 0, 9999);
     edit->setValue(v);
     if (KvAnimation* animation = currentAnimation()) {
-        v = std::min(v, animation->settings.frameCount - 1);
+        v = withinLength(edit, v, animation->settings.frameCount, "start");
         edit->setValue(v);
         int end = animation->settings.endFrame;
         if (v > end) {
@@ -484,7 +505,7 @@ void TFrameControlFloatingWidget::EndFrameEditExit(KvIntegerEdit* edit)
     int v = std::clamp(edit->value(), 0, 9999);
     edit->setValue(v);
     if (KvAnimation* animation = currentAnimation()) {
-        v = std::min(v, animation->settings.frameCount - 1);
+        v = withinLength(edit, v, animation->settings.frameCount, "end");
         edit->setValue(v);
         int start = animation->settings.startFrame;
         if (v < start) {

@@ -458,7 +458,10 @@ QRect TKVItem::CalcTreeTitleRect() const
     if (found == boxes.cend()) {
         if (boxes.size() > 20000)
             boxes.clear();
-        found = boxes.insert(title, metrics.boundingRect(QRect(0, 0, 0, 18), 0x84, title));
+        // Measured from the left as it is drawn: a centred measure would start a long name
+        // left of its place by half its width, over the buttons.
+        found = boxes.insert(title,
+                             metrics.boundingRect(QRect(0, 0, 0, 18), Qt::AlignLeft | Qt::AlignVCenter, title));
     }
     QRect box = found->translated(x, treeY);
     box.setRight(box.right() + 12 * static_cast<int>(title.size()) + 15);

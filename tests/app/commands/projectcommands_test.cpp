@@ -333,6 +333,28 @@ TEST_F(ProjectCommands, ANewProjectGoesIntoAFolderOfItsNameWhenAsked)
     EXPECT_EQ(KvOption::getInstance()->lastProjectDirectory, target + "/Hero");
 }
 
+TEST_F(ProjectCommands, ANewProjectInAFolderThatIsNotThereSaysWhyKeepsTheOpenProjectAndAsksAgain)
+{
+    run("OpenProject", path);
+    KvProject* open = gController.getProject();
+    ASSERT_TRUE(open);
+    KvOption::getInstance()->newProjectCreateFolder = false;
+    const std::string missing = kvtest::makeTempDir("new") + "/gmae";
+    Boxes boxes(KvQueryResult_Ok);
+    int asked = 0;
+    kvtest::HookScope dialog(&KvSetOpenFileDialogHook, [&](KvOpenFileDialogOption& option) {
+        option.path = missing + "/game.kvpj";
+        return ++asked == 1;
+    });
+    run("NewProject");
+    EXPECT_EQ(asked, 2) << "the chooser comes back after the box";
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find("The folder " + missing + " does not exist."), std::string::npos)
+        << boxes.shown[0].text;
+    EXPECT_EQ(gController.getProject(), open) << "the open project stays";
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 TEST_F(ProjectCommands, NoToOverwritingAsksForAnotherFile)
 {
     Boxes boxes(KvQueryResult_No);

@@ -411,9 +411,17 @@ TEST_F(OldVersionExport, AnImageOutsideTheProjectFolderStopsTheExportBeforeAnyth
         KvExportProjectToOldVersion(project, &settings);
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].type, KvMsgDlgType_Error);
-        EXPECT_NE(boxes.shown[0].text.find("sheet.png"), std::string::npos) << boxes.shown[0].text;
+        // The box names the user's file, why it stops and what to do.
+        const std::string& text = boxes.shown[0].text;
+        EXPECT_NE(text.find(art + "/sheet.png"), std::string::npos) << text;
+        EXPECT_NE(text.find("lies outside the project folder"), std::string::npos) << text;
+        EXPECT_NE(text.find("Move the image into the project folder"), std::string::npos) << text;
         EXPECT_GE(settings.warningCount, 1);
-        EXPECT_EQ(countOf(log, "3:Refused to write outside the output folder: "), 1u);
+        // The status line names the user's file, not where its copy would have gone.
+        EXPECT_EQ(countOf(log, "3:The image lies outside the project folder and is not exported: " + art +
+                                   "/sheet.png"),
+                  1u);
+        EXPECT_EQ(countOf(log, "Refused to write outside the output folder: "), 0u);
         EXPECT_TRUE(filesBelow(out).empty()) << "no half export";
     }
 }

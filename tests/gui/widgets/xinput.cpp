@@ -65,6 +65,11 @@ bool xButton(int button, bool press)
 
 bool xClick(int button) { return xButton(button, true) && xButton(button, false); }
 
+bool xKey(int keycode)
+{
+    return fake(XCB_KEY_PRESS, uint8_t(keycode)) && fake(XCB_KEY_RELEASE, uint8_t(keycode));
+}
+
 void xSettle(int ms) { QTest::qWait(ms); }
 
 } // namespace kvtest

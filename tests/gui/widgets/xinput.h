@@ -26,6 +26,9 @@ bool xMovePointer(QPoint global);
 // X button numbers: 1 left, 2 middle, 3 right, 4 wheel up, 5 wheel down.
 bool xButton(int button, bool press);
 bool xClick(int button);
+// A key pressed and let go by its X key code (9 is Escape on the server's own key map): it
+// reaches the window that has the keyboard focus, as a typed key does.
+bool xKey(int keycode);
 // Lets Qt read and deliver what the server sent back.
 void xSettle(int ms = 50);
 

@@ -1,0 +1,364 @@
+// What a newcomer meets in the running editor, read back from what is drawn: a part made by a
+// cell dropped on the canvas sits in the time line at its depth as one made by Add Part does,
+// and the cell picker's rows show the cells' pictures and names.
+#include "programfixture.h"
+#include "timelinerows.h"
+
+#include "app/shell/mainformunit.h"
+#include "app/shell/shellcallpoints.h"
+#include "edit/controllers/controller.h"
+#include "edit/controllers/modelcontroller.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
+#include "model/project/project.h"
+#include "views/attributes/attributewidget.h"
+#include "views/canvas/layoutgadget.h"
+#include "views/cellmap/celllistwidget.h"
+#include "views/cellmap/cellreferencedialog.h"
+#include "views/timeline/curveeditergadget.h"
+#include "views/timeline/framecontrolfloating.h"
+#include "gui/widgets/busyindicator.h"
+#include "listdrag.h"
+#include "views/keybindings/keybindeditordialog.h"
+#include "xinput.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <QSpinBox>
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool run(const char* command) { return kvshell::executeCommand(QString::fromUtf8(command), gMainFormUnit, QString()); }
+
+std::vector<KvPart*> childrenOf(const KvPart* part)
+{
+    std::vector<KvPart*> children;
+    for (KvNode* n = part ? part->firstChild() : nullptr; n; n = n->nextSibling())
+        children.push_back(static_cast<KvPart*>(n));
+    return children;
+}
+
+// The fixture open with its "run" animation on the time line and its "hero" cells listed.
+KvAnimePack* openHero(const char* folder)
+{
+    KvProject* project = kvprogram::openShellCopy(folder);
+    KvAnimePack* pack = kvprogram::openedPack();
+    if (!project || !pack || !pack->anime("run") || !project->getCellMapByName("hero"))
+        return nullptr;
+    gController.SetCurrentAnimation(pack->anime("run"));
+    gController.SetCurrentCellMap(project->getCellMapByName("hero"), true);
+    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
+    gMainFormUnit->dock(MainFormUnit::CellList)->raise();
+    QApplication::processEvents();
+    return pack;
+}
+
+void forgetEdits()
+{
+    KvProject* project = gController.getProject();
+    for (auto& [path, map] : project->cellMaps())
+        map->setDirty_(false);
+    for (const auto& [path, file] : project->animePacks())
+        file->setDirty_(false);
+    project->setDirty_(false);
+}
+
+} // namespace
+
+// A cell named as a sprite sheet's frames are ("cake_walk_0002") dropped on the canvas makes a
+// part whose row draws its icon and name where a part of Add Part at the same depth draws them.
+TEST(EditorAsMainNewcomer, APartMadeByACellDroppedOnTheCanvasSitsInTheTimeLineAsOneMadeByAddPart)
+{
+    KvAnimePack* pack = openHero("kvprogram-newcomer-drop");
+    ASSERT_TRUE(pack);
+    KvPart* root = pack->model()->rootPart();
+    gController.SetCurrentPart(root, -1, true);
+    QApplication::processEvents();
+    ASSERT_TRUE(run("AddPart"));
+    QApplication::processEvents();
+    const std::vector<KvPart*> before = childrenOf(root);
+
+    KvCell* cell = gController.getProject()->getCellMapByName("hero")->findCellByName("arm");
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(gModelController.ChangeCellName("cake_walk_0002", cell));
+    gController.SetCurrentPart(root, -1, true);
+    QApplication::processEvents();
+    KvSimpleListWidget* box = celllistWidget::m_pForm->listBox();
+    int entry = -1;
+    for (int i = 0; i < box->count(); ++i)
+        if (static_cast<CellListItem*>(box->item(i))->cell == cell)
+            entry = i;
+    ASSERT_GE(entry, 0);
+    box->clearSelection();
+    QWidget* view = gMainFormUnit->findChild<LayoutGadget*>()->view();
+    EXPECT_TRUE(kvtest::dragListEntry(box, entry, view, view->rect().center()));
+    QApplication::processEvents();
+    KvPart* dropped = nullptr;
+    KvPart* added = nullptr;
+    for (KvPart* part : childrenOf(root)) {
+        if (part->name() == "cake_walk_0002")
+            dropped = part;
+        if (part->name() == "part_1")
+            added = part;
+    }
+    ASSERT_TRUE(dropped && added) << childrenOf(root).size() << " after " << before.size();
+
+    TFrameControlFloatingWidget* panel = FrameControlFloating;
+    panel->TreeFoldAllAttributeLines();
+    QApplication::processEvents();
+    QTest::qWait(100);
+    const QImage tree = panel->treeWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    TKVItem* droppedRow = panel->ItemFromPart(dropped);
+    TKVItem* addedRow = panel->ItemFromPart(added);
+    ASSERT_TRUE(droppedRow && addedRow);
+    EXPECT_EQ(droppedRow->level, addedRow->level);
+    const int addedAt = kvtest::iconLeftLessIndent(panel, addedRow, tree);
+    ASSERT_GE(addedAt, 0);
+    EXPECT_EQ(kvtest::iconLeftLessIndent(panel, droppedRow, tree), addedAt);
+    // Every row of the tree at its depth: its icon where its level puts it, give or take the
+    // clear margin of its type's icon.
+    for (TKVItem* row : panel->visibleRows()) {
+        if (row->Part && row != panel->rootItem()) {
+            EXPECT_NEAR(kvtest::iconLeftLessIndent(panel, row, tree), addedAt, 3) << row->Part->name();
+        }
+    }
+    forgetEdits();
+}
+
+// The picker opened from the menu on a part: each row shows its cell's picture and name, as
+// the cell list dock draws them.
+TEST(EditorAsMainNewcomer, TheCellPickersRowsShowTheCellsPicturesAndNames)
+{
+    KvAnimePack* pack = openHero("kvprogram-newcomer-picker");
+    ASSERT_TRUE(pack);
+    KvPart* arm = pack->model()->findPart("arm");
+    ASSERT_TRUE(arm);
+    gController.SetCurrentPart(arm, -1, true);
+    QApplication::processEvents();
+    std::vector<QImage> rows;
+    std::vector<std::string> names;
+    auto* timer = new QTimer;
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [timer, &rows, &names] {
+        auto* picker = qobject_cast<CellReferenceDialog*>(QApplication::activeModalWidget());
+        if (!picker || !picker->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        (void)QTest::qWaitForWindowExposed(picker);
+        QTest::qWait(200);
+        KvEditableListWidget* list = picker->cellList();
+        const QImage shown = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int i = 0; i < list->count(); ++i) {
+            rows.push_back(shown.copy(list->visualItemRect(list->item(i))));
+            names.push_back(static_cast<CellRefListItem*>(list->item(i))->cell()->name());
+        }
+        QTest::keyClick(picker, Qt::Key_Escape);
+    });
+    timer->start();
+    EXPECT_TRUE(run("OpenCellReferenceSelector"));
+    ASSERT_FALSE(rows.empty());
+    int pictured = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const QImage& row = rows[i];
+        ASSERT_FALSE(row.isNull());
+        // The name in white at the row's lower right, the picture's own colours in its middle.
+        int white = 0;
+        for (int y = row.height() / 2; y < row.height(); ++y)
+            for (int x = row.width() / 2; x < row.width(); ++x)
+                white += row.pixel(x, y) == qRgb(255, 255, 255);
+        EXPECT_GT(white, 15) << "no name drawn";
+        const QRgb back = row.pixel(2, row.height() - 2);
+        int drawn = 0;
+        for (int y = 4; y < row.height() - 4; ++y)
+            for (int x = row.width() / 4; x < row.width() * 3 / 4; ++x) {
+                const QRgb p = row.pixel(x, y);
+                drawn += std::abs(qRed(p) - qRed(back)) + std::abs(qGreen(p) - qGreen(back)) +
+                             std::abs(qBlue(p) - qBlue(back)) > 60 && p != qRgb(255, 255, 255) && qGray(p) > 8;
+            }
+        pictured += drawn > 8;
+    }
+    // The fixture's cells are small strokes on a clear ground; the one of the body shows.
+    EXPECT_GE(pictured, 1) << "no picture drawn";
+}
+
+// The curve editor's interpolation list opened by a click on its box: every entry whole, the
+// longest ("EaseExponentialInOut") too.
+TEST(EditorAsMainNewcomer, TheCurveEditorsInterpolationListShowsEveryEntryWhole)
+{
+    ASSERT_TRUE(openHero("kvprogram-newcomer-curves"));
+    CurveEditerGadget* panel = CurveEditerGadget::m_pForm;
+    ASSERT_NE(panel, nullptr);
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::CurveEditor);
+    ASSERT_NE(dock, nullptr);
+    dock->show();
+    dock->raise();
+    QApplication::processEvents();
+    KvComboBox* box = panel->leftInterpolationBox();
+    ASSERT_GT(box->count(), 0);
+    box->setEnabled(true);
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000));
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    QTest::qWait(100);
+    const QFontMetrics metrics(list->font());
+    for (int i = 0; i < box->count(); ++i) {
+        const QModelIndex index = list->model()->index(i, 0);
+        list->scrollTo(index);
+        QTest::qWait(20);
+        // The entry's text as drawn: from its first to its last column of ink, at least as
+        // wide as the whole name (a cut one is narrower by the letters it drops).
+        const QRect rect = list->visualRect(index);
+        const QImage row = list->viewport()->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb back = row.pixel(row.width() - 2, row.height() / 2);
+        const auto inkWidth = [back](const QImage& image, int& last) {
+            int first = -1;
+            last = -1;
+            for (int x = 0; x < image.width(); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (std::abs(qGray(image.pixel(x, y)) - qGray(back)) > 60) {
+                        first = first < 0 ? x : first;
+                        last = x;
+                    }
+            return first < 0 ? 0 : last - first + 1;
+        };
+        // The whole name drawn in the list's font on the row's ground, for its width in ink.
+        const QString text = box->itemText(i);
+        QImage whole(metrics.horizontalAdvance(text) + 20, row.height(), QImage::Format_RGB32);
+        whole.fill(back);
+        {
+            QPainter painter(&whole);
+            painter.setFont(list->font());
+            painter.setPen(Qt::white);
+            painter.drawText(whole.rect().adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        }
+        int last = -1, wholeLast = -1;
+        EXPECT_NEAR(inkWidth(row, last), inkWidth(whole, wholeLast), 1)
+            << text.toStdString() << " in a row of " << rect.width();
+        EXPECT_LT(last, row.width() - 1) << text.toStdString();
+    }
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 3000));
+}
+
+// The Key Bindings Editor opened from the main window takes the keyboard: the first Escape
+// typed through the X server closes it.
+TEST(EditorAsMainNewcomer, TheKeyBindingsEditorOpensWithTheKeyboardAndTheFirstEscapeClosesIt)
+{
+    gMainFormUnit->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gMainFormUnit));
+    ASSERT_TRUE(run("ShowKeyBindEditor"));
+    KeyBindEditorDialog* keys = KeyBindEditorDialog::existingInstance();
+    ASSERT_NE(keys, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keys->isVisible(); }, 5000));
+    // A person looks at the window before typing.
+    kvtest::xSettle(700);
+    EXPECT_EQ(QApplication::activeWindow(), keys);
+    ASSERT_TRUE(kvtest::xKey(9));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !keys->isVisible(); }, 3000)) << "the first Escape went elsewhere";
+    if (keys->isVisible())
+        keys->Close();
+}
+
+namespace {
+
+// The lines of the attribute panel below its tool row that hold any drawing: a row's name or
+// value each.
+int inkedLines(QWidget* panel)
+{
+    const QImage picture = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb back = picture.pixel(picture.width() - 3, picture.height() - 3);
+    int lines = 0;
+    for (int y = 40; y < picture.height() - 2; ++y) {
+        int ink = 0;
+        for (int x = 2; x < picture.width() - 2; ++x)
+            ink += std::abs(qGray(picture.pixel(x, y)) - qGray(back)) > 60;
+        lines += ink >= 3;
+    }
+    return lines;
+}
+
+} // namespace
+
+// A project with cell maps and no animation: the attribute panel shows no part, no rows; the
+// project's animation opened after it brings them back.
+TEST(EditorAsMainNewcomer, OnAProjectWithNoAnimationTheAttributePanelShowsNoPartAndNoRows)
+{
+    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-newcomer-noanime";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
+    std::string project;
+    {
+        std::ifstream in(dir + "/game.kvpj");
+        project.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (const std::string line : {"\t\t<value>hero.kvae</value>\n", "\t<lastAnimeFile>hero.kvae</lastAnimeFile>\n"}) {
+        const size_t at = project.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        project.erase(at, line.size());
+    }
+    std::ofstream(dir + "/game.kvpj") << project;
+    kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit, QString::fromStdString(dir + "/game.kvpj"));
+    ASSERT_TRUE(gController.getProject());
+    ASSERT_TRUE(gController.getProject()->animePacks().empty());
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::Attribute);
+    dock->show();
+    dock->raise();
+    QApplication::processEvents();
+    QTest::qWait(200);
+    EXPECT_EQ(AttributeFloating->GetCurrentPart(), nullptr);
+    EXPECT_LE(inkedLines(AttributeFloating), 2) << "rows drawn without a part";
+
+    // The fixture with its animation: a part's rows.
+    ASSERT_TRUE(openHero("kvprogram-newcomer-anime"));
+    gController.SetCurrentPart(kvprogram::openedPack()->model()->findPart("arm"), -1, true);
+    QApplication::processEvents();
+    QTest::qWait(200);
+    EXPECT_GT(inkedLines(AttributeFloating), 40) << "no rows for a part";
+}
+
+// A number typed into the time line's End box past the animation's last frame is taken back
+// to it, and the box says why.
+TEST(EditorAsMainNewcomer, AnEndFramePastTheAnimationsLengthIsTakenBackWithTheReasonShown)
+{
+    KvAnimePack* pack = openHero("kvprogram-newcomer-end");
+    ASSERT_TRUE(pack);
+    KvAnimation* run = pack->anime("run");
+    const int length = run->settings.frameCount;
+    ASSERT_GT(length, 1);
+    auto* end = FrameControlFloating->findChild<QSpinBox*>(QStringLiteral("EndFrameEdit"));
+    ASSERT_NE(end, nullptr);
+    QToolTip::hideText();
+    QTest::mouseClick(end, Qt::LeftButton, {}, QPoint(end->width() / 3, end->height() / 2));
+    QTest::keyClick(end, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(end, QString::number(length + 13));
+    QTest::keyClick(end, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(end->value(), length - 1);
+    EXPECT_EQ(run->settings.endFrame, length - 1);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000)) << "taken back without a word";
+    EXPECT_EQ(QToolTip::text().toStdString(), "The end frame is at most " + std::to_string(length - 1) +
+                                                  ": the animation is " + std::to_string(length) + " frames long.");
+    QToolTip::hideText();
+    forgetEdits();
+}
