@@ -14,6 +14,7 @@
 
 #include "benchdir.h"
 #include "benchmedian.h"
+#include "spawnquiet.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -23,10 +24,8 @@
 
 #include <QImage>
 
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -36,6 +35,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -347,18 +347,8 @@ void BM_WebPDecode(benchmark::State& state, const char* kind)
 // away; negative when it could not run or failed.
 double childSeconds(std::vector<std::string> args)
 {
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const pid_t pid = kvbench::spawnQuiet(std::move(args), environ);
+    if (pid < 0)
         return -1;
     int status = 0;
     rusage usage{};
