@@ -1,7 +1,7 @@
 // The decoders beside their libraries called directly on the same 4096 x 4096 files (written
 // once into KV_BENCH_DIR, default /tmp/kv-bench): JPEG beside tjDecompress2 into a fresh
 // buffer and into an RGBA image with its pages mapped as the model maps its own (the decoder
-// keeps the float IDCT, which alone costs djpeg about 1.08x), PNG RGB and RGBA beside libpng's
+// keeps the float IDCT, which alone makes djpeg about 1.08x slower), PNG RGB and RGBA beside libpng's
 // simplified interface, lossy WebP with alpha and without beside WebPDecode, 24-bit BMP,
 // 32-bit TGA and a still 8-bit GIF (the decoder alone their floor); and the model's image
 // load (the decoder writing the image the model keeps, where the format can, else its
