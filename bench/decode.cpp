@@ -1,16 +1,20 @@
 // The decoders beside their libraries called directly on the same 4096 x 4096 files (written
 // once into KV_BENCH_DIR, default /tmp/kv-bench): JPEG beside tjDecompress2 into a fresh
 // buffer and into an RGBA image with its pages mapped as the model maps its own (the decoder
-// keeps the float IDCT, which alone costs about 1.2x), PNG RGB and RGBA beside libpng's
+// keeps the float IDCT, which alone makes djpeg about 1.08x slower), PNG RGB and RGBA beside libpng's
 // simplified interface, lossy WebP with alpha and without beside WebPDecode, 24-bit BMP,
 // 32-bit TGA and a still 8-bit GIF (the decoder alone their floor); and the model's image
 // load (the decoder writing the image the model keeps, where the format can, else its
 // pictures converted into that image) beside the decoder alone delivering its pictures.
-// Each iteration reads the file, as every side must.
+// Each iteration reads the file, as every side must. As whole processes, the JPEG decoded
+// once in a fresh process beside djpeg writing it to /dev/null, in turn, their processor
+// times from the system's accounting of each finished child.
 #include "imaging/decoder/decoder.h"
 #include "model/image/bitmap.h"
 
 #include "benchdir.h"
+#include "benchmedian.h"
+#include "spawnquiet.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -20,6 +24,9 @@
 
 #include <QImage>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +35,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -334,12 +342,54 @@ void BM_WebPDecode(benchmark::State& state, const char* kind)
     }
 }
 
+#ifdef KV_DECODE_ONCE_EXE
+// The processor seconds (user and system) of one run of the program, its output thrown
+// away; negative when it could not run or failed.
+double childSeconds(std::vector<std::string> args)
+{
+    const pid_t pid = kvbench::spawnQuiet(std::move(args), environ);
+    if (pid < 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Each iteration runs the one-picture program and djpeg once each; ms is the program's median
+// processor time, djpegMs djpeg's, x_djpeg the median of the pairs' ratios.
+void BM_WholeProcessBesideDjpeg(benchmark::State& state)
+{
+    const std::string path = fileOf("photo.jpg");
+    std::vector<double> ours, theirs, ratios;
+    for (auto _ : state) {
+        const double a = childSeconds({KV_DECODE_ONCE_EXE, path});
+        const double b = childSeconds({"djpeg", "-outfile", "/dev/null", path});
+        if (a < 0 || b <= 0) {
+            state.SkipWithError("the one-picture program or djpeg failed");
+            return;
+        }
+        ours.push_back(a);
+        theirs.push_back(b);
+        ratios.push_back(a / b);
+    }
+    state.counters["ms"] = kvbench::median(ours) * 1e3;
+    state.counters["djpegMs"] = kvbench::median(theirs) * 1e3;
+    state.counters["x_djpeg"] = kvbench::median(ratios);
+}
+#endif
+
 // Each model load right after the decoder alone on the same file, so that the two of a pair
 // meet the same load of the machine.
 BENCHMARK_CAPTURE(BM_Decoder, jpeg, "photo.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelImageLoad, jpeg, "photo.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tjDecompress2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tjDecompress2IntoMappedImage)->Unit(benchmark::kMillisecond);
+#ifdef KV_DECODE_ONCE_EXE
+BENCHMARK(BM_WholeProcessBesideDjpeg)->Unit(benchmark::kMillisecond)->Iterations(15);
+#endif
 BENCHMARK_CAPTURE(BM_Decoder, png_rgb, "rgb.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibpngSimplified, png_rgb, "rgb.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decoder, png_rgba, "rgba.png")->Unit(benchmark::kMillisecond);

@@ -4,14 +4,15 @@
 // points there (plus the named variables of this process). Children start with their
 // output thrown away.
 
+#include "spawnquiet.h"
+
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <initializer_list>
-#include <spawn.h>
 #include <string>
 #include <sys/types.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 class KvBenchEditorHome {
@@ -46,23 +47,12 @@ public:
     pid_t spawn(const std::string& program, std::vector<std::string> args) const
     {
         args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
         std::vector<std::string> envCopy = env;
         std::vector<char*> envp;
         for (std::string& e : envCopy)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        return spawned == 0 ? pid : -1;
+        return kvbench::spawnQuiet(std::move(args), envp.data());
     }
 
     std::string root;

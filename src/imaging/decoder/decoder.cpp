@@ -177,6 +177,8 @@ int32_t executeChecked(DNIDECODER_IMPL* dec)
     if (!o.image)
         return DNIRESULT_MEMORY;
     o.bits = dniDIBBits(o.image);
+    // A decoder writes nearly every row: the pages are mapped at once, not faulted in one by one.
+    dniMapPages(o.bits, size_t(o.stride) * size_t(o.height));
     o.lineBuffers = static_cast<uint8_t*>(dnialloc(size_t(dniWidthBytes(w)) + dniWidthBytes(3 * w) + 16));
     if (!o.lineBuffers)
         return DNIRESULT_MEMORY;

@@ -16,6 +16,8 @@ namespace {
 using namespace dnimgdecoder;
 
 constexpr size_t kInputBuffer = 4096;
+// Rows asked of the library a call: an MCU row of 2x2 subsampled data is 16.
+constexpr JDIMENSION kRowsACall = 16;
 
 struct JpegError {
     jpeg_error_mgr pub;
@@ -298,12 +300,11 @@ int32_t decodeIntoTarget(DNIDECODER_IMPL* dec, JpegPrivate* p)
     if (p->cinfo.output_width != static_cast<uint32_t>(dec->out.width) ||
         height != static_cast<uint32_t>(dec->out.height))
         dnimg::error_abort(DNIRESULT_DATA);
-    constexpr JDIMENSION kRows = 16;
-    JSAMPROW rows[kRows];
+    JSAMPROW rows[kRowsACall];
     while (p->cinfo.output_scanline < height) {
         const uint32_t y = p->cinfo.output_scanline;
         dnimg::do_progress(&dec->progress, y, height);
-        const JDIMENSION count = std::min<JDIMENSION>(kRows, height - y);
+        const JDIMENSION count = std::min<JDIMENSION>(kRowsACall, height - y);
         for (JDIMENSION i = 0; i < count; ++i)
             rows[i] = rgba_y_adr(dec, static_cast<int32_t>(y + i));
         JDIMENSION lines = 0;
@@ -335,17 +336,21 @@ int32_t decodePass(DNIDECODER_IMPL* dec, JpegPrivate* p)
     const bool inPlace = (p->cinfo.out_color_space == JCS_EXT_BGR ||
                           p->cinfo.out_color_space == JCS_GRAYSCALE) &&
                          p->cinfo.output_width <= static_cast<uint32_t>(dec->out.width);
+    // In place the library is handed several rows a call, as many as it makes at once.
+    const JDIMENSION rowsACall = inPlace ? JDIMENSION(kRowsACall) : 1;
+    JSAMPROW rows[kRowsACall];
     while (p->cinfo.output_scanline < height) {
         const uint32_t y = p->cinfo.output_scanline;
         dnimg::do_progress(&dec->progress, y, height);
-        uint8_t* dst = y_adr(dec, static_cast<int32_t>(y));
-        JSAMPROW target = dst;
+        const JDIMENSION count = std::min<JDIMENSION>(rowsACall, height - y);
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = y_adr(dec, static_cast<int32_t>(y + i));
         JDIMENSION lines = 0;
-        raiseIf(guardedReadRows(p, inPlace ? &target : p->row, 1, &lines));
+        raiseIf(guardedReadRows(p, inPlace ? rows : p->row, count, &lines));
         if (lines == 0)
             break;
         if (!inPlace)
-            convertRow(dec, p, dst);
+            convertRow(dec, p, rows[0]);
     }
     raiseIf(guardedFinish(p));
     destroy(p);

@@ -16,6 +16,10 @@ void dnifree(void* block);
 void* dniresize(void* block, size_t size);
 // Frees *block and sets it to null; a null address does nothing.
 void dniMemFree(void** block);
+// Maps the pages of a big new block before it is written, in one call (huge pages where
+// the system gives them on request); smaller blocks, and systems that cannot, fault their
+// pages in as they are written.
+void dniMapPages(void* bits, size_t size);
 
 template <class T>
 inline bool dniMemAlloc(T** block, size_t size)

@@ -18,8 +18,6 @@
 #include <new>
 #include <utility>
 #if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 class LoadImageThread_ : public QThread {
@@ -353,35 +351,7 @@ int bitsPerPixel(QImage::Format format)
 }
 } // namespace
 
-// The pages of a big new image mapped in one call: one fault a page, which a decoder would
-// take one by one, costs more than the decode of a simple format. Where the system cannot,
-// the pages fault in as they are written.
-void DNIMapImagePages(unsigned char* bits, size_t size)
-{
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    constexpr size_t kWorthIt = size_t(1) << 20;
-    if (size < kWorthIt)
-        return;
-    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(bits) + page - 1) & ~(page - 1);
-    const uintptr_t last = (reinterpret_cast<uintptr_t>(bits) + size) & ~(page - 1);
-    if (last <= first)
-        return;
-#if defined(MADV_HUGEPAGE)
-    // Where the system hands out huge pages on request, the whole 2 MiB blocks inside the
-    // image take one fault each instead of 512.
-    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    const uintptr_t hugeFirst = (first + kHuge - 1) & ~(kHuge - 1);
-    const uintptr_t hugeLast = last & ~(kHuge - 1);
-    if (hugeLast > hugeFirst)
-        ::madvise(reinterpret_cast<void*>(hugeFirst), hugeLast - hugeFirst, MADV_HUGEPAGE);
-#endif
-    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#else
-    (void)bits;
-    (void)size;
-#endif
-}
+void DNIMapImagePages(unsigned char* bits, size_t size) { dniMapPages(bits, size); }
 
 QImage* DNILoadImage(const std::string& path, int& code, DNILoadImageResult* result,
                      const DNILoadImageParams* params)
