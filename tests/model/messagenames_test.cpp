@@ -166,6 +166,7 @@ const Named kNamed[] = {
     {"QuerySaveBeforeRemove", ""},
     {"QueryScaleKeyPos", ""},
     {"ReferredEffectNotFound", "sss"},
+    {"RefusedRestoreJournal", "s"},
     {"UnexpectedIpTypeForAttrFound", "ssssd"},
     {"Ver6DeprecationWarning", "sss"},
     {"WarningAVISizeOver", ""},
