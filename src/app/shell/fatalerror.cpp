@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 
 #include <csignal>
@@ -212,6 +213,11 @@ void quietViews(bool quiet)
     const bool windowBox = gMessageDialog != nullptr;
     const bool anyBox = windowBox || (g_runHasWindow && qobject_cast<QApplication*>(QCoreApplication::instance()));
     const std::string folder = kvfatal::writeCrashBackup();
+    // The crashed editor ends whatever the box is answered: its updater goes now. This copy is
+    // not the updater's parent and cannot wait for it, so it is ended by its id.
+    if (KvBrixolUpdate* updater = gMainFormUnit ? gMainFormUnit->updater() : nullptr)
+        if (QProcess* process = updater->process(); process && process->processId() > 0)
+            ::kill(static_cast<pid_t>(process->processId()), SIGKILL);
     if (!anyBox)
         ::_exit(kKvCrashEndByAbort);
     auto text = [](const std::string& t) { return QString::fromStdString(t); };

@@ -22,6 +22,7 @@
 #include "model/project/project.h"
 #include "support/testenv.h"
 #include "support/wholefile.h"
+#include "support/windowbyname.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -277,23 +278,6 @@ constexpr const char* kSegfaultFolderVariable = "KV_TEST_SEGFAULT_FOLDER";
     std::_Exit(5);
 }
 
-// The id of a window whose name matches, found while the process runs; empty after 60 s.
-QString waitForWindowNamed(const QString& pattern, QProcess& running)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 60000 && running.state() == QProcess::Running) {
-        QProcess search;
-        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), pattern});
-        search.waitForFinished(5000);
-        const QString found = QString::fromLatin1(search.readAllStandardOutput()).trimmed();
-        if (!found.isEmpty())
-            return found.section(QLatin1Char('\n'), 0, 0);
-        QTest::qWait(100);
-    }
-    return {};
-}
-
 TEST(FatalErrorChild, ASegfaultWithAnEditedPackEndsByAbortAndLeavesOneCrashBackupOfThatPack)
 {
     if (const char* childFolder = std::getenv(kSegfaultFolderVariable))
@@ -317,12 +301,9 @@ TEST(FatalErrorChild, ASegfaultWithAnEditedPackEndsByAbortAndLeavesOneCrashBacku
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
     ASSERT_TRUE(child.waitForStarted(20000));
     // The box is a program of its own: the user moves to Quit by the keyboard and presses it.
-    const QString box = waitForWindowNamed(QStringLiteral("^Fatal error$"), child);
+    const QString box = kvtest::waitForWindowNamed(QStringLiteral("^Fatal error$"), child);
     ASSERT_FALSE(box.isEmpty()) << child.readAll().toStdString();
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-    QTest::qWait(300);
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"),
-                                                  QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+    kvtest::typeInWindow(box, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
     ASSERT_TRUE(child.waitForFinished(120000));
     const std::string output = child.readAll().toStdString();
     ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << output;

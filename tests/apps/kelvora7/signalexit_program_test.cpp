@@ -23,6 +23,7 @@
 #include "support/ownprocesses.h"
 #include "support/privatehome.h"
 #include "support/testfonts.h"
+#include "support/windowbyname.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -154,22 +155,14 @@ void reportOffer()
 
 std::vector<pid_t> updaterOf(pid_t editor);
 
-// Once the project is open and the day's updater runs: "CRASHING", a fault on the main thread,
-// and Quit clicked in the crash box that follows.
+// Once the project is open and the day's updater runs: "CRASHING", and a fault on the main
+// thread; the test answers the crash box that follows.
 void crashAndQuit()
 {
     if (!windowReady() || !kvprogram::openedPack() || updaterOf(::getpid()).empty()) {
         QTimer::singleShot(50, crashAndQuit);
         return;
     }
-    auto* quit = new QTimer(qApp);
-    QObject::connect(quit, &QTimer::timeout, [] {
-        auto* box = qobject_cast<KvMessageDialog*>(QApplication::activeModalWidget());
-        for (QPushButton* button : box ? box->findChildren<QPushButton*>() : QList<QPushButton*>())
-            if (button->isVisible() && button->text().remove(QLatin1Char('&')) == QLatin1String("Quit"))
-                QTest::mouseClick(button, Qt::LeftButton);
-    });
-    quit->start(100);
     say("CRASHING");
     ::raise(SIGSEGV);
 }
@@ -463,6 +456,10 @@ TEST(EditorSignals, QuitInTheCrashBoxEndsTheUpdaterToo)
     ASSERT_NE(said.find("CRASHING"), std::string::npos) << said;
     const std::vector<pid_t> updater = updaterOf(static_cast<pid_t>(editor.processId()));
     ASSERT_FALSE(updater.empty());
+    // The box is a program of its own: the user moves to Quit by the keyboard and presses it.
+    const QString box = kvtest::waitForWindowNamed(QStringLiteral("^Fatal error$"), editor);
+    ASSERT_FALSE(box.isEmpty()) << said;
+    kvtest::typeInWindow(box, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
     ASSERT_TRUE(editor.waitForFinished(60000));
     EXPECT_EQ(editor.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(editor.exitCode(), SIGABRT);
