@@ -133,13 +133,16 @@ TEST(EditorAsMainNewcomer, APartMadeByACellDroppedOnTheCanvasSitsInTheTimeLineAs
     const int addedAt = kvtest::iconLeftLessIndent(panel, addedRow, tree);
     ASSERT_GE(addedAt, 0);
     EXPECT_EQ(kvtest::iconLeftLessIndent(panel, droppedRow, tree), addedAt);
-    // Every row of the tree at its depth: its icon where its level puts it, give or take the
-    // clear margin of its type's icon.
+    // Every row the tree shows at its depth: its icon where its level puts it, give or take the
+    // clear margin of its type's icon. Rows scrolled out of a short time line are not drawn.
+    int measured = 0;
     for (TKVItem* row : panel->visibleRows()) {
-        if (row->Part && row != panel->rootItem()) {
+        if (row->Part && row != panel->rootItem() && kvtest::treeRowTop(panel, row) >= 0) {
             EXPECT_NEAR(kvtest::iconLeftLessIndent(panel, row, tree), addedAt, 3) << row->Part->name();
+            ++measured;
         }
     }
+    EXPECT_GE(measured, 2);
     forgetEdits();
 }
 
