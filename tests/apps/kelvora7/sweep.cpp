@@ -1,5 +1,7 @@
 #include "sweep.h"
 
+#include "gui/tools/loadprogressdialog.h"
+
 namespace kvsweep {
 
 // Findings known and left for later, each one window and one check with its reason.
@@ -415,6 +417,14 @@ QStringList shownTexts(const QWidget* w)
     return texts;
 }
 
+// A progress window's line that shows the text as its words, then the file it is on.
+bool namesItsFile(const QWidget* w, const QString& text)
+{
+    auto* line = qobject_cast<const QLabel*>(w);
+    return line && qobject_cast<const LoadProgressDialog*>(w->window()) &&
+           line->text().startsWith(LoadProgressDialog::labelText(text, QString()));
+}
+
 QColor sheetBackground(const QWidget* w)
 {
     static const QRegularExpression colour(QStringLiteral("background-color:\\s*(#[0-9a-fA-F]{6,8})"));
@@ -637,7 +647,7 @@ void Sweep::checkControlTexts(QWidget* window)
         else
             findShown(window, row.path, 1, shown);
         for (QWidget* w : shown) {
-            if (shownTexts(w).contains(row.text))
+            if (shownTexts(w).contains(row.text) || namesItsFile(w, row.text))
                 row.found = true;
             else
                 row.shown = shownText(w);

@@ -610,9 +610,10 @@ bool clickDockTab(QDockWidget* dock);
 
 // The steps of the sweep by window family, each in a file of its own.
 
-// The weight editor as the canvas opens it.
+// The weight editor as the canvas opens it, and the mesh editor as the cell list's menu opens it.
 void sweepWeightEditor(Surface& surface);
 void sweepWeightBrush(Surface& surface);
+void sweepMeshEditor(Surface& surface);
 
 // The context menus of the time line, the part tree, the bookmark bar and the canvas.
 void sweepTimeLineMenus(Surface& surface, const char* name);
@@ -626,5 +627,6 @@ void sweepPartTreePrio(Surface& surface);
 void sweepBrokenLink(Surface& surface, const std::string& dir);
 void sweepPsdImport(Surface& surface);
 void sweepTagDialog(Surface& surface);
+void sweepSnippetSetup(Surface& surface);
 
 } // namespace kvsweep

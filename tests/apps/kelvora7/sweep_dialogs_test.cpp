@@ -1,5 +1,12 @@
-// The surface sweep: the windows behind a pick, a drag or the answers a user gives first.
+// The surface sweep: the windows behind a pick, a drag or the answers a user gives first, and
+// the window that sets a new snippet up.
 #include "sweep.h"
+
+#include "foundation/files/path.h"
+#include "foundation/platform/appfolders.h"
+#include "gui/widgets/propertybutton.h"
+
+#include <fstream>
 
 namespace kvsweep {
 
@@ -158,6 +165,23 @@ void sweepBrokenLink(Surface& surface, const std::string& dir)
         << "the missing cell map was not offered for relinking";
 }
 
+namespace {
+
+// The entries to click from the menu bar's title down to the entry of the command; empty when
+// no menu holds it.
+std::vector<QPointer<QAction>> menuBarPath(QMenuBar* bar, const QString& command)
+{
+    for (QAction* top : bar->actions())
+        if (top->menu() && top->isVisible())
+            if (std::vector<QPointer<QAction>> path = Surface::pathTo(top->menu(), command); !path.empty()) {
+                path.insert(path.begin(), QPointer<QAction>(top));
+                return path;
+            }
+    return {};
+}
+
+} // namespace
+
 // The PSD import as the user reaches it from the main menu: the question that it cannot be
 // undone answered Yes by a click, a PSD copied to a folder of its own picked in the file
 // chooser (which opens only while the options hold no PSD), and the import dialog looked at
@@ -165,13 +189,7 @@ void sweepBrokenLink(Surface& surface, const std::string& dir)
 void sweepPsdImport(Surface& surface)
 {
     QMenuBar* bar = gMainFormUnit->menuBar();
-    std::vector<QPointer<QAction>> path;
-    for (QAction* top : bar->actions())
-        if (top->menu() && top->isVisible() && path.empty()) {
-            path = Surface::pathTo(top->menu(), QStringLiteral("ImportPsd"));
-            if (!path.empty())
-                path.insert(path.begin(), QPointer<QAction>(top));
-        }
+    const std::vector<QPointer<QAction>> path = menuBarPath(bar, QStringLiteral("ImportPsd"));
     ASSERT_GE(path.size(), 2u) << "no entry of the main menu imports a PSD";
     const QString folder =
         QDir::tempPath() + QStringLiteral("/kvprogram-psd-%1").arg(QCoreApplication::applicationPid());
@@ -282,6 +300,69 @@ void sweepTagDialog(Surface& surface)
         EXPECT_EQ(*opened, std::vector<std::string>{"TagEditDialog"})
             << "the tag editor's button opened not the tag dialog";
     EXPECT_EQ(undoDepth(), steps) << "the cancelled tag editor changed the project";
+}
+
+// The window that sets the snippets up, as the user meets it: a snippet put in the user's
+// snippet folder, the snippet panel opened from the main menu and its Reload clicked, which
+// sets the new snippet up (its module held a moment as it loads, so the window is looked at on
+// each of its lines until it goes); then the new snippet's button clicked, which runs it the
+// first time. The snippet is taken away again and the panel reloaded without it.
+void sweepSnippetSetup(Surface& surface)
+{
+    QMenuBar* bar = gMainFormUnit->menuBar();
+    const std::vector<QPointer<QAction>> path = menuBarPath(bar, QStringLiteral("ShowSnippet"));
+    ASSERT_GE(path.size(), 2u) << "no entry of the main menu shows the snippets";
+    const std::string folder = KvPath::combine(KvGetUserBaseDirectory(false), "plugins/snippets");
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/sweep.mjs";
+    std::ofstream(file) << "const until = Date.now() + 1500;\n"
+                           "while (Date.now() < until) {}\n"
+                           "export function init(s) { s.product = 'Sweep'; s.auther = 'A'; s.version = '1';\n"
+                           "  s.description = 'D'; s.group = 'G'; }\n"
+                           "export function main(s) {}\n";
+    std::vector<std::string> setup;
+    bool ran = false;
+    Watcher::inWindow = [&](Watcher& watcher, const QPointer<QWidget>& window) {
+        if (windowName(window) == "LoadProgressDialog") {
+            // Its lines as they change, until the setup ends and the window goes by itself.
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                if (!window || !window->isVisible())
+                    return true;
+                Sweep::checkControlTexts(window);
+                surface.sweep().checkCutTexts(window);
+                return false;
+            }, 20000)) << "the snippet setup did not end";
+            return true;
+        }
+        auto* reload = window->findChild<QPushButton*>(QStringLiteral("pushButtonReload"));
+        if (windowName(window) != "KvSnippet" || !setup.empty() || !reload)
+            return false;
+        setup = watcher.clickIn(reload, "KvSnippet > pushButtonReload, a new snippet");
+        if (!window)
+            return true;
+        for (KvPropertyButton* snippet : window->findChildren<KvPropertyButton*>())
+            if (snippet->isVisible() && snippet->toolButton()->isEnabled()) {
+                QTest::mouseClick(snippet->toolButton(), Qt::LeftButton, Qt::NoModifier,
+                                  snippet->toolButton()->rect().center());
+                ran = true;
+            }
+        std::filesystem::remove(file);
+        QTest::mouseClick(reload, Qt::LeftButton, Qt::NoModifier, reload->rect().center());
+        return false;
+    };
+    QMenu* menu = openPath(bar, {path.begin(), path.end() - 1});
+    ASSERT_NE(menu, nullptr) << "the menu of the snippets did not show";
+    const QPoint at = menu->actionGeometry(path.back()).center();
+    surface.run("main menu > Snippets, Reload with a new snippet", true, [&] {
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+    });
+    Watcher::inWindow = nullptr;
+    closeMenus();
+    std::filesystem::remove(file);
+    EXPECT_NE(std::find(setup.begin(), setup.end(), "LoadProgressDialog"), setup.end())
+        << "the new snippet was set up without its window";
+    EXPECT_TRUE(ran) << "the snippet panel shows no button of the new snippet";
 }
 
 } // namespace kvsweep

@@ -1,6 +1,6 @@
 // The surface of the running editor over a project with a part, a cell, a mesh, a bone, an
 // effect and a sequence: every menu and submenu of the main window is opened by clicking its
-// title, and every entry is clicked but those the run must not take (below); then the tool bar
+// title, and every entry is clicked but those the run must not take (sweep.cpp); then the tool bar
 // buttons, the attribute panel's buttons with a part picked in the part tree, the entries of
 // the context menus of the project tree's rows and of the cell list's rows, a double click on
 // the effect's and the sequence's rows, and the keys of the menu entries that opened a window;
@@ -253,7 +253,7 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
     }
     // The windows behind a pick, a drag or the answers a user gives first.
     for (void (*opening)(Surface&) : {sweepPickedCellsAndCanvas, sweepNoticeList, sweepPartTreePrio,
-                                      sweepPsdImport, sweepTagDialog}) {
+                                      sweepPsdImport, sweepTagDialog, sweepMeshEditor, sweepSnippetSetup}) {
         opening(surface);
         if (::testing::Test::HasFatalFailure())
             return;
