@@ -48,7 +48,11 @@
 #include "views/panels/projectlistwidget.h"
 #include "views/timeline/framecontrolfloating.h"
 #include "app/usage/commandusage.h"
+#include "app/preferences/projectsettingcompatibilitypage.h"
 #include "app/preview/previewdialog.h"
+#include "app/preview/previewmenu.h"
+#include "app/preview/previewsettingdialog.h"
+#include "app/shell/userprofile.h"
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -206,4 +210,10 @@ void KvInstallAppHooks()
     KvSetEditProgress(&progress);
     kvtest::edit::installTimeLineExpect();
     KvInstallProgressDialogs();
+    ProjectSettingCompatibilityPage::setMessageBoxHook(&MainFormUnit::messageDialog);
+    PreviewSettingDialog::setAcceptedChangedHook([] {
+        if (gMainFormUnit)
+            KvSetupPreviewMenu(gMainFormUnit->form().menubar);
+    });
+    KvRecentFile::setMenuHook(&kvshell::fillRecentFilesMenu);
 }

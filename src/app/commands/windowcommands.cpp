@@ -8,8 +8,6 @@
 #include "edit/controllers/framecontrolselection.h"
 #include "gui/qtsupport/menumanager.h"
 #include "gui/qtsupport/windowstate.h"
-#include "app/shell/bookmarkbar.h"
-#include "app/shell/mainformunit.h"
 #include "app/shell/userprofile.h"
 #include "gui/widgets/mainwindowhook.h"
 #include "foundation/files/path.h"
@@ -54,44 +52,34 @@ void setMenuChecked(const QString& command, bool checked)
 KvCommandHandler addBookmark(KvBookmarkKind kind)
 {
     return [kind](KvCommandContext& c) {
-        KvBookmarkOfCurrent b;
-        if (!gMainFormUnit || !c.project || !KvBookmarkFromCurrent(kind, &b))
-            return kDone;
-        KvBookmarkBarItem* item = gMainFormUnit->appendBookmark(b.title, b.link, nullptr);
-        item->setHint(b.hint);
-        item->setIconId(static_cast<KvImageStore::IconId>(b.icon));
-        KvMarkProjectModifiedByBookmarks();
+        if (c.project)
+            KvGetWindowCommandViews().addBookmark(kind);
         return kDone;
     };
 }
 
 KvCommandResult addBookmarkFolder(KvCommandContext&)
 {
-    if (!gMainFormUnit)
+    IKvWindowCommandViews& views = KvGetWindowCommandViews();
+    if (!views.hasMainWindow())
         return kDone;
     QString name;
-    if (!KvGetWindowCommandViews().inputBox(uiText("InputNameDlg"), uiText("InputNameDlgDesc"),
-                                            QStringLiteral("NewFolder"), kFolderNameLength, &name))
+    if (!views.inputBox(uiText("InputNameDlg"), uiText("InputNameDlgDesc"), QStringLiteral("NewFolder"),
+                        kFolderNameLength, &name))
         return kDone;
-    KvBookmarkBarItem* folder = gMainFormUnit->appendBookmarkFolder(name);
-    gMainFormUnit->moveBookmarkItemNextCurrent(folder);
-    KvMarkProjectModifiedByBookmarks();
+    views.addBookmarkFolder(name);
     return kDone;
 }
 
 KvCommandResult editBookmark(KvCommandContext&)
 {
-    if (gMainFormUnit && gMainFormUnit->editBookmark())
-        KvMarkProjectModifiedByBookmarks();
+    KvGetWindowCommandViews().editBookmark();
     return kDone;
 }
 
 KvCommandResult deleteBookmark(KvCommandContext&)
 {
-    if (!gMainFormUnit)
-        return kDone;
-    gMainFormUnit->deleteBookmark();
-    KvMarkProjectModifiedByBookmarks();
+    KvGetWindowCommandViews().deleteBookmark();
     return kDone;
 }
 
@@ -112,8 +100,9 @@ KvCommandResult addTemplateFromSelected(KvCommandContext& c)
 KvCommandResult deleteTemplate(KvCommandContext&)
 {
     qDebug() << "-- DeleteTmplate --";
-    if (gMainFormUnit)
-        KvGetWindowCommandViews().deleteTemplate();
+    IKvWindowCommandViews& views = KvGetWindowCommandViews();
+    if (views.hasMainWindow())
+        views.deleteTemplate();
     return kDone;
 }
 
@@ -221,8 +210,7 @@ KvCommandHandler restoreLayout(int slot)
             qDebug() << ".json file not found (kvcmd)";
             return kCancelled;
         }
-        if (gMainFormUnit)
-            MainFormUnit::makeWindowsShownIn(name);
+        KvGetWindowCommandViews().makeWindowsShownIn(name);
         file->restoreFromJson(name, nullptr);
         return kDone;
     };
@@ -451,6 +439,12 @@ void IKvWindowCommandViews::showPreviewSetting() { notBuilt("preview settings");
 void IKvWindowCommandViews::runPreviewPlugin(uint32_t) { notBuilt("preview plug-ins"); }
 void IKvWindowCommandViews::showMultiAnimation() { notBuilt("multi-animation panel"); }
 void IKvWindowCommandViews::runToolDialog(const std::string&, QWidget*) { notBuilt("tool dialog"); }
+bool IKvWindowCommandViews::hasMainWindow() { return false; }
+void IKvWindowCommandViews::addBookmark(KvBookmarkKind) { notBuilt("bookmark bar"); }
+void IKvWindowCommandViews::addBookmarkFolder(const QString&) { notBuilt("bookmark bar"); }
+void IKvWindowCommandViews::editBookmark() { notBuilt("bookmark bar"); }
+void IKvWindowCommandViews::deleteBookmark() { notBuilt("bookmark bar"); }
+void IKvWindowCommandViews::makeWindowsShownIn(const QString&) {}
 
 IKvWindowCommandViews& KvGetWindowCommandViews() { return g_views ? *g_views : g_builtIn; }
 

@@ -13,6 +13,8 @@ class KvAnimation;
 class KvFrameControlSelection;
 class QWidget;
 
+enum class KvBookmarkKind { animation, cell, part, time };
+
 // The windows these commands reach that belong to later views. While none is registered
 // every call is logged and changes nothing; questions answer "no window" (false, cancelled).
 class IKvWindowCommandViews {
@@ -49,6 +51,18 @@ public:
     // "OpenBackupSelector", "DornfeldUpdate", "DornfeldUpdateSettings"; over target when
     // given, else over the main window.
     virtual void runToolDialog(const std::string& command, QWidget* target = nullptr);
+
+    // Whether the main window exists.
+    virtual bool hasMainWindow();
+    // The bookmark bar: a bookmark of the current object of the kind appended, a folder of
+    // that name placed next to the current item, the current item edited or deleted. Each
+    // marks the open project modified when it changed the bar; without a bar nothing.
+    virtual void addBookmark(KvBookmarkKind kind);
+    virtual void addBookmarkFolder(const QString& name);
+    virtual void editBookmark();
+    virtual void deleteBookmark();
+    // Makes the windows the layout file shows before it is restored.
+    virtual void makeWindowsShownIn(const QString& layout);
 };
 
 // The registered views, never null: the logging built-in while none is registered.

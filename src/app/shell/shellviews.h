@@ -29,6 +29,13 @@ public:
     bool captureTemplate(KvAnimation* animation, int frame,
                          const KvFrameControlSelection& selection) override;
     void deleteTemplate() override;
+    bool hasMainWindow() override;
+    // The main window's bookmark bar.
+    void addBookmark(KvBookmarkKind kind) override;
+    void addBookmarkFolder(const QString& name) override;
+    void editBookmark() override;
+    void deleteBookmark() override;
+    void makeWindowsShownIn(const QString& layout) override;
     // The preview window, made when absent while the main window exists.
     void togglePreview() override;
     void previewAction(const std::string& command) override;

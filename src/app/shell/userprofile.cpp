@@ -1,6 +1,5 @@
 #include "app/shell/userprofile.h"
 
-#include "app/shell/shellcallpoints.h"
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
@@ -15,6 +14,7 @@
 
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace pjson {
 namespace {
@@ -108,6 +108,8 @@ void setChildBool(pjson& object, const std::string& key, bool flag)
 } // namespace pjson
 
 namespace {
+
+KvRecentFile::MenuHook g_menuHook = nullptr;
 
 bool writeWhole(const QString& path, const QByteArray& bytes)
 {
@@ -309,6 +311,8 @@ QString KvRecentFile::menuLabel(int index, const QString& path)
     return QStringLiteral("(&%1) ").arg((index + 1) % 10) + path;
 }
 
+KvRecentFile::MenuHook KvRecentFile::setMenuHook(MenuHook hook) { return std::exchange(g_menuHook, hook); }
+
 void KvRecentFile::updateMenuItem(QJsonArray& list)
 {
     std::vector<std::pair<QString, QString>> entries;
@@ -316,5 +320,6 @@ void KvRecentFile::updateMenuItem(QJsonArray& list)
         const QString path = list.at(i).toString();
         entries.emplace_back(menuLabel(static_cast<int>(i), path), path);
     }
-    kvshell::fillRecentFilesMenu(entries);
+    if (g_menuHook)
+        g_menuHook(entries);
 }

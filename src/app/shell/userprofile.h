@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pjson {
 using pjson = picojson::value;
@@ -85,4 +87,9 @@ public:
     static void updateMenuItem(QJsonArray& list);
     // "(&1) path" to "(&9) path", then "(&0) path", for at most ten entries.
     static QString menuLabel(int index, const QString& path);
+
+    // Refills the recent-files menu with (label, path) entries; nothing while none is set.
+    // Returns the previous hook.
+    using MenuHook = void (*)(const std::vector<std::pair<QString, QString>>& entries);
+    static MenuHook setMenuHook(MenuHook hook);
 };

@@ -4,7 +4,10 @@
 
 #include "app/commands/commandoperations.h"
 #include "app/commands/commandprocessor.h"
+#include "app/preferences/projectsettingcompatibilitypage.h"
+#include "app/preview/previewsettingdialog.h"
 #include "app/shell/shellprojectservices.h"
+#include "app/shell/userprofile.h"
 #include "app/commands/undoplaybackcommands.h"
 #include "app/commands/windowcommands.h"
 #include "app/shell/filedrop.h"
@@ -64,6 +67,10 @@ TEST(AppInstall, EverySlotTheApplicationAnswersIsFilled)
         {"validation: animation resizes", [] { return static_cast<bool>(KvGetValidationLinks().queryRequestedResizeAnimations); }},
         {"validation: help", [] { return static_cast<bool>(KvGetValidationLinks().openHelp); }},
         {"undo and playback views", [] { return filled(&KvSetUndoPlaybackViews); }},
+        {"compatibility notice box", [] { return filled(&ProjectSettingCompatibilityPage::setMessageBoxHook); }},
+        {"preview menu follows the accepted plug-ins",
+         [] { return filled(&PreviewSettingDialog::setAcceptedChangedHook); }},
+        {"recent-files menu", [] { return filled(&KvRecentFile::setMenuHook); }},
         {"part tree follows the time line",
          [] { return filled(&TFrameControlFloatingWidget::setPartTreeUpdateHook); }},
     };
