@@ -4,6 +4,8 @@
 // folders, options, translations and the widget-free services, then a run without a window
 // (the task list, and the end) or with the window and the event loop.
 
+#include "app/support/editortranslations.h"
+
 #include <QtGlobal>
 
 #include <functional>
@@ -25,13 +27,6 @@ int KvRunEventLoop(const std::function<int()>& loop);
 // INF and WRN lines to standard output, ERR lines to standard error; debug and warning
 // messages of the toolkit are dropped.
 void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text);
-
-// The four editor translators of a language index (0 Japanese, 1 English, 2 Simplified
-// Chinese), loaded and installed with English as the fallback. False for any other index or
-// a file that does not load; -1 also logs "invalid language, in settings".
-bool KvLoadEditorTranslations(int language);
-// The toolkit's own translation "qt_" + language; a failure is logged and start-up goes on.
-bool KvLoadToolkitTranslation(int language);
 
 // The program's two dark style sheets on the application; false, with a line on standard
 // output, when the program holds neither.
