@@ -8,7 +8,7 @@
 #include "edit/controllers/framecontrolselection.h"
 #include "gui/qtsupport/menumanager.h"
 #include "gui/qtsupport/windowstate.h"
-#include "app/shell/userprofile.h"
+#include "app/profile/userprofile.h"
 #include "gui/widgets/mainwindowhook.h"
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"

@@ -5,7 +5,7 @@
 #include "app/preferences/projectsettingdefaultanimationpage.h"
 #include "app/preferences/projectsettingform.h"
 #include "app/preferences/projectsettingotherspage.h"
-#include "app/shell/help.h"
+#include "app/support/help.h"
 #include "app/signals/signalsettingseditor.h"
 #include "edit/controllers/editqueries.h"
 #include "edit/controllers/filechooser.h"

@@ -5,7 +5,7 @@
 
 #include "app/commands/undoplaybackcommands.h"
 #include "app/commands/windowcommands.h"
-#include "app/shell/tooldialoglaunchers.h"
+#include "app/tools/tooldialoglaunchers.h"
 #include "app/tools/batchtooldialogs.h"
 
 class KvShellWindowViews : public IKvWindowCommandViews {

@@ -1,6 +1,6 @@
 // Arbitrary bytes as the user profile: loaded, read as the start and the main window read it,
 // saved again, and read once more as the recent-project list.
-#include "app/shell/userprofile.h"
+#include "app/profile/userprofile.h"
 #include "foundation/qtsupport/appdatafolder.h"
 #include "support/fuzzinput.h"
 

@@ -1,10 +1,10 @@
-#include "app/shell/taskprocess.h"
+#include "app/shell/tasks/taskprocess.h"
 
 #include "gui/commands/command.h"
 #include "gui/commands/commandlog.h"
 #include "app/commands/commandprocessor.h"
 #include "edit/controllers/controller.h"
-#include "app/shell/taskfileparser.h"
+#include "app/shell/tasks/taskfileparser.h"
 #include "edit/undo/undobuffermanager.h"
 #include "gui/widgets/mainwindowhook.h"
 #include "foundation/files/path.h"

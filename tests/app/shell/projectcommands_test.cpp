@@ -2,7 +2,7 @@
 // project: what becomes current, what the option file and the recent list remember, the
 // relinking of moved files and the crash backups offered once.
 
-#include "dispatchtest.h"
+#include "app/commands/dispatchtest.h"
 
 #include "support/shownboxes.h"
 
@@ -11,7 +11,7 @@
 #include "edit/controllers/controller.h"
 #include "edit/controllers/filechooser.h"
 #include "app/shell/shellprojectservices.h"
-#include "app/shell/userprofile.h"
+#include "app/profile/userprofile.h"
 #include "foundation/files/path.h"
 #include "foundation/text/pseudonym.h"
 #include "model/cell/cellmap.h"

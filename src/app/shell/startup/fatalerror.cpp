@@ -1,11 +1,11 @@
-#include "app/shell/fatalerror.h"
+#include "app/shell/startup/fatalerror.h"
 
 #include "gui/commands/commandlog.h"
 #include "gui/commands/uitexts.h"
 #include "edit/controllers/controller.h"
 #include "edit/preferences/backup.h"
 #include "app/shell/mainformunit.h"
-#include "app/shell/startup.h"
+#include "app/shell/startup/startup.h"
 #include "app/usage/brixolupdate.h"
 #include "app/usage/commandusage.h"
 #include "gui/widgets/messagedialog.h"

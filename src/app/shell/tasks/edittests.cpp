@@ -1,4 +1,4 @@
-#include "app/shell/edittests.h"
+#include "app/shell/tasks/edittests.h"
 
 #include "gui/commands/gui.h"
 #include "edit/controllers/controller.h"

@@ -1,11 +1,11 @@
-#include "app/shell/taskprocess.h"
+#include "app/shell/tasks/taskprocess.h"
 
 #include "edit/controllers/controller.h"
 #include "edit/legacy/oldversionexport.h"
 #include "edit/preferences/backup.h"
 #include "app/shell/shellcallpoints.h"
 #include "gui/widgets/mainwindowhook.h"
-#include "app/shell/taskfileparser.h"
+#include "app/shell/tasks/taskfileparser.h"
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"

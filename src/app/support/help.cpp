@@ -1,4 +1,4 @@
-#include "app/shell/help.h"
+#include "app/support/help.h"
 
 #include "gui/commands/uitexts.h"
 #include "foundation/platform/os.h"

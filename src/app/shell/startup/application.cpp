@@ -1,4 +1,4 @@
-#include "app/shell/application.h"
+#include "app/shell/startup/application.h"
 
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"

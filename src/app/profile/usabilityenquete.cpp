@@ -1,6 +1,6 @@
-#include "app/shell/usabilityenquete.h"
+#include "app/profile/usabilityenquete.h"
 
-#include "app/shell/userprofile.h"
+#include "app/profile/userprofile.h"
 #include "foundation/qtsupport/guistring.h"
 #include "gui/commands/uitexts.h"
 #include "foundation/values/browser.h"

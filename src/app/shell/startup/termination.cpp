@@ -1,4 +1,4 @@
-#include "app/shell/termination.h"
+#include "app/shell/startup/termination.h"
 
 #include "foundation/files/partialfile.h"
 

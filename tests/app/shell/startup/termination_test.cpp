@@ -1,7 +1,7 @@
 // The stop signals' timing: a further signal waits for the first one's ending only within ten
 // seconds of it, on the system's own clock.
 
-#include "app/shell/termination.h"
+#include "app/shell/startup/termination.h"
 #include "foundation/files/partialfile.h"
 #include "support/testenv.h"
 

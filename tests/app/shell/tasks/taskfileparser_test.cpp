@@ -1,5 +1,5 @@
-#include "app/shell/application.h"
-#include "app/shell/taskfileparser.h"
+#include "app/shell/startup/application.h"
+#include "app/shell/tasks/taskfileparser.h"
 #include "foundation/files/path.h"
 
 #include "support/loglines.h"

@@ -1,4 +1,4 @@
-#include "app/shell/openglcontroller.h"
+#include "app/support/openglcontroller.h"
 
 #include "foundation/hooks/hookmanager.h"
 #include "foundation/log/log.h"

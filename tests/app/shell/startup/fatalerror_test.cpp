@@ -1,6 +1,6 @@
 // The fatal-error display: its report, its box with a real window, and the crash backup a
 // crashing editor leaves for the next start.
-#include "mainwindowfixture.h"
+#include "app/shell/mainwindowfixture.h"
 
 #include "gui/commands/commandlog.h"
 #include "app/commands/commandprocessor.h"
@@ -9,7 +9,7 @@
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "edit/preferences/backup.h"
-#include "app/shell/fatalerror.h"
+#include "app/shell/startup/fatalerror.h"
 #include "app/usage/commandusage.h"
 #include "app/usage/operationrecord.h"
 #include "gui/widgets/messagedialog.h"

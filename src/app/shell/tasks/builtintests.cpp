@@ -1,6 +1,6 @@
-#include "app/shell/taskprocess.h"
+#include "app/shell/tasks/taskprocess.h"
 
-#include "app/shell/edittests.h"
+#include "app/shell/tasks/edittests.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "edit/controllers/currentpack.h"
 
 #include "edit/controllers/editorviewport.h"
-#include "app/shell/tooldialoglaunchers.h"
+#include "app/tools/tooldialoglaunchers.h"
 #include "model/anim/animation.h"
 #include "model/anim/keyoptimizerparams.h"
 #include "model/undo/globalundobuffer.h"

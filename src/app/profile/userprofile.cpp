@@ -1,4 +1,4 @@
-#include "app/shell/userprofile.h"
+#include "app/profile/userprofile.h"
 
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"

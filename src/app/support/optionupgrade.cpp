@@ -1,4 +1,4 @@
-#include "app/shell/optionupgrade.h"
+#include "app/support/optionupgrade.h"
 
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"

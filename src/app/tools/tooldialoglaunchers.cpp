@@ -1,4 +1,4 @@
-#include "app/shell/tooldialoglaunchers.h"
+#include "app/tools/tooldialoglaunchers.h"
 
 #include "edit/controllers/controller.h"
 #include "edit/controllers/keyclipboard.h"

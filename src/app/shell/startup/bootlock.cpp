@@ -1,4 +1,4 @@
-#include "app/shell/bootlock.h"
+#include "app/shell/startup/bootlock.h"
 
 #include "foundation/log/log.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/taskfileparser.h"
+#include "app/shell/tasks/taskfileparser.h"
 
 #include "foundation/files/file.h"
 #include "foundation/log/log.h"

@@ -1,10 +1,10 @@
-#include "app/shell/validateproject.h"
+#include "app/support/validateproject.h"
 
 #include "gui/commands/gui.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/modelcontroller.h"
 #include "edit/controllers/viewcontroller.h"
-#include "app/shell/optionupgrade.h"
+#include "app/support/optionupgrade.h"
 #include "edit/undo/undobuffermanager.h"
 #include "edit/undo/undoupdater.h"
 #include "foundation/files/path.h"

@@ -1,4 +1,4 @@
-#include "app/shell/kelvoramark.h"
+#include "app/support/kelvoramark.h"
 
 #include "foundation/log/log.h"
 #include "foundation/qtsupport/resourceloader.h"

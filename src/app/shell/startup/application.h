@@ -2,7 +2,7 @@
 // The application object of the editor: the command-line flags and the task list read at
 // start, and the system's file-open requests handed to the main window.
 
-#include "app/shell/taskfileparser.h"
+#include "app/shell/tasks/taskfileparser.h"
 #include "foundation/cmdline/commandlineparser.h"
 
 #include <QApplication>
