@@ -37,6 +37,8 @@ void notBuilt(const char* what) { KvLog(DBG, "window command: no %s in this buil
 
 IKvWindowCommandViews g_builtIn;
 IKvWindowCommandViews* g_views = nullptr;
+IKvMainWindowParts g_builtInParts;
+IKvMainWindowParts* g_parts = nullptr;
 
 QString uiText(const char* id) { return qtliblayer::qtlStringResource::getTextsString(id); }
 
@@ -53,33 +55,33 @@ KvCommandHandler addBookmark(KvBookmarkKind kind)
 {
     return [kind](KvCommandContext& c) {
         if (c.project)
-            KvGetWindowCommandViews().addBookmark(kind);
+            KvGetMainWindowParts().addBookmark(kind);
         return kDone;
     };
 }
 
 KvCommandResult addBookmarkFolder(KvCommandContext&)
 {
-    IKvWindowCommandViews& views = KvGetWindowCommandViews();
-    if (!views.hasMainWindow())
+    IKvMainWindowParts& window = KvGetMainWindowParts();
+    if (!window.exists())
         return kDone;
     QString name;
-    if (!views.inputBox(uiText("InputNameDlg"), uiText("InputNameDlgDesc"), QStringLiteral("NewFolder"),
-                        kFolderNameLength, &name))
+    if (!KvGetWindowCommandViews().inputBox(uiText("InputNameDlg"), uiText("InputNameDlgDesc"),
+                                            QStringLiteral("NewFolder"), kFolderNameLength, &name))
         return kDone;
-    views.addBookmarkFolder(name);
+    window.addBookmarkFolder(name);
     return kDone;
 }
 
 KvCommandResult editBookmark(KvCommandContext&)
 {
-    KvGetWindowCommandViews().editBookmark();
+    KvGetMainWindowParts().editBookmark();
     return kDone;
 }
 
 KvCommandResult deleteBookmark(KvCommandContext&)
 {
-    KvGetWindowCommandViews().deleteBookmark();
+    KvGetMainWindowParts().deleteBookmark();
     return kDone;
 }
 
@@ -100,9 +102,8 @@ KvCommandResult addTemplateFromSelected(KvCommandContext& c)
 KvCommandResult deleteTemplate(KvCommandContext&)
 {
     qDebug() << "-- DeleteTmplate --";
-    IKvWindowCommandViews& views = KvGetWindowCommandViews();
-    if (views.hasMainWindow())
-        views.deleteTemplate();
+    if (KvGetMainWindowParts().exists())
+        KvGetWindowCommandViews().deleteTemplate();
     return kDone;
 }
 
@@ -210,7 +211,7 @@ KvCommandHandler restoreLayout(int slot)
             qDebug() << ".json file not found (kvcmd)";
             return kCancelled;
         }
-        KvGetWindowCommandViews().makeWindowsShownIn(name);
+        KvGetMainWindowParts().makeWindowsShownIn(name);
         file->restoreFromJson(name, nullptr);
         return kDone;
     };
@@ -439,12 +440,17 @@ void IKvWindowCommandViews::showPreviewSetting() { notBuilt("preview settings");
 void IKvWindowCommandViews::runPreviewPlugin(uint32_t) { notBuilt("preview plug-ins"); }
 void IKvWindowCommandViews::showMultiAnimation() { notBuilt("multi-animation panel"); }
 void IKvWindowCommandViews::runToolDialog(const std::string&, QWidget*) { notBuilt("tool dialog"); }
-bool IKvWindowCommandViews::hasMainWindow() { return false; }
-void IKvWindowCommandViews::addBookmark(KvBookmarkKind) { notBuilt("bookmark bar"); }
-void IKvWindowCommandViews::addBookmarkFolder(const QString&) { notBuilt("bookmark bar"); }
-void IKvWindowCommandViews::editBookmark() { notBuilt("bookmark bar"); }
-void IKvWindowCommandViews::deleteBookmark() { notBuilt("bookmark bar"); }
-void IKvWindowCommandViews::makeWindowsShownIn(const QString&) {}
+
+bool IKvMainWindowParts::exists() { return false; }
+void IKvMainWindowParts::addBookmark(KvBookmarkKind) { notBuilt("bookmark bar"); }
+void IKvMainWindowParts::addBookmarkFolder(const QString&) { notBuilt("bookmark bar"); }
+void IKvMainWindowParts::editBookmark() { notBuilt("bookmark bar"); }
+void IKvMainWindowParts::deleteBookmark() { notBuilt("bookmark bar"); }
+void IKvMainWindowParts::makeWindowsShownIn(const QString&) {}
+
+IKvMainWindowParts& KvGetMainWindowParts() { return g_parts ? *g_parts : g_builtInParts; }
+
+IKvMainWindowParts* KvSetMainWindowParts(IKvMainWindowParts* parts) { return std::exchange(g_parts, parts); }
 
 IKvWindowCommandViews& KvGetWindowCommandViews() { return g_views ? *g_views : g_builtIn; }
 

@@ -51,12 +51,25 @@ public:
     // "OpenBackupSelector", "DornfeldUpdate", "DornfeldUpdateSettings"; over target when
     // given, else over the main window.
     virtual void runToolDialog(const std::string& command, QWidget* target = nullptr);
+};
+
+// The registered views, never null: the logging built-in while none is registered.
+IKvWindowCommandViews& KvGetWindowCommandViews();
+// Not owned. Null brings the built-in back. Returns the previous registration (null for the
+// built-in).
+IKvWindowCommandViews* KvSetWindowCommandViews(IKvWindowCommandViews* views);
+
+// The main window's parts these commands change: its bookmark bar and the windows a layout
+// shows. While none is registered there is no main window and nothing changes.
+class IKvMainWindowParts {
+public:
+    virtual ~IKvMainWindowParts() = default;
 
     // Whether the main window exists.
-    virtual bool hasMainWindow();
-    // The bookmark bar: a bookmark of the current object of the kind appended, a folder of
-    // that name placed next to the current item, the current item edited or deleted. Each
-    // marks the open project modified when it changed the bar; without a bar nothing.
+    virtual bool exists();
+    // A bookmark of the current object of the kind appended, a folder of that name placed
+    // next to the current item, the current item edited or deleted. Each marks the open
+    // project modified when it changed the bar.
     virtual void addBookmark(KvBookmarkKind kind);
     virtual void addBookmarkFolder(const QString& name);
     virtual void editBookmark();
@@ -65,11 +78,11 @@ public:
     virtual void makeWindowsShownIn(const QString& layout);
 };
 
-// The registered views, never null: the logging built-in while none is registered.
-IKvWindowCommandViews& KvGetWindowCommandViews();
+// The registered parts, never null: the built-in while none is registered.
+IKvMainWindowParts& KvGetMainWindowParts();
 // Not owned. Null brings the built-in back. Returns the previous registration (null for the
 // built-in).
-IKvWindowCommandViews* KvSetWindowCommandViews(IKvWindowCommandViews* views);
+IKvMainWindowParts* KvSetMainWindowParts(IKvMainWindowParts* parts);
 
 // The command names these handlers answer.
 const std::vector<const char*>& KvWindowCommandNames();

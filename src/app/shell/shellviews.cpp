@@ -53,9 +53,9 @@
 #include <map>
 #include <string>
 
-bool KvShellWindowViews::hasMainWindow() { return gMainFormUnit != nullptr; }
+bool KvShellMainWindowParts::exists() { return gMainFormUnit != nullptr; }
 
-void KvShellWindowViews::addBookmark(KvBookmarkKind kind)
+void KvShellMainWindowParts::addBookmark(KvBookmarkKind kind)
 {
     KvBookmarkOfCurrent b;
     if (!gMainFormUnit || !KvBookmarkFromCurrent(kind, &b))
@@ -66,7 +66,7 @@ void KvShellWindowViews::addBookmark(KvBookmarkKind kind)
     KvMarkProjectModifiedByBookmarks();
 }
 
-void KvShellWindowViews::addBookmarkFolder(const QString& name)
+void KvShellMainWindowParts::addBookmarkFolder(const QString& name)
 {
     if (!gMainFormUnit)
         return;
@@ -75,13 +75,13 @@ void KvShellWindowViews::addBookmarkFolder(const QString& name)
     KvMarkProjectModifiedByBookmarks();
 }
 
-void KvShellWindowViews::editBookmark()
+void KvShellMainWindowParts::editBookmark()
 {
     if (gMainFormUnit && gMainFormUnit->editBookmark())
         KvMarkProjectModifiedByBookmarks();
 }
 
-void KvShellWindowViews::deleteBookmark()
+void KvShellMainWindowParts::deleteBookmark()
 {
     if (!gMainFormUnit)
         return;
@@ -89,7 +89,7 @@ void KvShellWindowViews::deleteBookmark()
     KvMarkProjectModifiedByBookmarks();
 }
 
-void KvShellWindowViews::makeWindowsShownIn(const QString& layout)
+void KvShellMainWindowParts::makeWindowsShownIn(const QString& layout)
 {
     if (gMainFormUnit)
         MainFormUnit::makeWindowsShownIn(layout);
@@ -478,7 +478,9 @@ void KvInstallShellViews()
     static KvShellWindowViews windows;
     static KvShellUndoPlaybackViews undoPlayback;
     static KvShellToolDialogs toolDialogs;
+    static KvShellMainWindowParts parts;
     KvSetWindowCommandViews(&windows);
+    KvSetMainWindowParts(&parts);
     KvSetUndoPlaybackViews(&undoPlayback);
     KvSetToolDialogs(&toolDialogs);
 }

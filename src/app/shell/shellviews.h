@@ -29,13 +29,6 @@ public:
     bool captureTemplate(KvAnimation* animation, int frame,
                          const KvFrameControlSelection& selection) override;
     void deleteTemplate() override;
-    bool hasMainWindow() override;
-    // The main window's bookmark bar.
-    void addBookmark(KvBookmarkKind kind) override;
-    void addBookmarkFolder(const QString& name) override;
-    void editBookmark() override;
-    void deleteBookmark() override;
-    void makeWindowsShownIn(const QString& layout) override;
     // The preview window, made when absent while the main window exists.
     void togglePreview() override;
     void previewAction(const std::string& command) override;
@@ -109,4 +102,15 @@ protected:
 };
 
 // Registers all three (KvInstallAppHooks).
+// The main window's bookmark bar and layouts, while the window exists.
+class KvShellMainWindowParts : public IKvMainWindowParts {
+public:
+    bool exists() override;
+    void addBookmark(KvBookmarkKind kind) override;
+    void addBookmarkFolder(const QString& name) override;
+    void editBookmark() override;
+    void deleteBookmark() override;
+    void makeWindowsShownIn(const QString& layout) override;
+};
+
 void KvInstallShellViews();

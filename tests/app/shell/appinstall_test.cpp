@@ -61,6 +61,7 @@ TEST(AppInstall, EverySlotTheApplicationAnswersIsFilled)
         {"canvas OpenGL readiness", [] { return filled(&LayoutCore::setOpenGLReadyHook); }},
         {"dropped files", [] { return filled(&KvSetDropFilesHook); }},
         {"window command views", [] { return filled(&KvSetWindowCommandViews); }},
+        {"main window parts", [] { return filled(&KvSetMainWindowParts); }},
         {"validation: instance links", [] { return static_cast<bool>(KvGetValidationLinks().linkInstanceToAnime); }},
         {"validation: part names", [] { return static_cast<bool>(KvGetValidationLinks().correctPartNameForInstance); }},
         {"validation: cell map resizes", [] { return static_cast<bool>(KvGetValidationLinks().queryRequestedResizeCellMaps); }},
