@@ -5,7 +5,7 @@
 // update requests (each one composes and flushes the whole window) and the process's CPU
 // time, all threads. Bound: under 0.5 % of a core. Run under xvfb-run.
 #include "app/shell/mainformunit.h"
-#include "app/shell/startup.h"
+#include "app/shell/startup/startup.h"
 #include "edit/controllers/controller.h"
 #include "foundation/platform/processstart.h"
 #include "model/anim/animation.h"

@@ -46,6 +46,14 @@ set(KV_LAYER_USES_gui playback)
 set(KV_LAYER_USES_views edit gui)
 set(KV_LAYER_USES_app views)
 
+# The folders of one library from the top down, where it has more than one floor: a folder
+# includes only itself and the folders after it. The shell, on top, installs what the others
+# reach above them (the library's install function at its root); the commands run the
+# optimiser, the usage records and the tools; the shared services (help pages, the option
+# upgrade, the project check, the translations) are at the bottom. tools/check-layers.py
+# holds it in src/<layer> and tests/<layer>.
+set(KV_LAYER_FOLDERS_app shell commands optimiser usage tools preferences preview rendering signals profile support)
+
 # The layer of a library target (kv_model: model); empty for anything else.
 function(kv_layer_of target out)
   set(layer "")

@@ -6,6 +6,11 @@ KV_LAYER_USES_<layer>), the same graph that builds each library's include root. 
 '#include "<layer>/..."' in src/<layer> and in its tests under tests/<layer> is listed; one
 that names a layer the graph does not allow fails the check.
 
+Where a layer lists its folders from the top down (KV_LAYER_FOLDERS_<layer>), its folders are
+floors too: a file in src/<layer>/<folder> or tests/<layer>/<folder> includes only its own
+folder and the folders listed after it, every folder of the layer is listed, and the headers at
+the layer's root (its install function) are included only from the top folder.
+
 A layer's modules (src/<layer>/modules/<name>) are built apart from it and opened at run
 time: each links none of the layers, so it may include only its floor's headers (the
 interface it fills) and its own folder, and nothing else includes a module's files.
@@ -33,7 +38,41 @@ def read_graph():
         for u in used:
             if u not in layers:
                 sys.exit(f"check-layers: {layer} uses the unknown layer {u}")
-    return layers, uses
+    folders = {}
+    for name, value in re.findall(r"^set\(KV_LAYER_FOLDERS_(\w+) ([^)]*)\)", text, re.MULTILINE):
+        if name not in layers:
+            sys.exit(f"check-layers: folders of the unknown layer {name}")
+        folders[name] = value.split()
+    return layers, uses, folders
+
+
+def folder_refusals(layer, order, includes):
+    """The includes of a layer's files that go up its folders, or into a folder it does not list.
+
+    includes: (path, line, text, named, header) as includes_under gives them."""
+    refused, top = [], os.path.join(ROOT, "src", layer)
+    for path, line, text, named, header in includes:
+        if named != layer:
+            continue
+        parts = path.split(os.sep)
+        # src/<layer>/<folder>/... or tests/<layer>/<folder>/...; a file at the root is above all.
+        if len(parts) < 4:
+            continue
+        here = parts[2]
+        target = header.split("/")
+        if here not in order:
+            refused.append(f"{path}:{line}: {text}: the folder {layer}/{here} is not in KV_LAYER_FOLDERS_{layer}")
+            continue
+        if len(target) == 2:
+            if os.path.isfile(os.path.join(top, target[1])) and here != order[0]:
+                refused.append(f"{path}:{line}: {text}: only {layer}/{order[0]} includes the root of kv_{layer}")
+            continue
+        there = target[1]
+        if there not in order:
+            refused.append(f"{path}:{line}: {text}: the folder {layer}/{there} is not in KV_LAYER_FOLDERS_{layer}")
+        elif order.index(there) < order.index(here):
+            refused.append(f"{path}:{line}: {text}: {layer}/{here} may not include {layer}/{there}, a folder above it")
+    return refused
 
 
 def visible(layer, uses):
@@ -69,7 +108,7 @@ def modules_of(layer):
 
 def main(argv):
     show_all = "--list" in argv
-    layers, uses = read_graph()
+    layers, uses, folders = read_graph()
     refused = []
     for layer in layers:
         allowed = visible(layer, uses)
@@ -79,7 +118,10 @@ def main(argv):
             folder = os.path.join(ROOT, top, layer)
             if not os.path.isdir(folder):
                 continue
-            for path, line, text, named, header in includes_under(folder, modules):
+            found = list(includes_under(folder, modules))
+            if layer in folders:
+                refused += folder_refusals(layer, folders[layer], found)
+            for path, line, text, named, header in found:
                 if named not in layers:
                     continue  # a system header or a test helper folder such as support/
                 counts[named] = counts.get(named, 0) + 1
@@ -91,6 +133,8 @@ def main(argv):
                     refused.append(f"{path}:{line}: {text}: kv_{layer} may not use a module's files")
         summary = ", ".join(f"{n} {counts[n]}" for n in layers if n in counts) or "none"
         print(f"kv_{layer} (may use {', '.join(sorted(allowed - {layer})) or 'nothing'}): {summary}")
+        if layer in folders:
+            print(f"folders of kv_{layer}, each above the next: {' > '.join(folders[layer])}")
         for module in modules:
             name = os.path.basename(module)
             own = f"{layer}/modules/{name}/"

@@ -7,20 +7,20 @@
 #include "app/commands/projectcommands.h"
 #include "app/commands/undoplaybackcommands.h"
 #include "app/commands/windowcommands.h"
-#include "app/shell/edittests.h"
+#include "app/shell/tasks/edittests.h"
 #include "app/shell/filedrop.h"
-#include "app/shell/help.h"
+#include "app/support/help.h"
 #include "app/shell/mainformunit.h"
 #include "app/shell/bookmarklinks.h"
-#include "app/shell/openglcontroller.h"
+#include "app/support/openglcontroller.h"
 #include "app/shell/shellplaybackhost.h"
 #include "app/shell/progressdialogs.h"
 #include "app/shell/shellcallpoints.h"
 #include "app/shell/shellprojectservices.h"
 #include "app/shell/globalkeyeventhandler.h"
 #include "app/shell/shellviews.h"
-#include "app/shell/validateproject.h"
-#include "app/shell/edittests.h"
+#include "app/support/validateproject.h"
+#include "app/shell/tasks/edittests.h"
 #include "views/cellmap/cellmapwidget.h"
 #include "views/timeline/curveeditergadget.h"
 #include "app/signals/signaldialogs.h"
@@ -48,7 +48,11 @@
 #include "views/panels/projectlistwidget.h"
 #include "views/timeline/framecontrolfloating.h"
 #include "app/usage/commandusage.h"
+#include "app/preferences/projectsettingcompatibilitypage.h"
 #include "app/preview/previewdialog.h"
+#include "app/preview/previewmenu.h"
+#include "app/preview/previewsettingdialog.h"
+#include "app/profile/userprofile.h"
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -206,4 +210,10 @@ void KvInstallAppHooks()
     KvSetEditProgress(&progress);
     kvtest::edit::installTimeLineExpect();
     KvInstallProgressDialogs();
+    ProjectSettingCompatibilityPage::setMessageBoxHook(&MainFormUnit::messageDialog);
+    PreviewSettingDialog::setAcceptedChangedHook([] {
+        if (gMainFormUnit)
+            KvSetupPreviewMenu(gMainFormUnit->form().menubar);
+    });
+    KvRecentFile::setMenuHook(&kvshell::fillRecentFilesMenu);
 }

@@ -13,7 +13,7 @@
 #include "edit/controllers/controller.h"
 #include "edit/controllers/capturedlog.h"
 #include "edit/controllers/filechooser.h"
-#include "app/shell/optionupgrade.h"
+#include "app/support/optionupgrade.h"
 #include "edit/undo/undobuffermanager.h"
 #include "gui/qtsupport/afterfirstpaint.h"
 #include "gui/widgets/mainwindowhook.h"

@@ -2,7 +2,7 @@
 
 #include "app/commands/commandoperations.h"
 #include "app/commands/undoplaybackcommands.h"
-#include "app/shell/validateproject.h"
+#include "app/support/validateproject.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/viewcontroller.h"

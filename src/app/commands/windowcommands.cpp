@@ -8,9 +8,7 @@
 #include "edit/controllers/framecontrolselection.h"
 #include "gui/qtsupport/menumanager.h"
 #include "gui/qtsupport/windowstate.h"
-#include "app/shell/bookmarkbar.h"
-#include "app/shell/mainformunit.h"
-#include "app/shell/userprofile.h"
+#include "app/profile/userprofile.h"
 #include "gui/widgets/mainwindowhook.h"
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
@@ -39,6 +37,8 @@ void notBuilt(const char* what) { KvLog(DBG, "window command: no %s in this buil
 
 IKvWindowCommandViews g_builtIn;
 IKvWindowCommandViews* g_views = nullptr;
+IKvMainWindowParts g_builtInParts;
+IKvMainWindowParts* g_parts = nullptr;
 
 QString uiText(const char* id) { return qtliblayer::qtlStringResource::getTextsString(id); }
 
@@ -54,44 +54,34 @@ void setMenuChecked(const QString& command, bool checked)
 KvCommandHandler addBookmark(KvBookmarkKind kind)
 {
     return [kind](KvCommandContext& c) {
-        KvBookmarkOfCurrent b;
-        if (!gMainFormUnit || !c.project || !KvBookmarkFromCurrent(kind, &b))
-            return kDone;
-        KvBookmarkBarItem* item = gMainFormUnit->appendBookmark(b.title, b.link, nullptr);
-        item->setHint(b.hint);
-        item->setIconId(static_cast<KvImageStore::IconId>(b.icon));
-        KvMarkProjectModifiedByBookmarks();
+        if (c.project)
+            KvGetMainWindowParts().addBookmark(kind);
         return kDone;
     };
 }
 
 KvCommandResult addBookmarkFolder(KvCommandContext&)
 {
-    if (!gMainFormUnit)
+    IKvMainWindowParts& window = KvGetMainWindowParts();
+    if (!window.exists())
         return kDone;
     QString name;
     if (!KvGetWindowCommandViews().inputBox(uiText("InputNameDlg"), uiText("InputNameDlgDesc"),
                                             QStringLiteral("NewFolder"), kFolderNameLength, &name))
         return kDone;
-    KvBookmarkBarItem* folder = gMainFormUnit->appendBookmarkFolder(name);
-    gMainFormUnit->moveBookmarkItemNextCurrent(folder);
-    KvMarkProjectModifiedByBookmarks();
+    window.addBookmarkFolder(name);
     return kDone;
 }
 
 KvCommandResult editBookmark(KvCommandContext&)
 {
-    if (gMainFormUnit && gMainFormUnit->editBookmark())
-        KvMarkProjectModifiedByBookmarks();
+    KvGetMainWindowParts().editBookmark();
     return kDone;
 }
 
 KvCommandResult deleteBookmark(KvCommandContext&)
 {
-    if (!gMainFormUnit)
-        return kDone;
-    gMainFormUnit->deleteBookmark();
-    KvMarkProjectModifiedByBookmarks();
+    KvGetMainWindowParts().deleteBookmark();
     return kDone;
 }
 
@@ -112,7 +102,7 @@ KvCommandResult addTemplateFromSelected(KvCommandContext& c)
 KvCommandResult deleteTemplate(KvCommandContext&)
 {
     qDebug() << "-- DeleteTmplate --";
-    if (gMainFormUnit)
+    if (KvGetMainWindowParts().exists())
         KvGetWindowCommandViews().deleteTemplate();
     return kDone;
 }
@@ -221,8 +211,7 @@ KvCommandHandler restoreLayout(int slot)
             qDebug() << ".json file not found (kvcmd)";
             return kCancelled;
         }
-        if (gMainFormUnit)
-            MainFormUnit::makeWindowsShownIn(name);
+        KvGetMainWindowParts().makeWindowsShownIn(name);
         file->restoreFromJson(name, nullptr);
         return kDone;
     };
@@ -451,6 +440,17 @@ void IKvWindowCommandViews::showPreviewSetting() { notBuilt("preview settings");
 void IKvWindowCommandViews::runPreviewPlugin(uint32_t) { notBuilt("preview plug-ins"); }
 void IKvWindowCommandViews::showMultiAnimation() { notBuilt("multi-animation panel"); }
 void IKvWindowCommandViews::runToolDialog(const std::string&, QWidget*) { notBuilt("tool dialog"); }
+
+bool IKvMainWindowParts::exists() { return false; }
+void IKvMainWindowParts::addBookmark(KvBookmarkKind) { notBuilt("bookmark bar"); }
+void IKvMainWindowParts::addBookmarkFolder(const QString&) { notBuilt("bookmark bar"); }
+void IKvMainWindowParts::editBookmark() { notBuilt("bookmark bar"); }
+void IKvMainWindowParts::deleteBookmark() { notBuilt("bookmark bar"); }
+void IKvMainWindowParts::makeWindowsShownIn(const QString&) {}
+
+IKvMainWindowParts& KvGetMainWindowParts() { return g_parts ? *g_parts : g_builtInParts; }
+
+IKvMainWindowParts* KvSetMainWindowParts(IKvMainWindowParts* parts) { return std::exchange(g_parts, parts); }
 
 IKvWindowCommandViews& KvGetWindowCommandViews() { return g_views ? *g_views : g_builtIn; }
 

@@ -13,6 +13,8 @@ class KvAnimation;
 class KvFrameControlSelection;
 class QWidget;
 
+enum class KvBookmarkKind { animation, cell, part, time };
+
 // The windows these commands reach that belong to later views. While none is registered
 // every call is logged and changes nothing; questions answer "no window" (false, cancelled).
 class IKvWindowCommandViews {
@@ -56,6 +58,31 @@ IKvWindowCommandViews& KvGetWindowCommandViews();
 // Not owned. Null brings the built-in back. Returns the previous registration (null for the
 // built-in).
 IKvWindowCommandViews* KvSetWindowCommandViews(IKvWindowCommandViews* views);
+
+// The main window's parts these commands change: its bookmark bar and the windows a layout
+// shows. While none is registered there is no main window and nothing changes.
+class IKvMainWindowParts {
+public:
+    virtual ~IKvMainWindowParts() = default;
+
+    // Whether the main window exists.
+    virtual bool exists();
+    // A bookmark of the current object of the kind appended, a folder of that name placed
+    // next to the current item, the current item edited or deleted. Each marks the open
+    // project modified when it changed the bar.
+    virtual void addBookmark(KvBookmarkKind kind);
+    virtual void addBookmarkFolder(const QString& name);
+    virtual void editBookmark();
+    virtual void deleteBookmark();
+    // Makes the windows the layout file shows before it is restored.
+    virtual void makeWindowsShownIn(const QString& layout);
+};
+
+// The registered parts, never null: the built-in while none is registered.
+IKvMainWindowParts& KvGetMainWindowParts();
+// Not owned. Null brings the built-in back. Returns the previous registration (null for the
+// built-in).
+IKvMainWindowParts* KvSetMainWindowParts(IKvMainWindowParts* parts);
 
 // The command names these handlers answer.
 const std::vector<const char*>& KvWindowCommandNames();

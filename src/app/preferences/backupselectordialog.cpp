@@ -1,6 +1,6 @@
 #include "app/preferences/backupselectordialog.h"
 
-#include "app/shell/optionupgrade.h"
+#include "app/support/optionupgrade.h"
 #include "edit/controllers/controller.h"
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"

@@ -2,7 +2,7 @@
 
 #include "app/preferences/environmentpage1form.h"
 #include "app/preferences/projectoptionunit.h"
-#include "app/shell/help.h"
+#include "app/support/help.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/viewcontroller.h"
 #include "edit/templates/tmplatecontainer.h"

@@ -7,7 +7,7 @@
 #include "app/preferences/projectsettingform.h"
 #include "app/preferences/projectsettingotherspage.h"
 #include "app/preferences/projectsettingviewportpage.h"
-#include "app/shell/help.h"
+#include "app/support/help.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/viewcontroller.h"

@@ -5,8 +5,7 @@
 #include "app/preferences/projectsettingdefaultanimationpage.h"
 #include "app/preferences/projectsettingform.h"
 #include "app/preferences/projectsettingotherspage.h"
-#include "app/shell/help.h"
-#include "app/shell/mainformunit.h"
+#include "app/support/help.h"
 #include "app/signals/signalsettingseditor.h"
 #include "edit/controllers/editqueries.h"
 #include "edit/controllers/filechooser.h"
@@ -46,10 +45,13 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 using namespace projectsettingform;
 
 namespace {
+
+ProjectSettingCompatibilityPage::MessageBoxHook g_messageBoxHook = nullptr;
 
 constexpr int kLastKind = static_cast<int>(KvAttributeKind::TCHG);
 constexpr int kSmallImage = 4096;
@@ -88,6 +90,11 @@ std::string signalFileOf(const std::string& name)
 }
 
 } // namespace
+
+ProjectSettingCompatibilityPage::MessageBoxHook ProjectSettingCompatibilityPage::setMessageBoxHook(MessageBoxHook hook)
+{
+    return std::exchange(g_messageBoxHook, hook);
+}
 
 ProjectSettingCompatibilityPage::ProjectSettingCompatibilityPage(QWidget* parent,
                                                                  KvProjectSettings* settings)
@@ -423,7 +430,7 @@ void ProjectSettingCompatibilityPage::PlayerPopupBoxChange(int)
 
     if (record && !m_initializing && !record->notification.empty()) {
         const std::string text = dnlib::ReplaceStr(record->notification, "\\n", "\n");
-        if (KvMessageDialog* box = MainFormUnit::messageDialog())
+        if (KvMessageDialog* box = g_messageBoxHook ? g_messageBoxHook() : nullptr)
             box->Open(KvMsgDlgType_Warning, KvGUIStringArgs("Warning"), text, KvMsgDlgBtn_Ok,
                       KvMsgDlgBtn_Ok, nullptr, nullptr, this);
         else

@@ -22,6 +22,7 @@ class CompatibilityPageOther;
 class CompatibilityPagePMA;
 class CompatibilityPageSignal;
 class KvCollapsibleBox;
+class KvMessageDialog;
 class KvPlayerCapabilities;
 class KvProjectSettings;
 class ProjectSettingDefaultAnimationPage;
@@ -35,6 +36,11 @@ class ProjectSettingCompatibilityPage : public ProjectSettingPage, public IKvCom
 public:
     ProjectSettingCompatibilityPage(QWidget* parent, KvProjectSettings* settings);
     ~ProjectSettingCompatibilityPage() override;
+
+    // The main window's message box that shows a player's notification; while none is set,
+    // or it answers null, the plain message box shows it. Returns the previous hook.
+    using MessageBoxHook = KvMessageDialog* (*)();
+    static MessageBoxHook setMessageBoxHook(MessageBoxHook hook);
 
     // Either may stay null.
     void setOthersPage(ProjectSettingOthersPage* page) { m_others = page; }

@@ -5,7 +5,7 @@
 // paint. The ticker thread only adds elapsed frames and asks for a repaint; the state is
 // replaced, rebuilt and drawn on the GUI thread.
 
-#include "app/shell/openglcontroller.h"
+#include "app/support/openglcontroller.h"
 #include "foundation/values/point.h"
 #include "foundation/values/vector.h"
 #include "gui/qtsupport/windowstate.h"

@@ -1,7 +1,5 @@
 #include "app/preview/previewsettingdialog.h"
 
-#include "app/shell/mainformunit.h"
-#include "app/preview/previewmenu.h"
 #include "foundation/math/kvmath.h"
 #include "foundation/qtsupport/guistring.h"
 #include "gui/commands/gui.h"
@@ -24,8 +22,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
+
+std::function<void()> g_acceptedChanged;
 
 QString uiText(const QString& id) { return QString::fromStdString(KvGUIStringArgs(id.toStdString())); }
 QString formText(const char* source) { return QCoreApplication::translate("PreviewSettingDialog", source); }
@@ -142,6 +143,11 @@ void ListWidgetPreviewItem::setAvailable(bool available)
 {
     m_available = available;
     m_widget->setAvailable(available);
+}
+
+std::function<void()> PreviewSettingDialog::setAcceptedChangedHook(std::function<void()> hook)
+{
+    return std::exchange(g_acceptedChanged, std::move(hook));
 }
 
 PreviewSettingDialog::PreviewSettingDialog(QWidget* parent) : QDialog(parent)
@@ -295,8 +301,8 @@ void PreviewSettingDialog::on_pushButtonOk_clicked()
                 record.libSha256 = KvPreviewFunctions::librarySha256(item->getPath()).toStdString();
                 settings.accepts.push_back(std::move(record));
             }
-            if (gMainFormUnit)
-                KvSetupPreviewMenu(gMainFormUnit->form().menubar);
+            if (g_acceptedChanged)
+                g_acceptedChanged();
         }
     }
     accept();

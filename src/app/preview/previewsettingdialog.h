@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 class KvLineEdit;
 class KvTextEdit;
@@ -95,6 +96,10 @@ class PreviewSettingDialog : public QDialog {
     Q_OBJECT
 public:
     explicit PreviewSettingDialog(QWidget* parent);
+
+    // Called when the accepted plug-ins changed, so that the main window's preview menu lists
+    // them. Returns the previous hook.
+    static std::function<void()> setAcceptedChangedHook(std::function<void()> hook);
 
     void updateList();
 

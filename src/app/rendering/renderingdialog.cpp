@@ -1,7 +1,7 @@
 #include "app/rendering/renderingdialog.h"
 
-#include "app/shell/help.h"
-#include "app/shell/kelvoramark.h"
+#include "app/support/help.h"
+#include "app/support/kelvoramark.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editqueries.h"
 #include "edit/controllers/viewcontroller.h"

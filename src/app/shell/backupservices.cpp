@@ -3,7 +3,7 @@
 #include "app/shell/shellprojectservices.h"
 
 #include "app/commands/commandprocessor.h"
-#include "app/shell/help.h"
+#include "app/support/help.h"
 #include "edit/controllers/modelframecontrol.h"
 #include "edit/preferences/backup.h"
 #include "foundation/files/path.h"

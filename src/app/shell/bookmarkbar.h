@@ -4,6 +4,7 @@
 // those objects from the other views that make new bookmarks. The bar always ends with an
 // end marker and the add-folder button.
 
+#include "app/commands/windowcommands.h"
 #include "gui/widgets/toolbar.h"
 #include "model/anim/bookmark.h"
 
@@ -19,7 +20,6 @@ class KvBookmarkBarMenu;
 // project, or when the bar reads as recorded.
 void KvMarkProjectModifiedByBookmarks();
 
-enum class KvBookmarkKind { animation, cell, part, time };
 struct KvBookmarkOfCurrent {
     QString title;
     QString hint;

@@ -4,7 +4,7 @@
 #include "app/preferences/projectoptionunit.h"
 #include "app/shell/projectqueries.h"
 #include "app/shell/shellcallpoints.h"
-#include "app/shell/userprofile.h"
+#include "app/profile/userprofile.h"
 #include "app/tools/linkadjustdialog.h"
 #include "gui/widgets/mainwindowhook.h"
 #include "model/options/option.h"

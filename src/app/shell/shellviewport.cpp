@@ -28,7 +28,7 @@
 #include "app/optimiser/importpsdcommand.h"
 #include "app/shell/projectqueries.h"
 #include "gui/widgets/mainwindowhook.h"
-#include "app/shell/validateproject.h"
+#include "app/support/validateproject.h"
 #include "model/project/filetype.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/filechooser.h"

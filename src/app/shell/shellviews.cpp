@@ -7,6 +7,7 @@
 #include "app/preview/previewsettingdialog.h"
 #include "app/preview/snippetdialog.h"
 #include "app/rendering/renderingdialog.h"
+#include "app/shell/bookmarkbar.h"
 #include "app/shell/layoutmenus.h"
 #include "app/shell/mainformunit.h"
 #include "app/tools/aboutform.h"
@@ -51,6 +52,48 @@
 
 #include <map>
 #include <string>
+
+bool KvShellMainWindowParts::exists() { return gMainFormUnit != nullptr; }
+
+void KvShellMainWindowParts::addBookmark(KvBookmarkKind kind)
+{
+    KvBookmarkOfCurrent b;
+    if (!gMainFormUnit || !KvBookmarkFromCurrent(kind, &b))
+        return;
+    KvBookmarkBarItem* item = gMainFormUnit->appendBookmark(b.title, b.link, nullptr);
+    item->setHint(b.hint);
+    item->setIconId(static_cast<KvImageStore::IconId>(b.icon));
+    KvMarkProjectModifiedByBookmarks();
+}
+
+void KvShellMainWindowParts::addBookmarkFolder(const QString& name)
+{
+    if (!gMainFormUnit)
+        return;
+    KvBookmarkBarItem* folder = gMainFormUnit->appendBookmarkFolder(name);
+    gMainFormUnit->moveBookmarkItemNextCurrent(folder);
+    KvMarkProjectModifiedByBookmarks();
+}
+
+void KvShellMainWindowParts::editBookmark()
+{
+    if (gMainFormUnit && gMainFormUnit->editBookmark())
+        KvMarkProjectModifiedByBookmarks();
+}
+
+void KvShellMainWindowParts::deleteBookmark()
+{
+    if (!gMainFormUnit)
+        return;
+    gMainFormUnit->deleteBookmark();
+    KvMarkProjectModifiedByBookmarks();
+}
+
+void KvShellMainWindowParts::makeWindowsShownIn(const QString& layout)
+{
+    if (gMainFormUnit)
+        MainFormUnit::makeWindowsShownIn(layout);
+}
 
 bool KvShellWindowViews::showPaneToggle(const QString& objectName)
 {
@@ -435,7 +478,9 @@ void KvInstallShellViews()
     static KvShellWindowViews windows;
     static KvShellUndoPlaybackViews undoPlayback;
     static KvShellToolDialogs toolDialogs;
+    static KvShellMainWindowParts parts;
     KvSetWindowCommandViews(&windows);
+    KvSetMainWindowParts(&parts);
     KvSetUndoPlaybackViews(&undoPlayback);
     KvSetToolDialogs(&toolDialogs);
 }

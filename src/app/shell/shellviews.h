@@ -5,7 +5,7 @@
 
 #include "app/commands/undoplaybackcommands.h"
 #include "app/commands/windowcommands.h"
-#include "app/shell/tooldialoglaunchers.h"
+#include "app/tools/tooldialoglaunchers.h"
 #include "app/tools/batchtooldialogs.h"
 
 class KvShellWindowViews : public IKvWindowCommandViews {
@@ -102,4 +102,15 @@ protected:
 };
 
 // Registers all three (KvInstallAppHooks).
+// The main window's bookmark bar and layouts, while the window exists.
+class KvShellMainWindowParts : public IKvMainWindowParts {
+public:
+    bool exists() override;
+    void addBookmark(KvBookmarkKind kind) override;
+    void addBookmarkFolder(const QString& name) override;
+    void editBookmark() override;
+    void deleteBookmark() override;
+    void makeWindowsShownIn(const QString& layout) override;
+};
+
 void KvInstallShellViews();

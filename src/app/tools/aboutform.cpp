@@ -1,6 +1,6 @@
 #include "app/tools/aboutform.h"
 
-#include "app/shell/help.h"
+#include "app/support/help.h"
 #include "app/tools/tooldialogsupport.h"
 #include "foundation/platform/appfolders.h"
 #include "foundation/platform/buildfacts.h"

@@ -2,7 +2,7 @@
 // The batch tools' dialogs as the launchers reach them: the animation selector is the object
 // selector with the tool's panel beside its tree, and the panels are the tools' own.
 
-#include "app/shell/tooldialoglaunchers.h"
+#include "app/tools/tooldialoglaunchers.h"
 
 #include <QPointer>
 

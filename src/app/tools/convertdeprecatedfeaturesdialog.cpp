@@ -1,6 +1,6 @@
 #include "app/tools/convertdeprecatedfeaturesdialog.h"
 
-#include "app/shell/help.h"
+#include "app/support/help.h"
 #include "app/tools/tooldialogsupport.h"
 #include "gui/widgets/pushbutton.h"
 #include "model/options/deprecatedfeaturesconvertersettings.h"

@@ -1,7 +1,7 @@
 #include "app/tools/oldversionexporterdialog.h"
 #include "gui/qtsupport/resourceicon.h"
 
-#include "app/shell/help.h"
+#include "app/support/help.h"
 #include "app/tools/tooldialogsupport.h"
 #include "edit/controllers/controller.h"
 #include "foundation/files/path.h"

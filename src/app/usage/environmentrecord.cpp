@@ -1,6 +1,6 @@
 #include "app/usage/environmentrecord.h"
 
-#include "app/shell/userprofile.h"
+#include "app/profile/userprofile.h"
 #include "app/usage/brixolupdate.h"
 #include "app/usage/usagehooks.h"
 #include "foundation/buildversion.h"

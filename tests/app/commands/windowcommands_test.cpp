@@ -7,7 +7,7 @@
 
 #include "app/commands/windowcommands.h"
 #include "gui/qtsupport/windowstate.h"
-#include "app/shell/userprofile.h"
+#include "app/profile/userprofile.h"
 #include "foundation/qtsupport/appdatafolder.h"
 #include "foundation/qtsupport/translations.h"
 

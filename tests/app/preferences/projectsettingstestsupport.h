@@ -2,7 +2,7 @@
 // Shared by the project settings tests: the English texts and localised names, the option
 // store, a project made current for one test, and a modal dialog driven from inside its loop.
 
-#include "app/shell/startup.h"
+#include "app/support/editortranslations.h"
 #include "foundation/platform/appfolders.h"
 #include "edit/controllers/controller.h"
 #include "gui/qtsupport/windowstate.h"

@@ -4,11 +4,14 @@
 
 #include "app/commands/commandoperations.h"
 #include "app/commands/commandprocessor.h"
+#include "app/preferences/projectsettingcompatibilitypage.h"
+#include "app/preview/previewsettingdialog.h"
 #include "app/shell/shellprojectservices.h"
+#include "app/profile/userprofile.h"
 #include "app/commands/undoplaybackcommands.h"
 #include "app/commands/windowcommands.h"
 #include "app/shell/filedrop.h"
-#include "app/shell/validateproject.h"
+#include "app/support/validateproject.h"
 #include "edit/controllers/capturedlog.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/editprogress.h"
@@ -58,12 +61,17 @@ TEST(AppInstall, EverySlotTheApplicationAnswersIsFilled)
         {"canvas OpenGL readiness", [] { return filled(&LayoutCore::setOpenGLReadyHook); }},
         {"dropped files", [] { return filled(&KvSetDropFilesHook); }},
         {"window command views", [] { return filled(&KvSetWindowCommandViews); }},
+        {"main window parts", [] { return filled(&KvSetMainWindowParts); }},
         {"validation: instance links", [] { return static_cast<bool>(KvGetValidationLinks().linkInstanceToAnime); }},
         {"validation: part names", [] { return static_cast<bool>(KvGetValidationLinks().correctPartNameForInstance); }},
         {"validation: cell map resizes", [] { return static_cast<bool>(KvGetValidationLinks().queryRequestedResizeCellMaps); }},
         {"validation: animation resizes", [] { return static_cast<bool>(KvGetValidationLinks().queryRequestedResizeAnimations); }},
         {"validation: help", [] { return static_cast<bool>(KvGetValidationLinks().openHelp); }},
         {"undo and playback views", [] { return filled(&KvSetUndoPlaybackViews); }},
+        {"compatibility notice box", [] { return filled(&ProjectSettingCompatibilityPage::setMessageBoxHook); }},
+        {"preview menu follows the accepted plug-ins",
+         [] { return filled(&PreviewSettingDialog::setAcceptedChangedHook); }},
+        {"recent-files menu", [] { return filled(&KvRecentFile::setMenuHook); }},
         {"part tree follows the time line",
          [] { return filled(&TFrameControlFloatingWidget::setPartTreeUpdateHook); }},
     };

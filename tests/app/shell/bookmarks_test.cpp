@@ -13,7 +13,7 @@
 #include "app/shell/mainformunit.h"
 #include "gui/qtsupport/windowstate.h"
 #include "gui/tools/namewithiconeditdialog.h"
-#include "app/shell/userprofile.h"
+#include "app/profile/userprofile.h"
 #include "edit/undo/undobuffermanager.h"
 #include "gui/widgets/menuaction.h"
 #include "gui/widgets/popupmenu.h"

@@ -4,8 +4,8 @@
 
 #include "gui/commands/uitexts.h"
 #include "app/shell/debugutils.h"
-#include "app/shell/help.h"
-#include "app/shell/usabilityenquete.h"
+#include "app/support/help.h"
+#include "app/profile/usabilityenquete.h"
 #include "gui/widgets/messagedialog.h"
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/platform/appfolders.h"

@@ -2,7 +2,7 @@
 // back from an offscreen buffer under Xvfb.
 #include <GL/glew.h>
 
-#include "app/shell/kelvoramark.h"
+#include "app/support/kelvoramark.h"
 #include "model/options/option.h"
 #include "playback/animecontroller.h"
 #include "playback/opengl/openglfbo.h"

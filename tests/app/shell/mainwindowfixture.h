@@ -4,8 +4,8 @@
 
 #include "gui/qtsupport/windowstate.h"
 #include "app/shell/mainformunit.h"
-#include "app/shell/startup.h"
-#include "app/shell/userprofile.h"
+#include "app/shell/startup/startup.h"
+#include "app/profile/userprofile.h"
 #include "edit/undo/undobuffermanager.h"
 #include "model/effect/effectelement.h"
 #include "model/options/option.h"

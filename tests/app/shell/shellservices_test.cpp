@@ -1,11 +1,11 @@
 // The shell's small services: the captured-log box, the box of runs without a window, the
 // option upgrade, the first-boot test, the callback timer and the translations.
-#include "app/shell/application.h"
-#include "app/shell/bootlock.h"
+#include "app/shell/startup/application.h"
+#include "app/shell/startup/bootlock.h"
 #include "edit/controllers/capturedlog.h"
 #include "gui/shell/headlessmessagebox.h"
-#include "app/shell/optionupgrade.h"
-#include "app/shell/startup.h"
+#include "app/support/optionupgrade.h"
+#include "app/shell/startup/startup.h"
 
 #include "foundation/log/logcapture.h"
 #include "foundation/platform/appfolders.h"

@@ -1,5 +1,5 @@
-#include "app/shell/userprofile.h"
-#include "app/shell/startup.h"
+#include "app/profile/userprofile.h"
+#include "app/shell/startup/startup.h"
 
 #include "support/testenv.h"
 #include "support/wholefile.h"

@@ -1,7 +1,7 @@
 // The "environment" usage record, gathered in a process without a window or OpenGL.
 #include "usagetest.h"
 
-#include "app/shell/userprofile.h"
+#include "app/profile/userprofile.h"
 #include "app/usage/brixolupdate.h"
 #include "app/usage/environmentrecord.h"
 #include "app/usage/usagehooks.h"

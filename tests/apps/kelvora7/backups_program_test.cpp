@@ -3,7 +3,7 @@
 #include "app/commands/projectservices.h"
 #include "app/preferences/backupselectordialog.h"
 #include "app/preferences/backupsettingdialog.h"
-#include "app/shell/fatalerror.h"
+#include "app/shell/startup/fatalerror.h"
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"

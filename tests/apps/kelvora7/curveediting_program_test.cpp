@@ -1,7 +1,7 @@
 // Editing keys in the curve editor of the running editor: the context menus on and off a key,
 // Delete on the focused graph, and the key commands run from the main window.
 #include "app/shell/mainformunit.h"
-#include "app/shell/edittests.h"
+#include "app/shell/tasks/edittests.h"
 #include "app/shell/shellcallpoints.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "edit/controllers/controller.h"

@@ -21,7 +21,7 @@
 #include "support/privatehome.h"
 #include "playback/animecontroller.h"
 #include "app/preferences/backupselectordialog.h"
-#include "app/shell/userprofile.h"
+#include "app/profile/userprofile.h"
 #include "model/options/option.h"
 #include "app/preview/previewdialog.h"
 #include "gui/commands/command.h"

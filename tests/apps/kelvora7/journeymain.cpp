@@ -3,9 +3,9 @@
 // which starts this program again with --journey-child, its project and its home; the child is
 // the editor's own main with that journey's JourneyStep test run inside its event loop once the
 // start-up is over. The message boxes of the start-up are answered by clicks on their buttons.
-#include "app/shell/bootlock.h"
+#include "app/shell/startup/bootlock.h"
 #include "app/shell/mainformunit.h"
-#include "app/shell/startup.h"
+#include "app/shell/startup/startup.h"
 #include "app/tools/convertdeprecatedfeaturesdialog.h"
 #include "edit/controllers/controller.h"
 #include "foundation/platform/processstart.h"

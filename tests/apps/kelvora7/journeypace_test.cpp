@@ -2,7 +2,7 @@
 // plays stand until the longest timer the editor arms at start has fired, then are answered
 // by clicks, and the editor goes on as after a quick answer.
 #include "app/preferences/backupselectordialog.h"
-#include "app/shell/fatalerror.h"
+#include "app/shell/startup/fatalerror.h"
 #include "app/shell/mainformunit.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/modelcontroller.h"

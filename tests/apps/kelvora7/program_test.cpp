@@ -12,7 +12,7 @@
 #include "edit/optimiser/importpsd.h"
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
-#include "app/shell/tooldialoglaunchers.h"
+#include "app/tools/tooldialoglaunchers.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/previewrequest.h"
 #include "edit/controllers/editorviewport.h"

@@ -3,7 +3,7 @@
 // first paint and the start-up work queued behind it, runs every test in the event loop and
 // then quits the editor.
 #include "app/shell/mainformunit.h"
-#include "app/shell/startup.h"
+#include "app/shell/startup/startup.h"
 #include "edit/controllers/controller.h"
 #include "foundation/platform/processstart.h"
 

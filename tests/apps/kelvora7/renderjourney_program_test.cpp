@@ -6,9 +6,9 @@
 // sheet with its own options set by clicks; every file is decoded and checked for its frames,
 // its size and the drawn part's colours where the part lies, the background elsewhere. A long
 // render is aborted: it must end within a second and leave no file that claims every frame.
-#include "app/shell/bootlock.h"
+#include "app/shell/startup/bootlock.h"
 #include "app/shell/mainformunit.h"
-#include "app/shell/startup.h"
+#include "app/shell/startup/startup.h"
 #include "edit/controllers/controller.h"
 #include "foundation/platform/processstart.h"
 #include "gui/widgets/simplerow.h"

@@ -6,7 +6,7 @@
 // The editor runs in a child: this program run again with KV_SIGNAL_CHILD naming its part.
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
-#include "app/shell/startup.h"
+#include "app/shell/startup/startup.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/modelcontroller.h"
 #include "foundation/platform/processstart.h"

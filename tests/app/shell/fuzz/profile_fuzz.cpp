@@ -1,7 +1,6 @@
 // Arbitrary bytes as the user profile: loaded, read as the start and the main window read it,
 // saved again, and read once more as the recent-project list.
-#include "app/shell/shellcallpoints.h"
-#include "app/shell/userprofile.h"
+#include "app/profile/userprofile.h"
 #include "foundation/qtsupport/appdatafolder.h"
 #include "support/fuzzinput.h"
 
@@ -12,11 +11,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// The recent-files menu belongs to the main window, which this target does not build.
-namespace kvshell {
-void fillRecentFilesMenu(const std::vector<std::pair<QString, QString>>&) {}
-} // namespace kvshell
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Arbitrary bytes as a task list given inline, each task's arguments read as the tasks read them.
-#include "app/shell/taskfileparser.h"
+#include "app/shell/tasks/taskfileparser.h"
 
 #include <QtGlobal>
 

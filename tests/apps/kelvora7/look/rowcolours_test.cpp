@@ -1,7 +1,7 @@
 // The lists with alternating rows under the program's own dark style sheets: each row's text,
 // read from the grabbed widget, stands out from the row's ground by at least 4.5 : 1, the
 // alternate rows as much as the others, and so do the key-binding editor's header texts.
-#include "app/shell/startup.h"
+#include "app/shell/startup/startup.h"
 #include "edit/controllers/currentpack.h"
 #include "views/keybindings/keybindeditordialog.h"
 #include "views/keybindings/keybindeditormodel.h"
