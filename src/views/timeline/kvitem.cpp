@@ -741,9 +741,11 @@ QImage TKVItem::DragPicture(int& left)
     const int width = name.left() - left + textWidth + margin;
     QImage picture(std::max(1, width), ItemHeight, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
-    FMXCanvas canvas(&picture);
-    const QRect all = picture.rect();
-    DrawTreeItem(&canvas, all, all, name.translated(-left, 0), all, all, true);
+    {
+        FMXCanvas canvas(&picture);
+        const QRect all = picture.rect();
+        DrawTreeItem(&canvas, all, all, name.translated(-left, 0), all, all, true);
+    }
     return picture;
 }
 
