@@ -726,6 +726,29 @@ void TKVItem::DrawTreeItem(FMXCanvas* canvas, QRect clip, const QRect& row, cons
     }
 }
 
+QImage TKVItem::DragPicture(int& left)
+{
+    QFont font;
+    font.setPixelSize(ItemTextSize);
+    if (CommonBufferBitmap.isNull()) {
+        CommonBufferBitmap = QImage(10, 10, QImage::Format_RGBA8888);
+        CommonBufferBitmap.fill(Qt::transparent);
+    }
+    const int textWidth = QFontMetrics(font, &CommonBufferBitmap).horizontalAdvance(DisplayTitle());
+    const QRect name = titleRect.translated(level * TreeLevelWidth, 0);
+    constexpr int margin = 4;
+    left = name.left() - (panelShowsIcons() ? IconWidth + IconToTextSpacingX : 0) - margin;
+    const int width = name.left() - left + textWidth + margin;
+    QImage picture(std::max(1, width), ItemHeight, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        FMXCanvas canvas(&picture);
+        const QRect all = picture.rect();
+        DrawTreeItem(&canvas, all, all, name.translated(-left, 0), all, all, true);
+    }
+    return picture;
+}
+
 void TKVItem::DrawChartItem(FMXCanvas* canvas, QRect clip, const QRect& row, const QRect& paint,
                             const QRect&, int first, int last)
 {

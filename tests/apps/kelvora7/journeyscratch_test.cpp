@@ -13,6 +13,8 @@
 #include "model/anim/animation.h"
 #include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/attr/value/cellanime.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "views/cellmap/celleditordialog.h"
@@ -25,6 +27,12 @@
 #include "support/webpframes.h"
 #include "views/cellmap/cellmapautocelldialog.h"
 #include "views/cellmap/cellmapwidget.h"
+#include "gui/widgets/notifierwidget.h"
+#include "gui/widgets/noticelistwidget.h"
+#include "gui/propertybrowser/qttreepropertybrowser.h"
+#include "gui/widgets/editablelistwidget.h"
+#include "views/cellmap/cellreferencedialog.h"
+#include "timelinerows.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -39,6 +47,10 @@
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QDockWidget>
+#include <QLabel>
+#include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +59,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -64,10 +77,10 @@ KvProject* project() { return gController.getProject(); }
 std::string journeyRoot() { return QDir(qEnvironmentVariable("HOME") + QStringLiteral("/..")).absolutePath().toStdString(); }
 
 // The file chooser in front answered as a user does: the path typed into its name field, then
-// Return.
-std::shared_ptr<bool> typeIntoChooser(const std::string& path)
+// Return; then() runs once it is answered.
+std::shared_ptr<bool> typeIntoChooser(const std::string& path, std::function<void()> then = {})
 {
-    return onShown<QFileDialog>([path](QFileDialog& chooser) {
+    return onShown<QFileDialog>([path, then](QFileDialog& chooser) {
         auto* name = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (!name) {
             QTest::keyClick(&chooser, Qt::Key_Escape);
@@ -94,9 +107,29 @@ std::shared_ptr<bool> typeIntoChooser(const std::string& path)
             return;
         }
         QTest::mouseClick(accept, Qt::LeftButton);
+        if (then)
+            then();
     });
 }
 
+
+// Whether the notifier at the window's foot draws an error: its red dot, or the refusal's words.
+bool notifierShowsAnError()
+{
+    KvNotifierWidget* notifier = gMainFormUnit->notifier();
+    KvNoticeListWidgetItemWidget* row = notifier ? notifier->rowItem() : nullptr;
+    if (!row)
+        return true;
+    const QImage drawn = notifier->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int red = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb p = drawn.pixel(x, y);
+            red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+        }
+    return red > 4 || row->textLabel()->text().contains(QStringLiteral("does not exist")) ||
+           row->textLabel()->text().contains(QStringLiteral("Failed"));
+}
 
 // The sheet's 32 by 32 frame at column cx and row cy is painted plainly in a colour of its own.
 QRgb frameColour(int cx, int cy) { return qRgb(30 + cx * 28, 30 + cy * 28, 160); }
@@ -189,6 +222,79 @@ KvPart* dropCellOn(const KvCell* cell, const KvPart* parent)
     return after.size() == before + 1 ? after.back() : nullptr;
 }
 
+// A click on the value column of the attribute panel's row of that attribute tag, where its
+// Edit button is; what it opens runs inside the click. False when the row is not shown.
+bool clickAttributeRow(const char* tag)
+{
+    auto* browser = gMainFormUnit->dock(MainFormUnit::Attribute)
+                        ->findChild<QtTreePropertyBrowser*>(QStringLiteral("attributebrowser"));
+    if (!browser)
+        return false;
+    QtPropertyEditorView* view = browser->editorView();
+    QTreeWidgetItem* row = nullptr;
+    const auto& items = browser->browserPrivate()->treeItemToBrowserItem;
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        if (it.value()->property()->id().toString() == QLatin1String(tag))
+            row = it.key();
+    if (!row || row->isHidden())
+        return false;
+    view->scrollToItem(row);
+    const int value = view->header()->sectionViewportPosition(1) + view->header()->sectionSize(1) / 2;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(value, view->visualItemRect(row).center().y()));
+    return true;
+}
+
+// What the cell picker's rows showed and which it picked.
+struct PickerSeen {
+    int rows = 0;
+    int pictured = 0;
+    int named = 0;
+};
+
+// The picker answered as a user answers it: its rows looked at once it has drawn them, the row
+// of the cell scrolled to and double-clicked.
+std::shared_ptr<bool> pickInPicker(const KvCell* cell, PickerSeen& seen)
+{
+    return onShown<CellReferenceDialog>([cell, &seen](CellReferenceDialog& picker) {
+        KvEditableListWidget* list = picker.cellList();
+        // Its rows are made as it opens; read once they are there and drawn.
+        if (!QTest::qWaitForWindowExposed(&picker) || !waitFor([list] { return list->count() > 0; }, 5000)) {
+            QTest::keyClick(&picker, Qt::Key_Escape);
+            return;
+        }
+        QListWidgetItem* wanted = nullptr;
+        for (int i = 0; i < list->count(); ++i)
+            if (static_cast<CellRefListItem*>(list->item(i))->cell() == cell)
+                wanted = list->item(i);
+        if (!wanted) {
+            QTest::keyClick(&picker, Qt::Key_Escape);
+            return;
+        }
+        list->scrollToItem(wanted, QAbstractItemView::PositionAtTop);
+        QTest::qWait(300);
+        const QImage shown = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int i = 0; i < list->count(); ++i) {
+            // The rows shown whole.
+            const QRect rect = list->visualItemRect(list->item(i));
+            if (!list->viewport()->rect().contains(rect))
+                continue;
+            const QImage row = shown.copy(rect);
+            const KvCell* each = static_cast<CellRefListItem*>(list->item(i))->cell();
+            ++seen.rows;
+            // The cell's own colour where its picture is, its name in white.
+            seen.pictured += blobOf(row, frameColour(int(each->pos.x) / 32, int(each->pos.y) / 32), 10).count > 20;
+            int white = 0;
+            for (int y = 0; y < row.height(); ++y)
+                for (int x = 0; x < row.width(); ++x)
+                    white += row.pixel(x, y) == qRgb(255, 255, 255);
+            seen.named += white > 15;
+        }
+        const QPoint at = list->visualItemRect(wanted).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    });
+}
+
 // The part's key of that attribute at the frame in the animation, or null.
 const KvKeyframe* keyOf(KvAnimation* animation, const KvPart* part, KvAttributeKind kind, int frame)
 {
@@ -275,12 +381,16 @@ TEST(JourneyStep, AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedAnd
     // A new file is not undone: the user goes on.
     answers().push_back({"cannot be canceled by Undo", "Yes"});
     std::filesystem::create_directories(root + "/work/game");
-    const auto chosen = typeIntoChooser(root + "/work/game/game.kvpj");
+    // First a folder that is not there: a box says why and the chooser asks again.
+    auto chosen = std::make_shared<std::shared_ptr<bool>>();
+    const auto refused = typeIntoChooser(root + "/work/gmae/game.kvpj", [root, chosen] {
+        *chosen = typeIntoChooser(root + "/work/game/game.kvpj");
+    });
     ASSERT_TRUE(clickMenu(QStringLiteral("NewProject")));
-    ASSERT_TRUE(waitFor([&] { return *chosen; }));
+    ASSERT_TRUE(waitFor([&] { return *refused && *chosen && **chosen; }));
     ASSERT_TRUE(waitFor([] { return project() != nullptr; })) << boxesText();
     EXPECT_EQ(project()->filePath, root + "/work/game/game.kvpj");
-
+    EXPECT_TRUE(boxSeen(("The folder " + root + "/work/gmae does not exist.").c_str(), "OK")) << boxesText();
     // The sheet lies beside the project's folder, not in it.
     const std::string sheetFile = root + "/work/art/sheet.png";
     ASSERT_TRUE(writeSheet(sheetFile));
@@ -290,6 +400,10 @@ TEST(JourneyStep, AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedAnd
     ASSERT_TRUE(waitFor([&] { return *imageChosen; }));
     ASSERT_TRUE(waitFor([] { return onlyCellMap() != nullptr && onlyCellMap()->getImage(); })) << boxesText();
     KvCellMap* map = onlyCellMap();
+    // The refusal's box said why: nothing in red stays at the window's foot as the user goes on,
+    // once the notifier has taken the log's newest lines in.
+    QTest::qWait(1500);
+    EXPECT_FALSE(notifierShowsAnError()) << gMainFormUnit->notifier()->rowItem()->GetText();
 
     // A cell cut by hand: a rectangle drawn over the first frame on the cell map view, made a
     // cell from the menu of the rectangle.
@@ -356,6 +470,57 @@ TEST(JourneyStep, AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedAnd
     ASSERT_TRUE(arm && leg);
     EXPECT_EQ(childrenOf(top), std::vector<KvPart*>{body});
     EXPECT_EQ(childrenOf(body), (std::vector<KvPart*>{arm, leg}));
+
+    // The rows drawn at their depth: every row's icon where its level's indent puts it, the
+    // name after it.
+    {
+        TFrameControlFloatingWidget* panel = FrameControlFloating;
+        ASSERT_TRUE(waitFor([&] { return panel->ItemFromPart(leg) != nullptr; }));
+        QTest::qWait(200);
+        const QImage tree = panel->treeWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const TKVItem* rows[] = {panel->ItemFromPart(top), panel->ItemFromPart(body), panel->ItemFromPart(arm),
+                                 panel->ItemFromPart(leg)};
+        const int levels[] = {0, 1, 2, 2};
+        const int first = kvtest::iconLeftLessIndent(panel, rows[0], tree);
+        EXPECT_GE(first, 0) << "the root's row draws no icon";
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(rows[i]);
+            EXPECT_EQ(rows[i]->level, levels[i]) << i;
+            EXPECT_EQ(kvtest::iconLeftLessIndent(panel, rows[i], tree), first) << rows[i]->title.toStdString();
+            // The name in white right of the icon.
+            const int y0 = kvtest::treeRowTop(panel, rows[i]);
+            const int x0 = first + levels[i] * TKVItem::TreeLevelWidth + TKVItem::IconWidth;
+            int white = 0;
+            for (int y = y0; y >= 0 && y < y0 + TKVItem::ItemHeight; ++y)
+                for (int x = x0; x < x0 + 60 && x < tree.width(); ++x)
+                    white += qGray(tree.pixel(x, y)) > 150;
+            EXPECT_GT(white, 15) << rows[i]->title.toStdString() << ": no name drawn";
+        }
+    }
+
+    // The middle child's cell changed in the cell picker of the attribute panel's Reference Cell
+    // row: a click on its row in the time line makes it current, the picker shows every cell's
+    // picture and name, and a double-click on a row picks that cell.
+    {
+        const QPoint armTitle = onTitleOf(arm);
+        ASSERT_GE(armTitle.x(), 0);
+        QTest::mouseClick(FrameControlFloating->treeWidget(), Qt::LeftButton, {}, armTitle);
+        ASSERT_TRUE(waitFor([&] { return project()->currentPart() == arm; }));
+        const KvCell* wanted = cellAt(96, 0);
+        ASSERT_TRUE(wanted);
+        PickerSeen seen;
+        const auto picked = pickInPicker(wanted, seen);
+        ASSERT_TRUE(waitFor([] { return gMainFormUnit->dock(MainFormUnit::Attribute)->isVisible(); }));
+        ASSERT_TRUE(clickAttributeRow("CELL")) << "no Reference Cell row";
+        ASSERT_TRUE(waitFor([&] { return *picked; })) << "the picker did not open";
+        ASSERT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }));
+        EXPECT_GE(seen.rows, 3);
+        EXPECT_EQ(seen.pictured, seen.rows) << "rows without their cell's picture";
+        EXPECT_EQ(seen.named, seen.rows) << "rows without their cell's name";
+        const KvKeyframe* key = keyOf(animation, arm, KvAttributeKind::CELL, 0);
+        ASSERT_TRUE(key) << "no cell key at frame 0";
+        EXPECT_EQ(static_cast<const KvTAttrValue<KvCellAnime>*>(key->value)->value.cell(), wanted);
+    }
 
     // The part drawn on top keyed at two frames: picked on the canvas where its colour shows,
     // dragged at frame 0 and again at frame 5.

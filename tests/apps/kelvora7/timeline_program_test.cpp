@@ -34,6 +34,7 @@
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
 #include "listdrag.h"
+#include "timelinerows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,6 +47,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -504,6 +507,43 @@ TEST(EditorAsMainTimeLine, CellsDraggedFromTheCellListMakeAPartOnTheTreeAndCellK
     project->setDirty_(false);
 }
 
+namespace {
+
+// The time line's dock floating and large while it lives: room for every row, whatever earlier
+// tests unfolded or scrolled; docked again as it was after.
+class RoomyTimeLine {
+public:
+    explicit RoomyTimeLine(TFrameControlFloatingWidget* panel)
+        : dock_(gMainFormUnit->dock(MainFormUnit::TimeLine)), wasFloating_(dock_->isFloating())
+    {
+        dock_->setFloating(true);
+        dock_->resize(1000, 700);
+        dock_->move(gMainFormUnit->screen()->availableGeometry().topLeft() + QPoint(40, 40));
+        QApplication::processEvents();
+        panel->TreeFoldAllAttributeLines();
+        QApplication::processEvents();
+    }
+    ~RoomyTimeLine()
+    {
+        dock_->setFloating(wasFloating_);
+        QApplication::processEvents();
+    }
+    RoomyTimeLine(const RoomyTimeLine&) = delete;
+    RoomyTimeLine& operator=(const RoomyTimeLine&) = delete;
+
+private:
+    QDockWidget* dock_;
+    bool wasFloating_;
+};
+
+// The part of that name in the current animation's model.
+KvPart* partNamed(const char* name)
+{
+    return gController.getProject()->currentAnimation()->pack()->model()->findPart(name);
+}
+
+} // namespace
+
 // The tree's own part drag made by the pointer through the X server, as a user makes it: the
 // press on a row, a move past the threshold starts it, and the release on another row's upper
 // edge moves the part before that row.
@@ -511,15 +551,7 @@ TEST(EditorAsMainTimeLine, APartDraggedInTheTreeByThePointerMovesBeforeTheRowItI
 {
     TFrameControlFloatingWidget* panel = shownTimeLine();
     ASSERT_NE(panel, nullptr);
-    // Room for every row, whatever earlier tests unfolded or scrolled.
-    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::TimeLine);
-    const bool wasFloating = dock->isFloating();
-    dock->setFloating(true);
-    dock->resize(1000, 700);
-    dock->move(gMainFormUnit->screen()->availableGeometry().topLeft() + QPoint(40, 40));
-    QApplication::processEvents();
-    panel->TreeFoldAllAttributeLines();
-    QApplication::processEvents();
+    const RoomyTimeLine room(panel);
     QWidget* tree = panel->treeWidget();
     KvModel* model = gController.getProject()->currentAnimation()->pack()->model();
     KvPart* arm = model->findPart("arm");
@@ -563,6 +595,150 @@ TEST(EditorAsMainTimeLine, APartDraggedInTheTreeByThePointerMovesBeforeTheRowItI
     bone = model->findPart("bone");
     ASSERT_TRUE(arm && bone);
     EXPECT_EQ(arm->parent(), bone->parent());
-    dock->setFloating(wasFloating);
-    QApplication::processEvents();
+}
+
+namespace {
+
+// Whether the pixel stands out of the ground as a name's letters do.
+bool inkOn(QRgb pixel, QRgb ground)
+{
+    return std::max({std::abs(qRed(pixel) - qRed(ground)), std::abs(qGreen(pixel) - qGreen(ground)),
+                     std::abs(qBlue(pixel) - qBlue(ground))}) > 48;
+}
+
+} // namespace
+
+// A part row dragged by the pointer through the X server: the picture under the pointer is
+// the row it carries, its icon and name as the tree draws them, held where the pointer took
+// it and no wider than they are; over another row's left half the line below that row shows
+// the part goes next to it, over its right half the row is framed: the part goes under it.
+// The drop back on the row itself changes nothing.
+TEST(EditorAsMainTimeLine, ThePartDragShowsTheRowItCarriesUnderThePointerAndWhereItWillDrop)
+{
+    TFrameControlFloatingWidget* panel = shownTimeLine();
+    ASSERT_NE(panel, nullptr);
+    const RoomyTimeLine room(panel);
+    QWidget* tree = panel->treeWidget();
+    KvPart* arm = partNamed("arm");
+    KvPart* body = partNamed("body");
+    ASSERT_TRUE(arm && body);
+    TKVItem* armRow = panel->ItemFromPart(arm);
+    TKVItem* bodyRow = panel->ItemFromPart(body);
+    ASSERT_TRUE(armRow && bodyRow);
+    const QPoint took = treeTitle(panel, armRow) + QPoint(6, 0);
+    const int armTop = kvtest::treeRowTop(panel, armRow);
+    const int bodyTop = kvtest::treeRowTop(panel, bodyRow);
+    ASSERT_GE(took.x(), 6);
+    ASSERT_GE(armTop, 0);
+    ASSERT_GE(bodyTop, 0);
+    // The rows are made again once the drag ends.
+    const QRect title = armRow->titleRect.translated(armRow->level * TKVItem::TreeLevelWidth, armTop);
+    tree->window()->raise();
+    tree->window()->activateWindow();
+    kvtest::xSettle(100);
+    // The row as the tree shows it before the drag.
+    const QImage before = tree->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    kvtest::XPointerScope pointer;
+    ASSERT_TRUE(kvtest::xMovePointer(tree->mapToGlobal(took)));
+    kvtest::xSettle();
+    ASSERT_TRUE(kvtest::xButton(1, true));
+    kvtest::xSettle();
+    QImage picture;
+    QPoint hotSpot(-1, -1);
+    QImage onScreen;
+    QImage nextTo;
+    QImage under;
+    int nextToCode = -1;
+    int underCode = -1;
+    QImage buffer;
+    const QPoint overLeft(30, bodyTop + 12);
+    const QPoint overRight(tree->width() * 3 / 4, bodyTop + 12);
+    QTimer::singleShot(400, [&] {
+        const QList<QDrag*> drags = panel->findChildren<QDrag*>();
+        if (drags.size() == 1) {
+            picture = drags.front()->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+            hotSpot = drags.front()->hotSpot();
+        }
+        kvtest::xMovePointer(tree->mapToGlobal(took + QPoint(12, 3)));
+        QTimer::singleShot(300, [&] {
+            // What the screen shows where the picture hangs from the pointer.
+            onScreen = tree->screen()
+                           ->grabWindow(0, tree->mapToGlobal(took).x() + 12 - hotSpot.x(),
+                                        tree->mapToGlobal(took).y() + 3 - hotSpot.y(), picture.width(),
+                                        picture.height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+            kvtest::xMovePointer(tree->mapToGlobal(overLeft + QPoint(0, -1)));
+            kvtest::xMovePointer(tree->mapToGlobal(overLeft));
+            QTimer::singleShot(300, [&] {
+                nextToCode = panel->dropPosition();
+                nextTo = tree->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                buffer = panel->treeBuffer()->convertToFormat(QImage::Format_RGB32);
+                kvtest::xMovePointer(tree->mapToGlobal(overRight + QPoint(0, -1)));
+                kvtest::xMovePointer(tree->mapToGlobal(overRight));
+                QTimer::singleShot(300, [&] {
+                    underCode = panel->dropPosition();
+                    under = tree->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                    // Back on the row it carries, where a drop changes nothing.
+                    kvtest::xMovePointer(tree->mapToGlobal(took + QPoint(0, 1)));
+                    kvtest::xMovePointer(tree->mapToGlobal(took));
+                    QTimer::singleShot(300, [&] { kvtest::xButton(1, false); });
+                });
+            });
+        });
+    });
+    kvtest::xMovePointer(tree->mapToGlobal(took + QPoint(0, 4)));
+    kvtest::xMovePointer(tree->mapToGlobal(took + QPoint(0, 8)));
+    kvtest::xSettle(2500);
+    kvtest::xButton(1, false);
+    kvtest::xSettle(100);
+    EXPECT_EQ(arm->parent(), body) << "the drop back on its own row moved the part";
+    ASSERT_FALSE(picture.isNull()) << "no drag started";
+
+    // No wider than its icon and name, and held where the pointer took it.
+    const int width = under.width();
+    EXPECT_LT(picture.width(), width / 2);
+    EXPECT_EQ(picture.height(), TKVItem::ItemHeight);
+    ASSERT_TRUE(QRect(QPoint(), picture.size()).contains(hotSpot)) << hotSpot.x() << "," << hotSpot.y();
+    // Its name's letters where the tree draws them: the picture laid over the row where it was
+    // taken, the tree's ink on the name is the picture's ink.
+    const QPoint origin = took - hotSpot;
+    EXPECT_EQ(origin.y(), armTop);
+    const QRgb treeGround = before.pixel(before.width() - 6, armTop + 5);
+    const QRgb pictureGround = picture.pixel(1, 1);
+    int ink = 0;
+    int matched = 0;
+    for (int y = armTop + 2; y < armTop + TKVItem::ItemHeight - 2; ++y)
+        for (int x = title.left(); x < title.left() + 24; ++x) {
+            if (!inkOn(before.pixel(x, y), treeGround))
+                continue;
+            ++ink;
+            const QPoint at = QPoint(x, y) - origin;
+            matched += picture.rect().contains(at) && inkOn(picture.pixel(at), pictureGround);
+        }
+    EXPECT_GT(ink, 20) << "the tree shows no name";
+    EXPECT_GE(matched * 10, ink * 9) << matched << " of " << ink;
+    // On the screen, under the pointer, as the drag holds it.
+    ASSERT_EQ(onScreen.size(), picture.size());
+    int same = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            same += !inkOn(onScreen.pixel(x, y), picture.pixel(x, y));
+    EXPECT_GE(same * 10, picture.width() * picture.height() * 9) << "the screen does not show the picture";
+
+    // Next to: a line below the row from the tree's left; under: the row framed as well.
+    ASSERT_FALSE(nextTo.isNull());
+    ASSERT_FALSE(under.isNull());
+    EXPECT_EQ(nextToCode, 4);
+    EXPECT_EQ(underCode, 5);
+    const int bottom = bodyTop + TKVItem::ItemHeight - 2;
+    auto marked = [&](const QImage& shot, QPoint p) { return shot.pixel(p) != buffer.pixel(p); };
+    EXPECT_TRUE(marked(nextTo, QPoint(4, bottom)));
+    EXPECT_FALSE(marked(nextTo, QPoint(4, bodyTop + 10)));
+    EXPECT_FALSE(marked(nextTo, QPoint(0, bodyTop + 10)));
+    EXPECT_TRUE(marked(under, QPoint(0, bodyTop + 10)));
+    EXPECT_TRUE(marked(under, QPoint(width / 3, bodyTop + 1)));
+    EXPECT_TRUE(marked(under, QPoint(width - 1, bodyTop + 6)));
+    EXPECT_FALSE(marked(under, QPoint(width / 3, bodyTop + 10)));
 }
