@@ -11,8 +11,9 @@
 // first in every other pair. Printed: the medians of each (export_ms, load_save_ms), the
 // median ratio of the pairs' wall times (x_load_save, bound 1.2) and processor times
 // (x_load_save_cpu), and the peak memory of the editor's headless open alone
-// (open_peak_MiB, the whole process, its empty start included) beside the files
-// (files_MiB) and over them (open_peak_x_files, bound 2), and the peaks of the export and of
+// (open_peak_MiB, the whole process) beside the files (files_MiB) and over them
+// (open_peak_x_files), that less the peak of the editor's empty start (start_peak_MiB) over
+// them (open_added_x_files, bound 2: what the project adds), and the peaks of the export and of
 // the load and save.
 #include "benchdir.h"
 #include "benchmedian.h"
@@ -28,6 +29,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -143,14 +145,18 @@ void BM_HeadlessExportBesideLoadAndSave(benchmark::State& state)
     const kvbench::ProjectShape shape{1, int(state.range(0)), 5, 300, 30};
     const std::string dir = kvbench::ownFolder("startup");
     const std::string folder = dir + "/" + shape.folderName();
-    static const bool linked = [] {
-        KvInstallAnimePackLinks();
-        return true;
-    }();
-    (void)linked;
     std::filesystem::remove_all(folder);
-    const std::string project = kvbench::writeProject(folder, shape);
-    if (project.empty()) {
+    // Written by a child: a child's peak counts the memory of the process that started it, and
+    // this one would keep what the writing took.
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        KvInstallAnimePackLinks();
+        _exit(kvbench::writeProject(folder, shape).empty() ? 1 : 0);
+    }
+    int written = 0;
+    const std::string project = folder + "/game.kvpj";
+    if (writer < 0 || ::waitpid(writer, &written, 0) != writer || !WIFEXITED(written) ||
+        WEXITSTATUS(written) != 0) {
         state.SkipWithError("the project was not written");
         return;
     }
@@ -158,7 +164,8 @@ void BM_HeadlessExportBesideLoadAndSave(benchmark::State& state)
     const std::string saved = dir + "/saved";
     const std::vector<std::string> exportArgs{"--nogui", "--command", tasksFor(project, exported)};
     const std::vector<std::string> floorArgs{project, dir + "/loadonce-out.txt", saved};
-    std::vector<double> exportMs, floorMs, ratios, cpuRatios, exportPeaks, floorPeaks, openPeaks;
+    std::vector<double> exportMs, floorMs, ratios, cpuRatios, exportPeaks, floorPeaks, openPeaks,
+        startPeaks;
     for (auto _ : state) {
         for (int64_t i = 0; i < state.range(1); ++i) {
             ChildRun a, b;
@@ -182,11 +189,13 @@ void BM_HeadlessExportBesideLoadAndSave(benchmark::State& state)
         }
         for (int i = 0; i < 3; ++i) {
             const ChildRun open = runChild(KV_EDITOR_EXE, {"--nogui", "--command", tasksFor(project, {})});
-            if (!open.ok) {
+            const ChildRun empty = runChild(KV_EDITOR_EXE, kEmptyList);
+            if (!open.ok || !empty.ok) {
                 state.SkipWithError("the open failed");
                 return;
             }
             openPeaks.push_back(open.peakMiB);
+            startPeaks.push_back(empty.peakMiB);
         }
         state.SetIterationTime(kvbench::median(exportMs) / 1000);
     }
@@ -201,8 +210,11 @@ void BM_HeadlessExportBesideLoadAndSave(benchmark::State& state)
     state.counters["export_peak_MiB"] = kvbench::median(exportPeaks);
     state.counters["load_save_peak_MiB"] = kvbench::median(floorPeaks);
     state.counters["open_peak_MiB"] = kvbench::median(openPeaks);
+    state.counters["start_peak_MiB"] = kvbench::median(startPeaks);
     state.counters["files_MiB"] = files;
     state.counters["open_peak_x_files"] = kvbench::median(openPeaks) / files;
+    state.counters["open_added_x_files"] =
+        (kvbench::median(openPeaks) - kvbench::median(startPeaks)) / files;
     std::filesystem::remove_all(folder);
     std::filesystem::remove_all(exported);
     std::filesystem::remove_all(saved);
