@@ -115,15 +115,7 @@ Run loadAndSave(const std::string& path, const std::string& out)
     if (!project)
         return run;
     run.loadPeakMiB = mibSince(before);
-    bool saved = true;
-    for (const auto& [name, resource] : project->getResources()) {
-        const std::string target = out + "/" + KvPath::getFilename(resource->filePath);
-        KvPath::createDirectoryForFile(target);
-        saved = resource->saveToFile(target, KvFileIoOption(), false) && saved;
-    }
-    KvProject::SerializerCache cache;
-    project->makeSerializerCache(cache);
-    saved = project->saveToFileIndependently(out + "/game.kvpj", &cache) && saved;
+    const bool saved = kvbench::saveProjectInto(*project, out);
     setCurrentKvProject(nullptr);
     project.reset();
     run.ms = msSince(start);

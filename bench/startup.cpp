@@ -4,13 +4,32 @@
 // opens a small project (two cell maps, one animation pack) and exports it to an older
 // version. Every run is one process; the figures are medians of 20 runs in one prepared
 // home (the first start, which makes the folders and files, happens before the timing).
+// BM_HeadlessExportBesideLoadAndSave: the editor's headless open and export of a generated
+// pack (one pack of 500 to 50,000 parts, 5 animations of 300 frames, a key every 30 frames
+// on three attributes) beside the project's own load and save of the same pack in a process
+// of its own (the load-once program with a folder to save into), the two in turn, the one
+// first in every other pair. Printed: the medians of each (export_ms, load_save_ms), the
+// median ratio of the pairs' wall times (x_load_save, bound 1.2) and processor times
+// (x_load_save_cpu), and the peak memory of the editor's headless open alone
+// (open_peak_MiB, the whole process) beside the files (files_MiB) and over them
+// (open_peak_x_files), that less the peak of the editor's empty start (start_peak_MiB) over
+// them (open_added_x_files, bound 2: what the project adds), and the peaks of the export and of
+// the load and save.
+#include "benchdir.h"
+#include "benchmedian.h"
 #include "editorhome.h"
+#include "projectgen/projectgen.h"
+
+#include "model/anim/animepack.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -81,5 +100,134 @@ void BM_HeadlessOpenAndExport(benchmark::State& state)
     state.counters["failedRuns"] = failed;
 }
 BENCHMARK(BM_HeadlessOpenAndExport)->Iterations(1)->Repetitions(20)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef KV_LOAD_ONCE_EXE
+// One finished child: its wall and processor times and its peak memory.
+struct ChildRun {
+    double ms = 0;
+    double cpuMs = 0;
+    double peakMiB = 0;
+    bool ok = false;
+};
+
+ChildRun runChild(const std::string& program, std::vector<std::string> args)
+{
+    ChildRun run;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = home().spawn(program, std::move(args));
+    if (pid < 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    run.peakMiB = double(usage.ru_maxrss) / 1024;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+std::string tasksFor(const std::string& project, const std::string& exportTo)
+{
+    std::string tasks = R"({"version":1,"tasks":[{"command":"open_project","args":{"filePath":")" +
+                        project + R"("}})";
+    if (!exportTo.empty())
+        tasks += R"(,{"command":"export_project_with_version","args":{"destVersion":"v6_0","outputFolder":")" +
+                 exportTo + R"(","openOutputFolder":false}})";
+    return tasks + "]}";
+}
+
+// range(0): the parts of the one pack; range(1): the pairs of runs.
+void BM_HeadlessExportBesideLoadAndSave(benchmark::State& state)
+{
+    const kvbench::ProjectShape shape{1, int(state.range(0)), 5, 300, 30};
+    const std::string dir = kvbench::ownFolder("startup");
+    const std::string folder = dir + "/" + shape.folderName();
+    std::filesystem::remove_all(folder);
+    // Written by a child: a child's peak counts the memory of the process that started it, and
+    // this one would keep what the writing took.
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        KvInstallAnimePackLinks();
+        _exit(kvbench::writeProject(folder, shape).empty() ? 1 : 0);
+    }
+    int written = 0;
+    const std::string project = folder + "/game.kvpj";
+    if (writer < 0 || ::waitpid(writer, &written, 0) != writer || !WIFEXITED(written) ||
+        WEXITSTATUS(written) != 0) {
+        state.SkipWithError("the project was not written");
+        return;
+    }
+    const std::string exported = dir + "/exported";
+    const std::string saved = dir + "/saved";
+    const std::vector<std::string> exportArgs{"--nogui", "--command", tasksFor(project, exported)};
+    const std::vector<std::string> floorArgs{project, dir + "/loadonce-out.txt", saved};
+    std::vector<double> exportMs, floorMs, ratios, cpuRatios, exportPeaks, floorPeaks, openPeaks,
+        startPeaks;
+    for (auto _ : state) {
+        for (int64_t i = 0; i < state.range(1); ++i) {
+            ChildRun a, b;
+            if (i % 2) {
+                a = runChild(KV_EDITOR_EXE, exportArgs);
+                b = runChild(KV_LOAD_ONCE_EXE, floorArgs);
+            } else {
+                b = runChild(KV_LOAD_ONCE_EXE, floorArgs);
+                a = runChild(KV_EDITOR_EXE, exportArgs);
+            }
+            if (!a.ok || !b.ok) {
+                state.SkipWithError(a.ok ? "the load and save failed" : "the export failed");
+                return;
+            }
+            exportMs.push_back(a.ms);
+            floorMs.push_back(b.ms);
+            ratios.push_back(a.ms / b.ms);
+            cpuRatios.push_back(a.cpuMs / b.cpuMs);
+            exportPeaks.push_back(a.peakMiB);
+            floorPeaks.push_back(b.peakMiB);
+        }
+        for (int i = 0; i < 3; ++i) {
+            const ChildRun open = runChild(KV_EDITOR_EXE, {"--nogui", "--command", tasksFor(project, {})});
+            const ChildRun empty = runChild(KV_EDITOR_EXE, kEmptyList);
+            if (!open.ok || !empty.ok) {
+                state.SkipWithError("the open failed");
+                return;
+            }
+            openPeaks.push_back(open.peakMiB);
+            startPeaks.push_back(empty.peakMiB);
+        }
+        state.SetIterationTime(kvbench::median(exportMs) / 1000);
+    }
+    double files = 0;
+    for (const std::string& file : kvbench::projectFiles(project, shape))
+        files += double(std::filesystem::file_size(file));
+    files /= 1024.0 * 1024.0;
+    state.counters["export_ms"] = kvbench::median(exportMs);
+    state.counters["load_save_ms"] = kvbench::median(floorMs);
+    state.counters["x_load_save"] = kvbench::median(ratios);
+    state.counters["x_load_save_cpu"] = kvbench::median(cpuRatios);
+    state.counters["export_peak_MiB"] = kvbench::median(exportPeaks);
+    state.counters["load_save_peak_MiB"] = kvbench::median(floorPeaks);
+    state.counters["open_peak_MiB"] = kvbench::median(openPeaks);
+    state.counters["start_peak_MiB"] = kvbench::median(startPeaks);
+    state.counters["files_MiB"] = files;
+    state.counters["open_peak_x_files"] = kvbench::median(openPeaks) / files;
+    state.counters["open_added_x_files"] =
+        (kvbench::median(openPeaks) - kvbench::median(startPeaks)) / files;
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(exported);
+    std::filesystem::remove_all(saved);
+}
+BENCHMARK(BM_HeadlessExportBesideLoadAndSave)
+    ->ArgNames({"parts", "pairs"})
+    ->Args({500, 11})
+    ->Args({2000, 11})
+    ->Args({20000, 5})
+    ->Args({50000, 3})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+#endif
 
 } // namespace

@@ -1,7 +1,11 @@
-// kv_loadonce PROJECT OUT: loads the project by the model once, as the first load of a fresh
-// process (as the editor's start loads it), and writes the milliseconds it took into OUT,
-// then on a line of its own the most memory the process held until then (VmHWM, KiB); exits
-// 1 when the project did not load.
+// kv_loadonce PROJECT OUT [SAVE_DIR]: loads the project by the model once, as the first load of
+// a fresh process (as the editor's start loads it), and writes the milliseconds it took into
+// OUT, then on a line of its own the most memory the process held by its end (VmHWM, KiB);
+// exits 1 when the project did not load. With SAVE_DIR it then saves every pack and the project
+// file into that folder, as the project's own save writes them (the floor of a whole-process
+// export), and exits 1 when a file was not saved.
+#include "../projectgen/projectgen.h"
+
 #include "model/anim/animepack.h"
 #include "model/project/currentproject.h"
 #include "model/project/project.h"
@@ -15,7 +19,7 @@
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s PROJECT OUT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s PROJECT OUT [SAVE_DIR]\n", argv[0]);
         return 2;
     }
     KvInstallAnimePackLinks();
@@ -25,8 +29,9 @@ int main(int argc, char** argv)
     setCurrentKvProject(&project);
     const bool loaded = project.loadFromFile(argv[1], KvFileIoOption());
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+    const bool saved = !loaded || argc < 4 || kvbench::saveProjectInto(project, argv[3]);
     setCurrentKvProject(nullptr);
-    if (!loaded)
+    if (!loaded || !saved)
         return 1;
     long peakKiB = 0;
     std::ifstream status("/proc/self/status");

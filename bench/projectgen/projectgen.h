@@ -102,6 +102,21 @@ inline std::string writeProject(const std::string& dir, const ProjectShape& shap
     return project.filePath;
 }
 
+// The loaded project saved into dir as the project's own save writes it: every pack, then the
+// project file as "game.kvpj"; false when a file was not saved.
+inline bool saveProjectInto(KvProject& project, const std::string& dir)
+{
+    bool saved = true;
+    for (const auto& [name, resource] : project.getResources()) {
+        const std::string target = dir + "/" + KvPath::getFilename(resource->filePath);
+        KvPath::createDirectoryForFile(target);
+        saved = resource->saveToFile(target, KvFileIoOption(), false) && saved;
+    }
+    KvProject::SerializerCache cache;
+    project.makeSerializerCache(cache);
+    return project.saveToFileIndependently(dir + "/game.kvpj", &cache) && saved;
+}
+
 // Every file of the project: the project file, then its packs.
 inline std::vector<std::string> projectFiles(const std::string& projectPath,
                                              const ProjectShape& shape)

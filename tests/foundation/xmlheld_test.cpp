@@ -743,8 +743,9 @@ TEST(XmlHeld, AContentFailingAtTheFilesEndLogsTheWholeFilesOffset)
     }
 }
 
-// A big file's held contents go back to the system once their readers took them, and a
-// whole parse needed later reads them again from the file: it is still the whole file's.
+// A big file's held contents go back to the system once their readers took them, or in steps
+// while they read them, and a whole parse needed later reads them again from the file: it is
+// still the whole file's.
 TEST(XmlHeld, TakenContentsOfABigFileGoBackAndAWholeParseReadsThemAgain)
 {
     std::string item;
@@ -777,14 +778,31 @@ TEST(XmlHeld, TakenContentsOfABigFileGoBackAndAWholeParseReadsThemAgain)
         const char* end = nullptr;
         ASSERT_TRUE(ar.heldContent(&begin, &end));
         const size_t before = doc.releasedBytes();
+        const size_t length = size_t(end - begin);
+        // The second one in steps, as its reader goes through it: what lies before the
+        // reader goes back at once, and the rest once it is taken, none of it twice.
+        if (c == 1) {
+            ar.heldContentReadTo(begin + length / 2);
+            EXPECT_GT(doc.releasedBytes(), before + length / 2 - 2 * 4096 - 1);
+            EXPECT_LE(doc.releasedBytes(), before + length / 2);
+            ar.heldContentReadTo(begin + length / 4);
+        }
         ar.heldContentTaken();
-        EXPECT_GT(doc.releasedBytes(), before + size_t(end - begin) - 2 * 4096 - 1);
+        EXPECT_GT(doc.releasedBytes(), before + length - 2 * 4096 - 1);
+        EXPECT_LE(doc.releasedBytes(), before + length);
         ar.leave(held);
         ar.leave(back);
     }
-    // The last one read from the whole parse, which must hold every content as the file does.
+    // The last one read from the whole parse after its reader gave back half of it, as one
+    // that stops midway does: the parse must hold every content as the file does.
     const KvXmlIArchive::Mark back = ar.enter(contents - 1);
     const KvXmlIArchive::Mark held = ar.enter(0);
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    ASSERT_TRUE(ar.heldContent(&begin, &end));
+    const size_t before = doc.releasedBytes();
+    ar.heldContentReadTo(begin + (end - begin) / 2);
+    EXPECT_GT(doc.releasedBytes(), before);
     ASSERT_NO_THROW(ar.parseHeldContent());
     ar.leave(held);
     ar.leave(back);

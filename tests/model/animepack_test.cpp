@@ -357,6 +357,51 @@ TEST(AnimePackFile, APackLoadedAndSavedAgainIsTheSameFile)
     EXPECT_EQ(withoutEditorVersion(again), withoutEditorVersion(original));
 }
 
+// A pack big enough that its file's text goes back to the system in steps while its keys are
+// read: every key still reads as it was written.
+TEST(AnimePackFile, ABigPackReadWhileItsTextGoesBackIsTheSameFile)
+{
+    Scope scope;
+    KvAnimePack pack;
+    pack.setName("big");
+    pack.settings.frameCount = 500;
+    std::vector<KvPart*> parts;
+    for (int p = 0; p < 200; ++p)
+        parts.push_back(addPart(pack, "p" + std::to_string(p)));
+    pack.createAnimeNonUndo("Setup", true, true);
+    const KvAttributeKind kinds[] = {KvAttributeKind::POSX, KvAttributeKind::POSY,
+                                     KvAttributeKind::ROTZ};
+    const KvInterpolationType types[] = {KvInterpolationType::linear,
+                                         KvInterpolationType::bezier,
+                                         KvInterpolationType::none};
+    for (int a = 0; a < 2; ++a) {
+        KvAnimation* animation = pack.createAnimeNonUndo("anime" + std::to_string(a), true, false);
+        animation->settings.frameCount = 500;
+        for (int p = 0; p < int(parts.size()); ++p) {
+            KvPartAnime* keys = animation->createPartAnime(parts[size_t(p)], -1);
+            for (int k = 0; k < 3; ++k) {
+                for (int f = 0; f < 500; f += 6) {
+                    KvKeyframe* key = keys->addKeyframeNonUndo(kinds[k], f, nullptr);
+                    ASSERT_NE(key, nullptr);
+                    key->ipType = types[(p + k + f) % 3];
+                    key->SetDefaultCurveParameter();
+                    static_cast<KvTAttrValue<float>*>(key->value)->value =
+                        float((a * 7 + p * 13 + k * 5 + f) % 997) * 0.25f;
+                }
+            }
+        }
+    }
+    const std::string written = saved(pack, scope.path("big.kvae"));
+    // Past the size from which a file's text has a mapping of its own, and an animation's
+    // keys past several steps of it.
+    ASSERT_GT(written.size(), size_t(9) << 20);
+
+    auto again = loaded(scope.path("big.kvae"));
+    ASSERT_TRUE(again && again->loaded);
+    EXPECT_TRUE(saved(*again, scope.path("again.kvae")) == written)
+        << "the pack read back differs from the one written";
+}
+
 TEST(AnimePackFile, TheCellMapListHoldsTheMapsTheKeysUse)
 {
     Scope scope;

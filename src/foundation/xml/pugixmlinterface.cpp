@@ -403,6 +403,7 @@ void KvPugiXmlDocument::dropHeld_()
         ::close(m_fd);
     m_fd = -1;
     m_released.clear();
+    m_releasedTo = nullptr;
     m_size = 0;
 }
 
@@ -660,18 +661,25 @@ bool KvPugiXmlDocument::rereadReleased_()
     return true;
 }
 
-void KvPugiXmlDocument::releaseHeld(const HeldContent& held)
+void KvPugiXmlDocument::releaseHeld(const HeldContent& held) { releaseHeldBefore(held, held.end); }
+
+void KvPugiXmlDocument::releaseHeldBefore(const HeldContent& held, const char* upTo)
 {
-    if (!m_buffer.mapped || m_fd < 0)
+    if (!m_buffer.mapped || m_fd < 0 || upTo < held.begin || upTo > held.end)
         return;
     static const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
-    const uintptr_t from = (reinterpret_cast<uintptr_t>(held.begin) + page - 1) & ~(page - 1);
-    const uintptr_t to = reinterpret_cast<uintptr_t>(held.end) & ~(page - 1);
+    // What an earlier step of the same content gave back is not given back again.
+    const char* begin = m_releasedTo > held.begin && m_releasedTo <= held.end ? m_releasedTo
+                                                                               : held.begin;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(upTo) & ~(page - 1);
     if (to <= from)
         return;
     auto* start = reinterpret_cast<char*>(from);
-    if (::madvise(start, size_t(to - from), MADV_DONTNEED) == 0)
+    if (::madvise(start, size_t(to - from), MADV_DONTNEED) == 0) {
         m_released.emplace_back(size_t(start - m_buffer.data), size_t(to - from));
+        m_releasedTo = reinterpret_cast<const char*>(to);
+    }
 }
 
 size_t KvPugiXmlDocument::releasedBytes() const

@@ -85,6 +85,10 @@ public:
     // inside it go back to the system (the file's text is most of what a load holds). A
     // whole parse later reads them again from the file as it was opened.
     void releaseHeld(const HeldContent& held);
+    // The same for the part of a held content before upTo, for a reader that goes on
+    // through a big content and reads nothing before upTo again: the file's text then goes
+    // back while its objects are made, not only once all of them are.
+    void releaseHeldBefore(const HeldContent& held, const char* upTo);
     // The bytes of the buffer given back so far.
     size_t releasedBytes() const;
 
@@ -137,6 +141,8 @@ private:
     // the buffer given back (offset, length), which are the same in the file.
     int m_fd = -1;
     std::vector<std::pair<size_t, size_t>> m_released;
+    // Where the last release ended: a held content released in steps is not released twice.
+    const char* m_releasedTo = nullptr;
     // The whole parse, made when a reader needs it.
     std::unique_ptr<char[]> m_wholeText;
     std::unique_ptr<pugi::xml_document> m_whole;

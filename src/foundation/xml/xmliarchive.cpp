@@ -81,6 +81,13 @@ void KvXmlIArchive::heldContentTaken()
     }
 }
 
+void KvXmlIArchive::heldContentReadTo(const char* at)
+{
+    KvPugiXmlDocument* doc = pugiDocument(m_doc);
+    if (const KvPugiXmlDocument::HeldContent* held = doc ? doc->heldContentOf(m_node) : nullptr)
+        doc->releaseHeldBefore(*held, at);
+}
+
 void KvXmlIArchive::parseHeldContent()
 {
     KvPugiXmlDocument* doc = pugiDocument(m_doc);

@@ -108,6 +108,11 @@ public:
     // Tells that the reader of the current node's held content took it whole: its text is
     // read no more, and a big file's pages of it go back to the system.
     void heldContentTaken();
+    // Tells that the reader of the current node's held content, still reading it, reads
+    // nothing before at again (at lies in the content): a big file's pages of the text before
+    // it go back to the system while the rest is read. Should the reader then not take the
+    // content, parseHeldContent reads them again from the file.
+    void heldContentReadTo(const char* at);
     // For a reader that does not take the current node's held content: stands on the same
     // element of the whole file's parse (made once, when first needed), whose nodes then
     // read as any others. A file that does not parse fails as a load holding nothing aside

@@ -110,6 +110,8 @@ public:
 
     // Of the last start or end tag.
     std::string_view name() const { return m_name; }
+    // Where the reading stands in the run: what comes next starts there.
+    const char* at() const { return m_at; }
     // Whether the last start or end tag has that name.
     template <size_t N>
     bool named(const char (&name)[N]) const

@@ -485,6 +485,10 @@ bool KvAnimation::loadHeldPartAnimes_(KvXmlIArchive& ar, const char* begin, cons
     };
     std::vector<Read> read;
     KvXmlRawReader r(begin, end);
+    // The text read so far goes back in steps while the keys are made: the file's text and
+    // the keys made of it would otherwise both be held until the last key.
+    constexpr ptrdiff_t kReleaseStep = ptrdiff_t(2) << 20;
+    const char* released = begin;
     for (KvXmlRawReader::Token t = r.next(); t != KvXmlRawReader::Finished; t = r.next()) {
         if (t != KvXmlRawReader::Start)
             return false;
@@ -493,6 +497,10 @@ bool KvAnimation::loadHeldPartAnimes_(KvXmlIArchive& ar, const char* begin, cons
         if (!item.partAnime->loadHeld(ar, r, &item.notes))
             return false;
         read.push_back(std::move(item));
+        if (r.at() - released >= kReleaseStep) {
+            released = r.at();
+            ar.heldContentReadTo(released);
+        }
     }
     for (Read& item : read) {
         item.partAnime->logHeld(item.notes);

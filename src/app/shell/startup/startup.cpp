@@ -53,6 +53,7 @@
 #include <QSplashScreen>
 #include <QTranslator>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -216,6 +217,32 @@ int runWithWindow(KvApplication& app, MainFormUnit& window, KvTaskProcess& tasks
     ApplicationLock::release();
     const int code = KvRunEventLoop([&app] { return app.exec(); });
     return code != 0 ? code : window.taskResult();
+}
+
+// The offscreen platform makes its font database at the start and, on its way out, asks
+// fontconfig for its configuration only to free it: a run that drew no text would load the
+// configuration and read every font cache just then. A run without a window draws none, and
+// hands fontconfig an empty configuration to free instead (fontconfig is asked only when the
+// toolkit loaded it).
+void emptyUnusedFontConfiguration()
+{
+    void* library = ::dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library)
+        return;
+    using Create = void* (*)();
+    using SetCurrent = int (*)(void*);
+    using Destroy = void (*)(void*);
+    const auto create = reinterpret_cast<Create>(::dlsym(library, "FcConfigCreate"));
+    const auto setCurrent = reinterpret_cast<SetCurrent>(::dlsym(library, "FcConfigSetCurrent"));
+    const auto destroy = reinterpret_cast<Destroy>(::dlsym(library, "FcConfigDestroy"));
+    if (create && setCurrent && destroy) {
+        if (void* config = create()) {
+            setCurrent(config);
+            // Made current, it is held by fontconfig itself; else this frees it.
+            destroy(config);
+        }
+    }
+    ::dlclose(library);
 }
 
 // A run without a window needs no display: unless the user chose a platform, it runs on
@@ -466,5 +493,7 @@ int KvEditorMain(int argc, char** argv)
     kvshell::logSenderExit();
     window.reset();
     KvSetMessageBoxHook(nullptr);
+    if (!withWindow)
+        emptyUnusedFontConfiguration();
     return code;
 }
