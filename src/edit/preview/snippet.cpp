@@ -223,13 +223,99 @@ const char* const kHeapGuard = R"JS((function (heap, global) {
         });
 }))JS";
 
-// Interrupts the engine when a call outlives the time limit or the process grows by more
-// than the memory ceiling meanwhile, and says why in reason; the engine is free again after.
+} // namespace
+
+// Interrupts the engine when an armed call outlives the time limit or the process grows by
+// more than the memory ceiling meanwhile. One thread a snippet, waiting between calls: a
+// thread started and joined for every call cost a short run more than its script.
+class KvSnippetWatch {
+public:
+    KvSnippetWatch() : m_thread([this] { watch(); }) {}
+    ~KvSnippetWatch()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    KvSnippetWatch(const KvSnippetWatch&) = delete;
+    KvSnippetWatch& operator=(const KvSnippetWatch&) = delete;
+
+    struct Fired {
+        bool fired = false;
+        bool overMemory = false;
+    };
+    void arm(QJSEngine* engine, int limitMs, size_t ceilingBytes, size_t baseBytes)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_engine = engine;
+            m_start = std::chrono::steady_clock::now();
+            m_limitMs = limitMs;
+            m_ceilingBytes = ceilingBytes;
+            m_baseBytes = baseBytes;
+            m_fired = {};
+        }
+        m_wake.notify_one();
+    }
+    // Once it returns the engine is never interrupted for that call.
+    Fired disarm()
+    {
+        std::lock_guard lock(m_mutex);
+        m_engine = nullptr;
+        return m_fired;
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_quit) {
+            if (!m_engine) {
+                m_wake.wait(lock, [this] { return m_quit || m_engine; });
+                continue;
+            }
+            // A script can take a gigabyte in well under a second.
+            QJSEngine* const armed = m_engine;
+            if (m_wake.wait_for(lock, std::chrono::milliseconds(10),
+                                [this, armed] { return m_quit || m_engine != armed; }))
+                continue;
+            const bool late = m_limitMs > 0 && std::chrono::steady_clock::now() - m_start >=
+                                                   std::chrono::milliseconds(m_limitMs);
+            const bool large =
+                m_ceilingBytes && m_baseBytes && residentBytes() > m_baseBytes + m_ceilingBytes;
+            if (late || large) {
+                m_fired = {true, large && !late};
+                m_engine->setInterrupted(true);
+                m_engine = nullptr;
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_quit = false;
+    QJSEngine* m_engine = nullptr; // armed while set
+    std::chrono::steady_clock::time_point m_start;
+    int m_limitMs = 0;
+    size_t m_ceilingBytes = 0;
+    size_t m_baseBytes = 0;
+    Fired m_fired;
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
+namespace {
+
+// One call under the snippet's watch; says in reason why the watch stopped it, and leaves
+// the engine free again.
 class Watchdog {
 public:
-    Watchdog(QJSEngine& engine, KvSnippetHeap* heap, QString& reason, int limitMs,
-             size_t ceilingBytes)
-        : m_engine(engine), m_heap(heap), m_reason(reason)
+    Watchdog(std::unique_ptr<KvSnippetWatch>& watch, QJSEngine& engine, KvSnippetHeap* heap,
+             QString& reason, int limitMs, size_t ceilingBytes)
+        : m_engine(engine), m_heap(heap), m_reason(reason), m_limitMs(limitMs),
+          m_ceilingMb(ceilingBytes >> 20)
     {
         m_reason.clear();
         if (limitMs <= 0 && ceilingBytes == 0)
@@ -237,47 +323,26 @@ public:
         const size_t base = ceilingBytes ? residentBytes() : 0;
         if (m_heap && ceilingBytes)
             m_heap->begin(base, ceilingBytes);
-        m_thread = std::thread([this, limitMs, ceilingBytes, base] {
-            const auto start = std::chrono::steady_clock::now();
-            std::unique_lock lock(m_mutex);
-            for (;;) {
-                // A script can take a gigabyte in well under a second.
-                if (m_done.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_over; }))
-                    return;
-                const bool late = limitMs > 0 && std::chrono::steady_clock::now() - start >=
-                                                     std::chrono::milliseconds(limitMs);
-                const bool large = ceilingBytes && base && residentBytes() > base + ceilingBytes;
-                if (late || large) {
-                    m_fired = true;
-                    m_overMemory = large && !late;
-                    m_limitMs = limitMs;
-                    m_ceilingMb = ceilingBytes >> 20;
-                    m_engine.setInterrupted(true);
-                    return;
-                }
-            }
-        });
+        if (!watch)
+            watch = std::make_unique<KvSnippetWatch>();
+        m_watch = watch.get();
+        m_watch->arm(&engine, limitMs, ceilingBytes, base);
     }
     ~Watchdog()
     {
         if (m_heap)
             m_heap->end();
-        if (!m_thread.joinable())
+        if (!m_watch)
             return;
-        {
-            std::lock_guard lock(m_mutex);
-            m_over = true;
-        }
-        m_done.notify_one();
-        m_thread.join();
-        if (m_fired) {
+        const KvSnippetWatch::Fired fired = m_watch->disarm();
+        if (fired.fired) {
             m_engine.setInterrupted(false);
-            m_reason = m_overMemory
+            m_reason = fired.overMemory
                            ? QStringLiteral("stopped when it passed its memory ceiling of %1 MB")
                                  .arg(m_ceilingMb)
                            : QStringLiteral("stopped at its time limit of %1 ms").arg(m_limitMs);
         }
-        if (m_overMemory)
+        if (fired.overMemory)
             KvLog(ERR, "snippet: stopped when it passed its memory ceiling");
     }
     Watchdog(const Watchdog&) = delete;
@@ -287,14 +352,9 @@ private:
     QJSEngine& m_engine;
     KvSnippetHeap* m_heap;
     QString& m_reason;
+    KvSnippetWatch* m_watch = nullptr;
     int m_limitMs = 0;
     size_t m_ceilingMb = 0;
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_over = false;
-    bool m_fired = false;
-    bool m_overMemory = false;
-    std::thread m_thread;
 };
 
 int timeLimitMs()
@@ -311,13 +371,16 @@ size_t memoryCeilingBytes()
 // The snippet object that "init" and "main" receive: a wrapped empty object that this side
 // deletes when the call is over.
 struct SnippetObject {
-    explicit SnippetObject(QJSEngine& engine) : invoker(new KvSnippetInvoker(&engine))
+    SnippetObject(QJSEngine& engine, const QJSValue& functionsMaker)
+        : invoker(new KvSnippetInvoker(&engine))
     {
         QJSEngine::setObjectOwnership(holder.get(), QJSEngine::CppOwnership);
         value = engine.newQObject(holder.get());
-        QJSEngine::setObjectOwnership(invoker.get(), QJSEngine::CppOwnership);
-        value.setProperty(QStringLiteral("functions"), engine.newQObject(invoker.get()));
+        value.setProperty(QStringLiteral("functions"), invoker->scriptObject(functionsMaker));
     }
+    ~SnippetObject() { invoker->endRun(); }
+    SnippetObject(const SnippetObject&) = delete;
+    SnippetObject& operator=(const SnippetObject&) = delete;
     std::unique_ptr<QObject> holder = std::make_unique<QObject>();
     std::unique_ptr<KvSnippetInvoker> invoker;
     QJSValue value;
@@ -421,9 +484,16 @@ void KvSnippet::guardHeap()
         logScriptError(guarded);
 }
 
+const QJSValue& KvSnippet::functionsMaker()
+{
+    if (!m_functionsMaker.isCallable())
+        m_functionsMaker = KvSnippetInvoker::scriptObjectMaker(m_engine);
+    return m_functionsMaker;
+}
+
 QJSValue KvSnippet::callLimited(QJSValue function, const QJSValueList& arguments)
 {
-    Watchdog watchdog(m_engine, m_heap, m_stopReason, timeLimitMs(), memoryCeilingBytes());
+    Watchdog watchdog(m_watch, m_engine, m_heap, m_stopReason, timeLimitMs(), memoryCeilingBytes());
     return function.call(arguments);
 }
 
@@ -435,9 +505,10 @@ bool KvSnippet::load()
         return false;
     }
     guardHeap();
+    functionsMaker();
     {
         // The module's own top level runs here.
-        Watchdog watchdog(m_engine, m_heap, m_stopReason, timeLimitMs(), memoryCeilingBytes());
+        Watchdog watchdog(m_watch, m_engine, m_heap, m_stopReason, timeLimitMs(), memoryCeilingBytes());
         m_module = m_engine.importModule(QDir::cleanPath(m_path));
     }
     if (m_module.isError()) {
@@ -459,7 +530,7 @@ bool KvSnippet::load()
         return false;
     }
 
-    SnippetObject snippet(m_engine);
+    SnippetObject snippet(m_engine, functionsMaker());
     snippet.value.setProperty(QStringLiteral("options"), m_engine.newObject());
     if (m_init.isCallable()) {
         const QJSValue result = callLimited(m_init, {snippet.value});
@@ -516,7 +587,7 @@ bool KvSnippet::evaluate(const Options* given)
 {
     UndoGroup group;
     const Options options = given ? *given : Options();
-    SnippetObject snippet(m_engine);
+    SnippetObject snippet(m_engine, functionsMaker());
     QJSValue values = m_engine.newObject();
     for (auto it = options.begin(); it != options.end(); ++it) {
         const QVariant& value = it.value();

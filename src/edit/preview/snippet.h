@@ -12,10 +12,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class KvSnippetHeap;
+class KvSnippetWatch;
 
 class KvSnippet {
 public:
@@ -84,14 +86,19 @@ private:
     void freeIcon();
     // Bounds the blocks the script takes at once by the memory ceiling; once per engine.
     void guardHeap();
+    // Made once in this engine, before the script could change what it uses.
+    const QJSValue& functionsMaker();
 
     QJSEngine m_engine;
     KvSnippetHeap* m_heap = nullptr; // a child of the engine
+    // Watches the limited calls; made at the first one.
+    std::unique_ptr<KvSnippetWatch> m_watch;
     // Why the last limited call was stopped; empty when it was not.
     QString m_stopReason;
     QJSValue m_module;
     QJSValue m_init;
     QJSValue m_main;
+    QJSValue m_functionsMaker;
     uint32_t m_id;
     Status m_status = ErrorUninitialized;
     QString m_path;

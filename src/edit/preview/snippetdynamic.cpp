@@ -145,11 +145,16 @@ KvSnippetDynamicKeyframe::KvSnippetDynamicKeyframe(KvPart* part, int time, QJSEn
 {
 }
 
-bool KvSnippetDynamicKeyframe::usable() const { return m_part && m_time >= 0 && onGuiThread(); }
+namespace {
 
-bool KvSnippetDynamicKeyframe::changeAttribute(const QString& name, const QVariant& value, bool add)
+bool usable(KvPart* part, int time) { return part && time >= 0; }
+
+} // namespace
+
+bool KvSnippetDynamicKeyframe::changeAttribute(KvPart* part, int time, const QString& name,
+                                               const QVariant& value, bool add)
 {
-    if (!usable())
+    if (!usable(part, time) || !onGuiThread())
         return false;
     const std::optional<KvAttributeKind> kind = attributeNamed(name);
     if (!kind)
@@ -162,9 +167,9 @@ bool KvSnippetDynamicKeyframe::changeAttribute(const QString& name, const QVaria
     params.attrTarget = ListedAttrs;
     params.attrs = {*kind};
     params.partTarget = ListedParts;
-    params.parts = {m_part};
+    params.parts = {part};
     params.timeTarget = ListedTimes;
-    params.times = {m_time};
+    params.times = {time};
     params.value.f = number;
     params.valuePredicate = add ? &KvAttrValuePredicate_add : &KvAttrValuePredicate_set;
     params.createKey = true;
@@ -175,14 +180,14 @@ bool KvSnippetDynamicKeyframe::changeAttribute(const QString& name, const QVaria
 bool KvSnippetDynamicKeyframe::set_or_create(const QString& strAttr, const QVariant& attrValue)
 {
     bool done = false;
-    onGui([&] { done = changeAttribute(strAttr, attrValue, false); });
+    onGui([&] { done = changeAttribute(m_part, m_time, strAttr, attrValue, false); });
     return done;
 }
 
 bool KvSnippetDynamicKeyframe::add_or_create(const QString& strAttr, const QVariant& attrValue)
 {
     bool done = false;
-    onGui([&] { done = changeAttribute(strAttr, attrValue, true); });
+    onGui([&] { done = changeAttribute(m_part, m_time, strAttr, attrValue, true); });
     return done;
 }
 
@@ -195,43 +200,48 @@ QJSValue KvSnippetDynamicKeyframe::adoptPart(KvPart* part)
 
 QJSValue KvSnippetDynamicKeyframe::add_part(const QString& strType, const QString& strHierarchy)
 {
-    QJSValue made;
-    onGui([&] { made = addPart_(strType, strHierarchy); });
+    QJSValue made(QJSValue::UndefinedValue);
+    onGui([&] {
+        if (KvPart* part = addPart(m_part, m_time, strType, strHierarchy))
+            made = adoptPart(part);
+    });
     return made;
 }
 
-QJSValue KvSnippetDynamicKeyframe::addPart_(const QString& strType, const QString& strHierarchy)
+KvPart* KvSnippetDynamicKeyframe::addPart(KvPart* part, int time, const QString& strType,
+                                          const QString& strHierarchy)
 {
-    const QJSValue none(QJSValue::UndefinedValue);
-    if (!usable() || !currentAnimation())
-        return none;
+    if (!usable(part, time) || !onGuiThread() || !currentAnimation())
+        return nullptr;
     const std::optional<KvPartType> type = partTypeNamed(strType);
     const std::optional<KvNodeOffset> placement = placementNamed(strHierarchy);
     if (!type || !placement)
-        return none;
-    KvPart* part = gModelController.CreatePart(std::string(), *type, m_part, *placement, nullptr,
-                                               nullptr, m_time, nullptr);
-    return part ? adoptPart(part) : none;
+        return nullptr;
+    return gModelController.CreatePart(std::string(), *type, part, *placement, nullptr, nullptr,
+                                       time, nullptr);
 }
 
 QJSValue KvSnippetDynamicKeyframe::duplicate(const QString& strHierarchy)
 {
-    QJSValue made;
-    onGui([&] { made = duplicate_(strHierarchy); });
+    QJSValue made(QJSValue::UndefinedValue);
+    onGui([&] {
+        if (KvPart* part = duplicatePart(m_part, m_time, strHierarchy))
+            made = adoptPart(part);
+    });
     return made;
 }
 
-QJSValue KvSnippetDynamicKeyframe::duplicate_(const QString& strHierarchy)
+KvPart* KvSnippetDynamicKeyframe::duplicatePart(KvPart* part, int time,
+                                                const QString& strHierarchy)
 {
-    const QJSValue none(QJSValue::UndefinedValue);
     KvAnimation* animation = currentAnimation();
-    if (!usable() || !animation)
-        return none;
+    if (!usable(part, time) || !onGuiThread() || !animation)
+        return nullptr;
     const std::optional<KvNodeOffset> placement = placementNamed(strHierarchy);
     if (!placement)
-        return none;
+        return nullptr;
     // The record only lends the part and its keys to the paste; it would delete them.
-    KvPartAndAnime record(m_part, animation->anime(m_part));
+    KvPartAndAnime record(part, animation->anime(part));
     struct GiveBack {
         KvPartAndAnime& record;
         ~GiveBack()
@@ -244,8 +254,8 @@ QJSValue KvSnippetDynamicKeyframe::duplicate_(const QString& strHierarchy)
     const std::vector<KvPartAndAnime*> records{&record};
     PartUndoHandler handler;
     // Placed beside this object's own part, not the editor's current one.
-    gModelController.PasteParts(&records, nullptr, m_part, int(*placement), true, &handler);
-    return handler.parts.size() == 1 ? adoptPart(handler.parts.front()) : none;
+    gModelController.PasteParts(&records, nullptr, part, int(*placement), true, &handler);
+    return handler.parts.size() == 1 ? handler.parts.front() : nullptr;
 }
 
 // ---- the interface object
@@ -284,11 +294,12 @@ void KvSnippetInvoker::setupFrameControlSelection()
     if (!gController.GetFrameControlSelection(selection))
         return;
     if (selection.chartPartSelection) {
-        for (const auto& [part, frame] : *selection.chartPartSelection)
-            m_selection.append(adopt(part, frame));
+        m_selection.assign(selection.chartPartSelection->begin(),
+                           selection.chartPartSelection->end());
     } else if (selection.treePartSelection) {
+        m_selection.reserve(selection.treePartSelection->size());
         for (KvPart* part : *selection.treePartSelection)
-            m_selection.append(adopt(part, now));
+            m_selection.emplace_back(part, now);
     }
 }
 
@@ -364,13 +375,149 @@ QJSValue KvSnippetInvoker::current_keyframe() { return m_currentKeyframe; }
 
 int KvSnippetInvoker::select_keyframe_count() { return static_cast<int>(m_selection.size()); }
 
+// The script object answers this itself; here for a caller holding the wrapped invoker.
 QJSValue KvSnippetInvoker::select_keyframe_at(int iIndex)
 {
-    if (iIndex < 0 || iIndex >= m_selection.size()) {
+    if (iIndex < 0 || iIndex >= select_keyframe_count()) {
         throwException(QStringLiteral("select_keyframe_at iIndex out of range."));
         return QJSValue(false);
     }
-    return m_selection.at(iIndex);
+    const auto& [part, frame] = m_selection[size_t(iIndex)];
+    return adopt(part, frame);
+}
+
+bool KvSnippetInvoker::selected_change(int indexAndAdd, const QString& strAttr,
+                                       const QVariant& attrValue)
+{
+    const int index = indexAndAdd >> 1;
+    const bool add = (indexAndAdd & 1) != 0;
+    if (indexAndAdd < 0 || index >= select_keyframe_count())
+        return false;
+    KvPart* part = m_selection[size_t(index)].first;
+    const int frame = m_selection[size_t(index)].second;
+    bool done = false;
+    onGui([&] { done = KvSnippetDynamicKeyframe::changeAttribute(part, frame, strAttr, attrValue, add); });
+    return done;
+}
+
+QJSValue KvSnippetInvoker::adoptMadeAt(int index,
+                                       const std::function<KvPart*(KvPart*, int)>& make)
+{
+    QJSValue made(QJSValue::UndefinedValue);
+    if (index < 0 || index >= select_keyframe_count())
+        return made;
+    KvPart* part = m_selection[size_t(index)].first;
+    const int frame = m_selection[size_t(index)].second;
+    onGui([&] {
+        if (KvPart* p = make(part, frame))
+            made = adopt(p, frame);
+    });
+    return made;
+}
+
+QJSValue KvSnippetInvoker::selected_add_part(int index, const QString& strType,
+                                             const QString& strHierarchy)
+{
+    return adoptMadeAt(index, [&](KvPart* part, int frame) {
+        return KvSnippetDynamicKeyframe::addPart(part, frame, strType, strHierarchy);
+    });
+}
+
+QJSValue KvSnippetInvoker::selected_duplicate(int index, const QString& strHierarchy)
+{
+    return adoptMadeAt(index, [&](KvPart* part, int frame) {
+        return KvSnippetDynamicKeyframe::duplicatePart(part, frame, strHierarchy);
+    });
+}
+
+namespace {
+
+// Makes the object "functions" of one run over the wrapped invoker, which the script never
+// sees: its operations call the invoker's through methods read once, and the selection's
+// keyframe objects are plain objects made when first asked for, each the same at every call.
+// After the run every operation of the objects raises a TypeError.
+const char* const kScriptObjectMaker = R"JS((function (native, count) {
+    "use strict";
+    let live = true;
+    const check = () => {
+        if (!live)
+            throw new TypeError("the object belongs to a snippet run that is over");
+    };
+    // Fixed parameters: the engine's spread and rest arguments cost more than the edit.
+    const logInfo = native.log_info;
+    const logWarn = native.log_warn;
+    const logError = native.log_error;
+    const progressShow = native.progress_show;
+    const progressHide = native.progress_hide;
+    const progressUpdate = native.progress_update;
+    const currentKeyframe = native.current_keyframe;
+    const change = native.selected_change;
+    const addPart = native.selected_add_part;
+    const duplicate = native.selected_duplicate;
+    const at = Symbol("index");
+    const keyframe = {
+        // The place and the kind of change in one number: each argument costs the call.
+        set_or_create(strAttr, attrValue) { check(); return change(this[at] * 2, strAttr, attrValue); },
+        add_or_create(strAttr, attrValue) { check(); return change(this[at] * 2 + 1, strAttr, attrValue); },
+        add_part(strType, strHierarchy) { check(); return addPart(this[at], strType, strHierarchy); },
+        duplicate(strHierarchy) { check(); return duplicate(this[at], strHierarchy); },
+    };
+    const selection = [];
+    let current;
+    const functions = {
+        log_info(str) { check(); return logInfo(str); },
+        log_warn(str) { check(); return logWarn(str); },
+        log_error(str) { check(); return logError(str); },
+        progress_show() { check(); return progressShow(); },
+        progress_hide() { check(); return progressHide(); },
+        progress_update(dProgress) { check(); return progressUpdate(dProgress); },
+        current_keyframe() {
+            check();
+            if (current === undefined)
+                current = currentKeyframe();
+            return current;
+        },
+        select_keyframe_count() { check(); return count; },
+        select_keyframe_at(iIndex) {
+            check();
+            const i = iIndex | 0;
+            if (i < 0 || i >= count)
+                throw new Error("select_keyframe_at iIndex out of range.");
+            let k = selection[i];
+            if (k === undefined) {
+                k = Object.create(keyframe);
+                k[at] = i;
+                selection[i] = k;
+            }
+            return k;
+        },
+    };
+    return [functions, () => { live = false; }];
+}))JS";
+
+} // namespace
+
+QJSValue KvSnippetInvoker::scriptObjectMaker(QJSEngine& engine)
+{
+    return engine.evaluate(QString::fromLatin1(kScriptObjectMaker));
+}
+
+QJSValue KvSnippetInvoker::scriptObject(const QJSValue& maker)
+{
+    QJSEngine* engine = scriptEngine();
+    if (!engine || !maker.isCallable())
+        return QJSValue(QJSValue::UndefinedValue);
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    const QJSValue made = maker.call({engine->newQObject(this), select_keyframe_count()});
+    m_endRun = made.property(1);
+    return made.property(0);
+}
+
+void KvSnippetInvoker::endRun()
+{
+    if (m_endRun.isCallable())
+        m_endRun.call();
+    m_endRun = QJSValue();
 }
 
 // ---- pastes

@@ -3,7 +3,10 @@
 // progress window, the keyframe objects of the current part and of the time-line selection)
 // and the keyframe objects, one part at one frame, through which a script edits the open
 // project. Every object a script receives belongs to its parent here and dies with it; the
-// engine only wraps them, so a wrapper kept beyond its run finds its object gone.
+// engine only wraps them, so a wrapper kept beyond its run finds its object gone. The script
+// reaches the interface object and the selection's keyframe objects through small script
+// objects made once a run: a wrapped object's method, read by a script, is a new script object
+// each time, and a selection of thousands of keys would otherwise be as many wrapped objects.
 
 #include "edit/undo/partundo.h"
 
@@ -15,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class IKvSnippetProgressWindow;
@@ -80,11 +84,14 @@ public:
     Q_INVOKABLE QJSValue add_part(const QString& strType, const QString& strHierarchy);
     Q_INVOKABLE QJSValue duplicate(const QString& strHierarchy);
 
+    // The operations on any part and frame, on the GUI thread; the new part or null.
+    static bool changeAttribute(KvPart* part, int time, const QString& name,
+                                const QVariant& value, bool add);
+    static KvPart* addPart(KvPart* part, int time, const QString& strType,
+                           const QString& strHierarchy);
+    static KvPart* duplicatePart(KvPart* part, int time, const QString& strHierarchy);
+
 private:
-    bool changeAttribute(const QString& name, const QVariant& value, bool add);
-    QJSValue addPart_(const QString& strType, const QString& strHierarchy);
-    QJSValue duplicate_(const QString& strHierarchy);
-    bool usable() const;
     QJSValue adoptPart(KvPart* part);
 
     KvPart* m_part = nullptr;
@@ -107,15 +114,34 @@ public:
     Q_INVOKABLE int select_keyframe_count();
     Q_INVOKABLE QJSValue select_keyframe_at(int iIndex);
 
+    // The operations of the selection's keyframe objects, by their place in the selection
+    // (for a change, twice the place, plus one to add); only the script object below calls them.
+    Q_INVOKABLE bool selected_change(int indexAndAdd, const QString& strAttr,
+                                     const QVariant& attrValue);
+    Q_INVOKABLE QJSValue selected_add_part(int index, const QString& strType,
+                                           const QString& strHierarchy);
+    Q_INVOKABLE QJSValue selected_duplicate(int index, const QString& strHierarchy);
+
+    // The script function that makes the object "functions" of a run; made once an engine.
+    static QJSValue scriptObjectMaker(QJSEngine& engine);
+    // The object "functions" for this run, made by the maker above; undefined without an engine.
+    QJSValue scriptObject(const QJSValue& maker);
+    // Ends the run for the script: the objects it kept raise a TypeError from now on.
+    void endRun();
+
 private:
     void setupFrameControlSelection();
     QJSValue adopt(KvPart* part, int time);
+    // The keyframe object of the part that make makes from the selection's cell at index.
+    QJSValue adoptMadeAt(int index, const std::function<KvPart*(KvPart*, int)>& make);
     bool progressShow_();
     bool progressHide_();
     void progressUpdate_(double dProgress);
 
     QJSValue m_currentKeyframe;
-    QList<QJSValue> m_selection;
+    // The selection's cells (part and frame), in order.
+    std::vector<std::pair<KvPart*, int>> m_selection;
+    QJSValue m_endRun;
     std::unique_ptr<IKvSnippetProgressWindow> m_progressDialog;
 };
 

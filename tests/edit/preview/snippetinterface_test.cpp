@@ -128,6 +128,24 @@ TEST_F(SnippetInterface, TheSelectionGivesOneObjectPerChartCellAndAnEmptyOneRais
         << errors[0];
 }
 
+TEST_F(SnippetInterface, EachSelectedCellsObjectStaysTheSameAndEditsItsOwnCell)
+{
+    // In the chart's order: by part (the body above its arm), then frame.
+    timeLine.partCells = {{p.part("arm"), 6}, {p.part("body"), 3}, {p.part("arm"), 2}};
+    EXPECT_EQ(run("selectedeach"),
+              "3 true true true false true true true false true true true false");
+    const std::pair<const char*, int> cells[] = {{"body", 3}, {"arm", 2}, {"arm", 6}};
+    for (int i = 0; i < 3; ++i) {
+        const auto& [part, frame] = cells[i];
+        const KvKeyframe* posx = key(part, KvAttributeKind::POSX, frame);
+        const KvKeyframe* rotz = key(part, KvAttributeKind::ROTZ, frame);
+        ASSERT_NE(posx, nullptr) << part << " " << frame;
+        ASSERT_NE(rotz, nullptr) << part << " " << frame;
+        EXPECT_FLOAT_EQ(decimalOf(rotz), 5.0f * float(i + 1)) << part << " " << frame;
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(SnippetInterface, DuplicatePlacesTheCopyBesideTheObjectsOwnPart)
 {
     timeLine.partCells = {{p.part("arm"), 4}};
@@ -289,10 +307,17 @@ TEST_F(SnippetInterface, NoSetupOrTermDeletesTheSnippetThatIsRunning)
 
 TEST_F(SnippetInterface, AnObjectKeptFromAnEarlierRunIsAScriptErrorNotACrash)
 {
-    EXPECT_EQ(run("keep"), "object");
-    EXPECT_EQ(run("usekept"), "");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("TypeError"), std::string::npos) << errors[0];
+    timeLine.partCells = {{p.part("arm"), 2}};
+    const std::string before = p.saved();
+    const std::pair<const char*, const char*> cases[] = {
+        {"keep", "usekept"}, {"keepselected", "useselected"}, {"keepfunctions", "usefunctions"}};
+    for (const auto& [keep, use] : cases) {
+        EXPECT_EQ(run(keep), "object") << keep;
+        EXPECT_EQ(run(use), "") << use;
+        ASSERT_EQ(errors.size(), 1u) << use;
+        EXPECT_NE(errors[0].find("TypeError"), std::string::npos) << errors[0];
+    }
+    EXPECT_EQ(p.saved(), before) << "no kept object edited anything";
 }
 
 } // namespace
