@@ -42,6 +42,9 @@ void wr_init(DNIENCODER_IMPL* wr);
 // Creates or truncates the file. 1 when the buffer and the file are ready; 0 when either
 // cannot be had (then nothing stays allocated or open).
 int32_t wr_open(DNIENCODER_IMPL* wr, const char* path);
+// The same over a stream opened for writing, which is the writer's from the call on: closed
+// by wr_close, or at once when the buffer cannot be had.
+int32_t wr_open_stream(DNIENCODER_IMPL* wr, FILE* stream);
 // Writes the waiting bytes and closes the file. 1 when everything reached the file (also
 // when nothing was open), 0 when a write or the close failed or the record is null.
 int32_t wr_close(DNIENCODER_IMPL* wr);
