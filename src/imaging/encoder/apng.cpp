@@ -2,7 +2,6 @@
 // PNG; its image data are then copied into the animated file, whose header and animation
 // chunks this encoder writes itself.
 #include "imaging/encoder/apng.h"
-#include "imaging/dib/fileutil.h"
 #include "imaging/dib/memory.h"
 #include "imaging/encoder/encoderio.h"
 
@@ -13,7 +12,6 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 namespace kvimglib {
 
@@ -541,12 +539,7 @@ int32_t encode_apng_open(const char* path, const DNI_WRITE_APNG_OPTION* option)
 
 int32_t encode_apng_open_stream(FILE* stream, const DNI_WRITE_APNG_OPTION* option)
 {
-    const int32_t result = openApng(option, [&stream](DNIENCODER_IMPL* wr) {
-        return wr_open_stream(wr, std::exchange(stream, nullptr));
-    });
-    if (stream)
-        dnifclose(stream);
-    return result;
+    return wr_open_taking(stream, [option](auto opener) { return openApng(option, opener); });
 }
 
 int32_t encode_apng_save(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t order,

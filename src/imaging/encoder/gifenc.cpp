@@ -1,6 +1,5 @@
 // Animated GIF89a output with a reduced palette per frame and an LZW coder of its own.
 #include "imaging/encoder/gifenc.h"
-#include "imaging/dib/fileutil.h"
 #include "imaging/dib/memory.h"
 #include "imaging/encoder/colorreduce.h"
 
@@ -247,12 +246,7 @@ int32_t encode_gifa_open(const char* path, const DNI_WRITE_GIFA_OPTION* option)
 
 int32_t encode_gifa_open_stream(FILE* stream, const DNI_WRITE_GIFA_OPTION* option)
 {
-    const int32_t result = openGifa(option, [&stream](DNIENCODER_IMPL* wr) {
-        return wr_open_stream(wr, std::exchange(stream, nullptr));
-    });
-    if (stream)
-        dnifclose(stream);
-    return result;
+    return wr_open_taking(stream, [option](auto opener) { return openGifa(option, opener); });
 }
 
 namespace {

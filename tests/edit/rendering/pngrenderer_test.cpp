@@ -23,6 +23,15 @@ KvPngRenderer* renderer(const std::string& folder, int start, int end, int step)
     return rendertest::walkRenderer<KvPngRenderer>(folder, start, end, step);
 }
 
+// Frames 0 to 10 of "walk" into an animated GIF or APNG in folder.
+KvPngRenderer* animated(const std::string& folder, bool gif)
+{
+    KvPngRenderer* r = renderer(folder, 0, 10, 1);
+    r->isGif = gif;
+    r->isApng = !gif;
+    return r;
+}
+
 } // namespace
 
 TEST_F(RenderTest, NumberedPngsCarryTheOutputNumbersAndTheFramesPixels)
@@ -129,9 +138,7 @@ TEST_F(RenderTest, AStoppedAnimatedFileHoldsTheFramesDrawn)
     for (const bool gif : {false, true}) {
         SCOPED_TRACE(gif ? "gif" : "apng");
         const std::string out = kvtest::makeTempDir("stopped");
-        KvPngRenderer* r = renderer(out, 0, 10, 1);
-        r->isGif = gif;
-        r->isApng = !gif;
+        KvPngRenderer* r = animated(out, gif);
         EXPECT_EQ(run(r, 2), 3); // stopped before the third update: frames 0, 1 and 2
         EXPECT_EQ(KvHookManager::GetErrorCode(), 0);
         const QString name = gif ? "walk.gif" : "walk.png";
@@ -160,9 +167,7 @@ TEST_F(RenderTest, AnAnimatedFileIsWrittenThroughTheOneOpeningMadeForIt)
     for (const bool gif : {false, true}) {
         SCOPED_TRACE(gif ? "gif" : "apng");
         const std::string out = kvtest::makeTempDir("opened");
-        KvPngRenderer* r = renderer(out, 0, 10, 1);
-        r->isGif = gif;
-        r->isApng = !gif;
+        KvPngRenderer* r = animated(out, gif);
         const int id = KvHookManager::ResistFunction(r);
         const std::string part = out + (gif ? "/.walk.gif.part" : "/.walk.png.part");
         int updates = 0;
