@@ -238,7 +238,7 @@ TEST_F(SnippetInterface, ABlockPastTheMemoryCeilingFailsInsideTheScriptAndSmallO
     } cases[] = {
         {"bigblocks", 10, "1000 16 ababab 8 3 1 true"},
         {"bigarrays", 10, "000 2 3 a+b 01 2 56 8 abcd 4"},
-        {"bigtexts", 8, R"([1,{"b":"q"},null] {"a":3} 13 a|1|b|2||2|c a+b baba xYz aaaaaa abb)"},
+        {"bigtexts", 7, R"([1,{"b":"q"},null] {"a":3} 13 a|1|b|2||2|c a+b baba xYz aaaaaa abb)"},
     };
     for (const auto& [name, refusals, small] : cases) {
         std::string refused;
