@@ -3,6 +3,7 @@
 #include "imaging/encoder/libwebpencoder.h"
 #include "imagingtest.h"
 
+#include "support/descriptors.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
 #include "support/webpframes.h"
@@ -118,6 +119,23 @@ TEST(WebPEncoderFile, TenFramesAt30FpsLast333MsAndLoopAsAsked)
         EXPECT_EQ(decoded.endTimes.back(), 333);
         EXPECT_TRUE(contains(run("webpinfo -quiet '" + path + "' 2>&1; echo rc=$?"), "rc=0"));
     }
+}
+
+// The hidden file made fresh for the output is written through the descriptor made with it:
+// opened again by its name, it could be a file or link someone put there meanwhile.
+TEST(WebPEncoderFile, TheMadeFileIsWrittenThroughTheOneDescriptorMadeForIt)
+{
+    const std::string folder = kvtest::makeTempDir("webp");
+    const std::string path = folder + "/a.webp";
+    const WebPEncoder::InitParams p = params(3);
+    auto e = encoder();
+    ASSERT_TRUE(e->init(path.c_str(), &p));
+    EXPECT_EQ(kvtest::descriptorsOn(folder + "/.a.webp.part"), 1);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(e->encode(frame(i).data()));
+    ASSERT_TRUE(e->close());
+    EXPECT_TRUE(contains(info(path), "Number of frames: 3"));
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"a.webp"});
 }
 
 TEST(WebPEncoderFile, OneFrameIsAStillImageWithoutLoopCount)

@@ -143,9 +143,70 @@ const char* const kHeapGuard = R"JS((function (heap, global) {
     grow("padStart", (text, args) => count(args[0]) * 2);
     grow("padEnd", (text, args) => count(args[0]) * 2);
     grow("concat", (text, args) => args.reduce((n, a) => n + String(a).length, text.length) * 2);
+    // A total that grows as an allocation is made in many calls, weighed at every megabyte.
+    const tally = () => {
+        let bytes = 0;
+        let next = 1048576;
+        return (n) => {
+            bytes += n;
+            if (bytes > next) {
+                check(bytes);
+                next = bytes + 1048576;
+            }
+            return bytes;
+        };
+    };
+    // Each match of a regular expression in text, as a global search finds them, until each
+    // answers false; only the first unless global. Where or how long a match is, is asked only
+    // where it counts (placed): the match objects it would take are garbage the size of the
+    // text's matches.
+    const eachMatch = (re, text, global, each, placed) => {
+        const flags = "g" + (re.ignoreCase ? "i" : "") + (re.multiline ? "m" : "") +
+                      (re.unicode ? "u" : "") + (re.dotAll ? "s" : "");
+        const copy = new RegExp(re.source, flags);
+        if (!placed) {
+            // An empty match leaves lastIndex where it was; stepped over, it may count twice.
+            for (let last = 0; copy.test(text); last = copy.lastIndex) {
+                if (copy.lastIndex === last)
+                    ++copy.lastIndex;
+                if (each(0, 0) === false || !global)
+                    return;
+            }
+            return;
+        }
+        for (let m = copy.exec(text); m !== null; m = global ? copy.exec(text) : null) {
+            if (each(m.index, m[0].length) === false)
+                return;
+            if (m[0] === "")
+                ++copy.lastIndex;
+        }
+    };
+    const eachFound = (pattern, text, global, each) => {
+        for (let at = text.indexOf(pattern); at >= 0;
+             at = global ? text.indexOf(pattern, at + Math.max(pattern.length, 1)) : -1)
+            if (each(at, pattern.length) === false || at >= text.length)
+                return;
+    };
+    const groupsOf = (re) => new RegExp(re.source + "|").exec("").length - 1;
     // Every piece is a string of its own.
     grow("split", (text, args) => {
         const sep = args[0];
+        if (sep instanceof RegExp) {
+            // A piece for each match, and one for each of its groups.
+            const limit = args[1] === undefined ? Infinity : count(args[1]);
+            const per = 1 + groupsOf(sep);
+            const add = tally();
+            let pieces = 1;
+            let bytes = add(kKey + text.length * 2);
+            eachMatch(sep, text, true, () => {
+                if (pieces >= limit)
+                    return false;
+                pieces += per;
+                bytes = add(per * kKey);
+                return true;
+            }, false);
+            return bytes;
+        }
         if (typeof sep !== "string")
             return 0;
         let pieces = text.length;
@@ -155,6 +216,120 @@ const char* const kHeapGuard = R"JS((function (heap, global) {
                 ++pieces;
         }
         return (args[1] === undefined ? pieces : Math.min(pieces, count(args[1]))) * kKey;
+    });
+
+    // A replacement's text for a match: its own characters, the match where it says "$&" or
+    // names a group (a group lies inside the match), and the text before or after the match
+    // for "$`" and "$'".
+    const template = (text) => {
+        const t = { literal: 0, match: 0, before: 0, after: 0 };
+        let from = 0;
+        for (let at = text.indexOf("$"); at >= 0 && at + 1 < text.length; at = text.indexOf("$", from)) {
+            t.literal += at - from;
+            const c = text[at + 1];
+            from = at + 2;
+            if (c === "$")
+                t.literal += 1;
+            else if (c === "&" || (c >= "0" && c <= "9") || c === "<")
+                t.match += 1;
+            else if (c === "`")
+                t.before += 1;
+            else if (c === "'")
+                t.after += 1;
+            else
+                t.literal += 2;
+        }
+        t.literal += Math.max(text.length - from, 0);
+        return t;
+    };
+    // The text made whole with each replacement; a replacing function's answers are weighed
+    // as it gives them. Measured in this engine: the text made takes about twice its size at
+    // the peak, while it grows.
+    const replacing = (global) => (text, args) => {
+        const pattern = args[0];
+        const find = pattern instanceof RegExp ? eachMatch : typeof pattern === "string" ? eachFound : null;
+        if (!find)
+            return 0;
+        const all = global || (pattern instanceof RegExp && pattern.global);
+        if (typeof args[1] === "function") {
+            const given = args[1];
+            const add = tally();
+            add(text.length * 2);
+            args[1] = function (...a) {
+                const answer = String(given.apply(this, a));
+                add(answer.length * 4);
+                return answer;
+            };
+            return 0;
+        }
+        const t = template(String(args[1]));
+        const add = tally();
+        let bytes = add(text.length * 2);
+        // Without the match in the replacement, the text it takes out is not subtracted.
+        const placed = t.match + t.before + t.after > 0;
+        find(pattern, text, all, (at, length) => {
+            bytes = add((t.literal + t.match * length + t.before * at +
+                         t.after * (text.length - at - length) - (placed ? length : 0)) * 4);
+        }, placed);
+        return bytes;
+    };
+    grow("replace", replacing(false));
+    if (typeof String.prototype.replaceAll === "function")
+        grow("replaceAll", replacing(true));
+
+    // The text JSON.stringify makes, weighed value by value as it meets them, through a
+    // replacer of its own in front of the script's. Measured in this engine: at the peak, while
+    // each level's text is joined from its parts, about six bytes a character, and some 48 for
+    // each value's own text. This engine passes every member whatever list of names is given
+    // as the replacer, and so does the replacer here.
+    const stringify = JSON.stringify;
+    const quoted = (text) => (/[\u0000-\u001f"\\]/.test(text) ? text.length * 6 : text.length) + 2;
+    const gapOf = (space) => {
+        if (typeof space === "number" || space instanceof Number)
+            return Math.min(10, Math.max(0, Math.trunc(Number(space)) || 0));
+        if (typeof space === "string" || space instanceof String)
+            return Math.min(10, String(space).length);
+        return 0;
+    };
+    replace(JSON, "stringify", function (value, replacer, space) {
+        const gap = gapOf(space);
+        const given = typeof replacer === "function" ? replacer : null;
+        // The objects from the top down to the one whose members are met now.
+        const path = [];
+        const add = tally();
+        const weigh = function (key, v) {
+            if (given)
+                v = given.call(this, key, v);
+            while (path.length && path[path.length - 1] !== this)
+                path.pop();
+            if (!path.length)
+                path.push(this);
+            const indent = gap ? 1 + (path.length - 1) * gap : 0;
+            // An array's places, each "null" and its separator, are weighed with the array: the
+            // engine meets no hole.
+            const inArray = Array.isArray(this);
+            let chars = inArray ? -4 : 1 + indent + quoted(String(key)) + 1 + (gap ? 1 : 0);
+            let values = inArray ? 0 : 1;
+            if (typeof v === "string" || v instanceof String) {
+                chars += quoted(String(v));
+            } else if (typeof v === "number" || v instanceof Number) {
+                chars += 24;
+            } else if (v === null || typeof v === "boolean" || v instanceof Boolean) {
+                chars += 5;
+            } else if (typeof v === "object") {
+                chars += 2 + indent;
+                if (Array.isArray(v)) {
+                    chars += count(v.length) * (5 + (gap ? indent + gap : 0));
+                    values += count(v.length);
+                }
+                path.push(v);
+            } else if (inArray) {
+                chars += 4;
+            }
+            add(chars * 6 + values * 48);
+            return v;
+        };
+        return stringify.call(JSON, value, weigh, space);
     });
 
     // An array's elements: what one takes in the engine's storage, its growth included, and

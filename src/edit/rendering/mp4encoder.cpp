@@ -14,7 +14,9 @@ extern "C" {
 #include <QDebug>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,8 +28,9 @@ namespace {
 // what they pull in they are about a tenth of the start-up before the first paint.
 struct LibAv {
     decltype(&::avformat_alloc_output_context2) alloc_output_context2 = nullptr;
-    decltype(&::avio_open) avio_open = nullptr;
-    decltype(&::avio_closep) avio_closep = nullptr;
+    decltype(&::avio_alloc_context) avio_alloc_context = nullptr;
+    decltype(&::avio_context_free) avio_context_free = nullptr;
+    decltype(&::avio_flush) avio_flush = nullptr;
     decltype(&::avformat_new_stream) new_stream = nullptr;
     decltype(&::avformat_write_header) write_header = nullptr;
     decltype(&::av_write_frame) write_frame = nullptr;
@@ -37,6 +40,8 @@ struct LibAv {
     decltype(&::av_new_packet) new_packet = nullptr;
     decltype(&::av_packet_free) packet_free = nullptr;
     decltype(&::av_mallocz) mallocz = nullptr;
+    decltype(&::av_malloc) malloc = nullptr;
+    decltype(&::av_freep) freep = nullptr;
     decltype(&::av_opt_set_int) opt_set_int = nullptr;
     decltype(&::av_dict_set_int) dict_set_int = nullptr;
     decltype(&::av_dict_free) dict_free = nullptr;
@@ -62,8 +67,9 @@ const LibAv* libav()
         void* format = dlopen(KV_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
         static LibAv av;
         const bool ok = bind(format, "avformat_alloc_output_context2", &av.alloc_output_context2) &&
-                        bind(format, "avio_open", &av.avio_open) &&
-                        bind(format, "avio_closep", &av.avio_closep) &&
+                        bind(format, "avio_alloc_context", &av.avio_alloc_context) &&
+                        bind(format, "avio_context_free", &av.avio_context_free) &&
+                        bind(format, "avio_flush", &av.avio_flush) &&
                         bind(format, "avformat_new_stream", &av.new_stream) &&
                         bind(format, "avformat_write_header", &av.write_header) &&
                         bind(format, "av_write_frame", &av.write_frame) &&
@@ -73,6 +79,8 @@ const LibAv* libav()
                         bind(codec, "av_new_packet", &av.new_packet) &&
                         bind(codec, "av_packet_free", &av.packet_free) &&
                         bind(util, "av_mallocz", &av.mallocz) &&
+                        bind(util, "av_malloc", &av.malloc) &&
+                        bind(util, "av_freep", &av.freep) &&
                         bind(util, "av_opt_set_int", &av.opt_set_int) &&
                         bind(util, "av_dict_set_int", &av.dict_set_int) &&
                         bind(util, "av_dict_free", &av.dict_free) &&
@@ -90,6 +98,61 @@ const LibAv* libav()
 #undef KV_SONAME
 
 constexpr int kStartCode = 4;
+// The muxer's own file writer's buffer.
+constexpr int kIoBufferBytes = 32768;
+
+// The muxer writes and seeks through the stream of the file made for it, never opening a
+// file by its name.
+int writeStream(void* opaque, uint8_t* bytes, int size)
+{
+    auto* stream = static_cast<std::FILE*>(opaque);
+    return std::fwrite(bytes, 1, static_cast<size_t>(size), stream) == static_cast<size_t>(size)
+               ? size
+               : AVERROR(EIO);
+}
+
+int64_t seekStream(void* opaque, int64_t offset, int whence)
+{
+    auto* stream = static_cast<std::FILE*>(opaque);
+    if (whence & AVSEEK_SIZE) {
+        struct stat st {};
+        return std::fflush(stream) == 0 && ::fstat(::fileno(stream), &st) == 0 ? int64_t(st.st_size)
+                                                                               : AVERROR(EIO);
+    }
+    if (::fseeko(stream, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE) != 0)
+        return AVERROR(errno);
+    return ::ftello(stream);
+}
+
+AVIOContext* openIo(const LibAv* av, std::FILE* stream)
+{
+    auto* buffer = static_cast<unsigned char*>(av->malloc(kIoBufferBytes));
+    AVIOContext* io = buffer ? av->avio_alloc_context(buffer, kIoBufferBytes, 1, stream, nullptr,
+                                                      writeStream, seekStream)
+                             : nullptr;
+    if (!io)
+        av->freep(&buffer);
+    return io;
+}
+
+// Flushed, freed with its buffer, and the stream closed; whether everything was written.
+bool closeIo(const LibAv* av, AVFormatContext* file, std::FILE*& stream)
+{
+    bool ok = true;
+    if (file && file->pb) {
+        AVIOContext* io = file->pb;
+        av->avio_flush(io);
+        ok = io->error >= 0;
+        av->freep(&io->buffer);
+        av->avio_context_free(&io);
+        file->pb = nullptr;
+    }
+    if (stream) {
+        ok = std::fclose(stream) == 0 && ok;
+        stream = nullptr;
+    }
+    return ok;
+}
 
 void putBE16(std::vector<unsigned char>& out, size_t v)
 {
@@ -121,11 +184,11 @@ int Mp4Encoder::init(const char* path, int width, int height, int fps)
     failed_ = false;
     path_ = path ? path : "";
     const LibAv* av = libav();
-    // A frame rate below one would give samples without a duration. The muxer opens the made
-    // file by its name again.
+    // A frame rate below one would give samples without a duration.
     if (!av || path_.empty() || fps_ < 1 || width_ < 1 || height_ < 1 || !partial_.create(path_) ||
+        !(stream_ = partial_.openStream()) ||
         av->alloc_output_context2(&file_, nullptr, "mp4", partial_.path().c_str()) < 0 ||
-        av->avio_open(&file_->pb, partial_.path().c_str(), AVIO_FLAG_WRITE) < 0) {
+        !(file_->pb = openIo(av, stream_))) {
         std::printf("error : MP4Create  \n");
         std::fflush(stdout);
         KvLog(WRN, "MP4: cannot create %s", path_.c_str());
@@ -258,7 +321,7 @@ void Mp4Encoder::close()
     endFrame();
     const LibAv* av = libav();
     bool ok = videoTrack_ && samples_ > 0 && !failed_ && av->write_trailer(file_) >= 0;
-    ok = av->avio_closep(&file_->pb) >= 0 && ok;
+    ok = closeIo(av, file_, stream_) && ok;
     av->free_context(file_);
     file_ = nullptr;
     videoTrack_ = nullptr;
@@ -268,12 +331,12 @@ void Mp4Encoder::close()
 
 void Mp4Encoder::discard_()
 {
+    const LibAv* av = libav();
+    if (av)
+        closeIo(av, file_, stream_);
     partial_.remove();
     if (!file_)
         return;
-    const LibAv* av = libav();
-    if (file_->pb)
-        av->avio_closep(&file_->pb);
     av->free_context(file_);
     file_ = nullptr;
     videoTrack_ = nullptr;

@@ -9,6 +9,7 @@
 #include "foundation/files/partialfile.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ private:
     int fps_ = 0;
     int timeScale_ = kTimeScale;
     AVFormatContext* file_ = nullptr;
+    // The made file's stream, which the muxer writes through.
+    std::FILE* stream_ = nullptr;
     AVStream* videoTrack_ = nullptr;
     std::vector<unsigned char> sps_;
     std::vector<unsigned char> pps_;

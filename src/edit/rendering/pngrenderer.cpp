@@ -17,9 +17,12 @@
 #include <cstring>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,37 +61,25 @@ void putBE32(unsigned char* p, uint32_t v)
 // A stopped pass wrote fewer frames than the animation control chunk announced: the count
 // there must match the frames in the file (the chunk follows the signature and IHDR), and
 // the encoder ends the file only after the announced last frame.
-bool setApngFrameCount(const std::string& path, int frames)
+bool setApngFrameCount(int fd, int frames)
 {
     static const unsigned char kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-    {
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        unsigned char tail[12] = {};
-        if (!in || in.tellg() < 12 || !in.seekg(-12, std::ios::end) ||
-            !in.read(reinterpret_cast<char*>(tail), 12))
-            return false;
-        if (std::memcmp(tail, kEnd, 12) != 0) {
-            in.close();
-            std::ofstream out(path, std::ios::binary | std::ios::app);
-            if (!out.write(reinterpret_cast<const char*>(kEnd), 12))
-                return false;
-        }
-    }
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!file)
+    struct stat st {};
+    unsigned char tail[12] = {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size < 12 ||
+        ::pread(fd, tail, 12, st.st_size - 12) != 12)
         return false;
-    constexpr std::streamoff kActl = 8 + 25;
+    if (std::memcmp(tail, kEnd, 12) != 0 && ::pwrite(fd, kEnd, 12, st.st_size) != 12)
+        return false;
+    constexpr off_t kActl = 8 + 25;
     unsigned char chunk[20];
-    file.seekg(kActl);
-    if (!file.read(reinterpret_cast<char*>(chunk), sizeof chunk))
+    if (::pread(fd, chunk, sizeof chunk, kActl) != static_cast<ssize_t>(sizeof chunk))
         return false;
     if (std::string(reinterpret_cast<char*>(chunk + 4), 4) != "acTL")
         return true; // a plain PNG: nothing announced
     putBE32(chunk + 8, static_cast<uint32_t>(frames));
     putBE32(chunk + 16, crc32Of(chunk + 4, 12));
-    file.seekp(kActl);
-    file.write(reinterpret_cast<char*>(chunk), sizeof chunk);
-    return static_cast<bool>(file);
+    return ::pwrite(fd, chunk, sizeof chunk, kActl) == static_cast<ssize_t>(sizeof chunk);
 }
 
 // Frames handed to workers and not yet taken back hold at most this many bytes, however
@@ -158,6 +149,14 @@ KvPngRenderer::~KvPngRenderer()
             kvimglib::encode_apng_close();
         partial_.remove();
     }
+    closeFixup_();
+}
+
+void KvPngRenderer::closeFixup_()
+{
+    if (fixup_ >= 0)
+        ::close(fixup_);
+    fixup_ = -1;
 }
 
 int KvPngRenderer::frameDelay(int step, int fps)
@@ -170,8 +169,13 @@ void KvPngRenderer::InitAfterFunc()
     if (isGif || isApng) {
         const std::string extension = isGif ? ".gif" : ".png";
         outputPath = KvPath::yenToSlash(KvPath::combine(outputFolder, baseFileName + extension));
-        // The encoders open the made file by its name again.
-        const bool made = partial_.create(outputPath);
+        // The encoders write into the made file's stream; a second descriptor of it stays
+        // here for the frame count an early stop corrects.
+        std::FILE* stream = partial_.create(outputPath) ? partial_.openStream() : nullptr;
+        fixup_ = stream ? ::fcntl(::fileno(stream), F_DUPFD_CLOEXEC, 0) : -1;
+        const bool made = stream && fixup_ >= 0;
+        if (stream && !made)
+            std::fclose(stream);
         int32_t result = kvimglib::KVIMG_NO_WRITER;
         if (isGif) {
             capture.gifMode = true;
@@ -182,7 +186,7 @@ void KvPngRenderer::InitAfterFunc()
             options.use_comment = 0;
             options.comment = "";
             if (made)
-                result = kvimglib::encode_gifa_open(partial_.path().c_str(), &options);
+                result = kvimglib::encode_gifa_open_stream(stream, &options);
         } else {
             capture.apngMode = true;
             kvimglib::DNI_WRITE_APNG_OPTION options{};
@@ -191,7 +195,7 @@ void KvPngRenderer::InitAfterFunc()
             options.optimize = 1;
             options.alpha = addAlpha ? 1 : 0;
             if (made)
-                result = kvimglib::encode_apng_open(partial_.path().c_str(), &options);
+                result = kvimglib::encode_apng_open_stream(stream, &options);
         }
         encoderOpen_ = result == 0;
         if (!encoderOpen_) {
@@ -200,6 +204,7 @@ void KvPngRenderer::InitAfterFunc()
                 kvimglib::encode_gifa_close();
             else
                 kvimglib::encode_apng_close();
+            closeFixup_();
             partial_.remove();
             setResultCode(kRenderError);
         }
@@ -405,7 +410,8 @@ void KvPngRenderer::EndAfterFunc()
     const int32_t closed = isGif ? kvimglib::encode_gifa_close() : kvimglib::encode_apng_close();
     bool ok = closed == 0 && framesWritten_ > 0;
     if (ok && !isGif && framesWritten_ < frameCountOfPass())
-        ok = setApngFrameCount(partial_.path(), framesWritten_);
+        ok = setApngFrameCount(fixup_, framesWritten_);
+    closeFixup_();
     if (!partial_.finish(ok))
         setResultCode(kRenderError);
 }

@@ -78,10 +78,13 @@ private:
     void addApngFrame_(CompressedApngFrame frame);
     // Counts a frame added to the animated file, or ends the pass with one that was not.
     void noteAnimatedFrame_(int32_t result, int frame);
+    void closeFixup_();
 
     bool encoderOpen_ = false;
     int framesWritten_ = 0;
     KvPartialFile partial_;
+    // A second descriptor of the animated file, for the frame count written after its end.
+    int fixup_ = -1;
     // The path of a file not written, empty for a written one.
     std::unique_ptr<KvFrameWorkers<std::string>> pngFiles_;
     std::unique_ptr<KvFrameWorkers<ReducedGifFrame>> gifFrames_;

@@ -48,7 +48,8 @@ void unlist(int slot)
 // A new file of this user's only, or -1; never through a link, never over a file.
 int makeFresh(std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Read too: a writer may mend what it wrote through the same descriptor.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST)
         return fd;
     // Something has the name already (a file left by a run that was killed, or planted): a

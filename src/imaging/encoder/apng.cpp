@@ -503,7 +503,11 @@ int32_t saveCompressed(DNI_APNG_FRAME* frame)
 }
 } // namespace
 
-int32_t encode_apng_open(const char* path, const DNI_WRITE_APNG_OPTION* option)
+namespace {
+
+// The open of either form, the writer opened by open(writer) once the options are taken.
+template <class Open>
+int32_t openApng(const DNI_WRITE_APNG_OPTION* option, Open open)
 {
     encode_apng_close();
     wr_init(&g.wr);
@@ -520,10 +524,22 @@ int32_t encode_apng_open(const char* path, const DNI_WRITE_APNG_OPTION* option)
     g.loops = option->loop_count;
     g.optimize = option->optimize != 0;
     g.alpha = option->alpha != 0;
-    if (!wr_open(&g.wr, path))
+    if (!open(&g.wr))
         return KVIMG_NO_WRITER;
     g.open = true;
     return KVIMG_OK;
+}
+
+} // namespace
+
+int32_t encode_apng_open(const char* path, const DNI_WRITE_APNG_OPTION* option)
+{
+    return openApng(option, [path](DNIENCODER_IMPL* wr) { return wr_open(wr, path); });
+}
+
+int32_t encode_apng_open_stream(FILE* stream, const DNI_WRITE_APNG_OPTION* option)
+{
+    return wr_open_taking(stream, [option](auto opener) { return openApng(option, opener); });
 }
 
 int32_t encode_apng_save(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t order,

@@ -11,6 +11,7 @@
 // 4 null option, 5 null pixels, 8 any other failure (writing the file included).
 
 #include <cstdint>
+#include <cstdio>
 
 namespace kvimglib {
 
@@ -26,6 +27,8 @@ struct DNI_WRITE_APNG_FRAME_OPTION {
 };
 
 int32_t encode_apng_open(const char* path, const DNI_WRITE_APNG_OPTION* option);
+// The same into a stream opened for writing, which is the encoder's from the call on.
+int32_t encode_apng_open_stream(FILE* stream, const DNI_WRITE_APNG_OPTION* option);
 int32_t encode_apng_save(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t order,
                          const DNI_WRITE_APNG_FRAME_OPTION* option);
 int32_t encode_apng_close();

@@ -27,23 +27,35 @@ void wr_init(DNIENCODER_IMPL* wr)
         *wr = DNIENCODER_IMPL{};
 }
 
-int32_t wr_open(DNIENCODER_IMPL* wr, const char* path)
+int32_t wr_open_stream(DNIENCODER_IMPL* wr, FILE* stream)
 {
-    if (!wr)
+    if (!wr) {
+        if (stream)
+            dnifclose(stream);
         return 0;
-    wr->buf = static_cast<uint8_t*>(dnialloc(kWriterBufferSize));
+    }
+    wr->buf = stream ? static_cast<uint8_t*>(dnialloc(kWriterBufferSize)) : nullptr;
     wr->count = wr->pos = 0;
     wr->total = 0;
     wr->big_endian = 0;
     wr->failed = 0;
-    wr->stream = wr->buf && path ? dnifopen(path, "wb") : nullptr;
+    wr->stream = wr->buf ? stream : nullptr;
     if (!wr->stream) {
+        if (stream)
+            dnifclose(stream);
         dniMemFree(&wr->buf);
         return 0;
     }
     // The writer buffers already; the stream passes each block straight on.
     dnisetvbuf(wr->stream, nullptr, _IONBF, 0);
     return 1;
+}
+
+int32_t wr_open(DNIENCODER_IMPL* wr, const char* path)
+{
+    if (!wr)
+        return 0;
+    return wr_open_stream(wr, path ? dnifopen(path, "wb") : nullptr);
 }
 
 int32_t wr_close(DNIENCODER_IMPL* wr)

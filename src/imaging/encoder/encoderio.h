@@ -42,6 +42,23 @@ void wr_init(DNIENCODER_IMPL* wr);
 // Creates or truncates the file. 1 when the buffer and the file are ready; 0 when either
 // cannot be had (then nothing stays allocated or open).
 int32_t wr_open(DNIENCODER_IMPL* wr, const char* path);
+// The same over a stream opened for writing, which is the writer's from the call on: closed
+// by wr_close, or at once when the buffer cannot be had.
+int32_t wr_open_stream(DNIENCODER_IMPL* wr, FILE* stream);
+// An encoder's open into a stream: open is called with the writer's opener, which takes the
+// stream; a stream it never took (the options refused first) is closed.
+template <class Open>
+int32_t wr_open_taking(FILE* stream, Open open)
+{
+    const int32_t result = open([&stream](DNIENCODER_IMPL* wr) {
+        FILE* taken = stream;
+        stream = nullptr;
+        return wr_open_stream(wr, taken);
+    });
+    if (stream)
+        std::fclose(stream);
+    return result;
+}
 // Writes the waiting bytes and closes the file. 1 when everything reached the file (also
 // when nothing was open), 0 when a write or the close failed or the record is null.
 int32_t wr_close(DNIENCODER_IMPL* wr);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace kvimglib {
@@ -198,7 +199,11 @@ void gif_write_image_data(DNIENCODER_IMPL* wr, const BITMAPINFO* indexed, bool i
                    [dib](int32_t y) -> const uint8_t* { return img_y_adr(dib, y); });
 }
 
-int32_t encode_gifa_open(const char* path, const DNI_WRITE_GIFA_OPTION* option)
+namespace {
+
+// The open of either form, the writer opened by open(writer) once the options are taken.
+template <class Open>
+int32_t openGifa(const DNI_WRITE_GIFA_OPTION* option, Open open)
 {
     if (g.open) { // a file still open is closed as it stands
         wr_close(&g.wr);
@@ -223,13 +228,25 @@ int32_t encode_gifa_open(const char* path, const DNI_WRITE_GIFA_OPTION* option)
     g.table = static_cast<GifCodeSlot*>(dnialloc(sizeof(GifCodeSlot) * kGifCodeTableSize));
     if (!g.table)
         return KVIMG_NO_MEMORY;
-    if (!wr_open(&g.wr, path)) {
+    if (!open(&g.wr)) {
         releaseFile();
         return KVIMG_NO_WRITER;
     }
     put_write(&g.wr, "GIF89a", 6);
     g.open = true;
     return KVIMG_OK;
+}
+
+} // namespace
+
+int32_t encode_gifa_open(const char* path, const DNI_WRITE_GIFA_OPTION* option)
+{
+    return openGifa(option, [path](DNIENCODER_IMPL* wr) { return wr_open(wr, path); });
+}
+
+int32_t encode_gifa_open_stream(FILE* stream, const DNI_WRITE_GIFA_OPTION* option)
+{
+    return wr_open_taking(stream, [option](auto opener) { return openGifa(option, opener); });
 }
 
 namespace {

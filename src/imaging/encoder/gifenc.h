@@ -42,6 +42,8 @@ struct DNI_WRITE_GIFA_FRAME_OPTION {
 };
 
 int32_t encode_gifa_open(const char* path, const DNI_WRITE_GIFA_OPTION* option);
+// The same into a stream opened for writing, which is the encoder's from the call on.
+int32_t encode_gifa_open_stream(FILE* stream, const DNI_WRITE_GIFA_OPTION* option);
 int32_t encode_gifa_save(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t order,
                          const DNI_WRITE_GIFA_FRAME_OPTION* option);
 int32_t encode_gifa_close();

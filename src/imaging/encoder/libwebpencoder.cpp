@@ -12,7 +12,6 @@
 #include <cstring>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <system_error>
 
 WebPEncoder* WebPEncoder::createLibWebPImpl() { return new LibWebPEncoder; }
@@ -131,8 +130,10 @@ bool LibWebPEncoder::fail_(const char* format, ...)
 
 void LibWebPEncoder::release_()
 {
-    if (file_.is_open())
-        file_.close();
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
     WebPMuxDelete(mux_);
     mux_ = nullptr;
     WebPDataClear(&data_);
@@ -187,10 +188,9 @@ bool LibWebPEncoder::init(const char* path, const InitParams* params)
     if (!encoder_)
         return fail_("Could not create WebP encoder object. Possibly due to a memory error.");
 
-    // The stream opens the made file by its name again.
     if (partial_.create(path_))
-        file_.open(std::filesystem::path(partial_.path()), std::ios::binary | std::ios::trunc);
-    if (!file_.is_open())
+        file_ = partial_.openStream();
+    if (!file_)
         return fail_("Cannot open the file: %s", path_.c_str());
     open_ = true;
     return true;
@@ -284,10 +284,10 @@ bool LibWebPEncoder::close()
         if (ok && writeLoopCount_ && params_.frameCount != 1 && animated)
             ok = addLoopCount_();
         if (ok) {
-            file_.write(reinterpret_cast<const char*>(data_.bytes),
-                        static_cast<std::streamsize>(data_.size));
-            file_.close();
-            written = partial_.finish(bool(file_));
+            bool whole = std::fwrite(data_.bytes, 1, data_.size, file_) == data_.size;
+            whole = std::fclose(file_) == 0 && whole;
+            file_ = nullptr;
+            written = partial_.finish(whole);
             if (!written) {
                 KvLog(ERR, "Error during writing webp file. %s", path_.c_str());
                 ok = false;

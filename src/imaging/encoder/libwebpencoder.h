@@ -12,7 +12,6 @@
 #include <webp/mux.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 class LibWebPEncoder : public WebPEncoder {
@@ -39,7 +38,8 @@ private:
     std::string path_;
     // Where the file is written until close gives it its name.
     KvPartialFile partial_;
-    std::ofstream file_;
+    // The made file's stream, written at close.
+    std::FILE* file_ = nullptr;
     int frameIndex_ = 0;
     WebPMuxError muxStatus_ = WEBP_MUX_OK;
     WebPPicture picture_{};

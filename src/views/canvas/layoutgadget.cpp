@@ -152,6 +152,7 @@ void LayoutGadget::Rebuild(KvAnimation* animation)
 {
     KvCriticalSection scope;
     const bool enabled = animation != nullptr;
+    m_showsAnimation = enabled;
     setToolGroupsEnabled_(enabled);
     m_view->setAcceptDrops(enabled);
     m_core.Rebuild(animation);
@@ -429,7 +430,7 @@ void LayoutGadget::onProgress()
 {
     KvCriticalSection scope;
     KvGLCriticalSection glScope;
-    if (!currentAnimation())
+    if (!m_showsAnimation.load())
         return;
     bool idle = true;
     if (KvAnimeController* controller = gAnimeController.load())

@@ -194,6 +194,9 @@ private:
     LayoutCore m_core;
     ManualWeightDialog* m_weightDialog = nullptr; // a child
     std::atomic<bool> m_renderPending{false};
+    // Whether an animation is shown, as the last rebuild on the main thread said: the ticker
+    // asks this, not the project the main thread changes.
+    std::atomic<bool> m_showsAnimation{false};
     QCursor m_cursor;
     long m_customCursor = 0;
     QString m_baseTitle;

@@ -9,6 +9,8 @@
 #include "app/shell/startup/startup.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/modelcontroller.h"
+#include "edit/rendering/avirecorder.h"
+#include "edit/rendering/dib32.h"
 #include "foundation/platform/processstart.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
@@ -59,6 +61,9 @@ namespace {
 
 constexpr const char* kChildVariable = "KV_SIGNAL_CHILD";
 constexpr const char* kProjectVariable = "KV_SIGNAL_PROJECT";
+// The movie the run without a window renders, and the log that tells when its tasks run.
+constexpr const char* kMovieVariable = "KV_SIGNAL_MOVIE";
+constexpr const char* kLogVariable = "KV_SIGNAL_LOG";
 
 // Empty also for a process's file whose process ended while it was read.
 std::string readAll(const std::string& path)
@@ -220,12 +225,39 @@ void upAndQuit()
     QTimer::singleShot(0, [] { QCoreApplication::quit(); });
 }
 
+// A render beside the tasks of a run without a window, which has no event loop: once the log
+// says the tasks run, frame after frame into the movie the test names, "RENDERING" once its
+// hidden file is written, for a minute at most.
+void renderBesideTheTasks()
+{
+    std::thread([movie = std::string(std::getenv(kMovieVariable)), log = std::string(std::getenv(kLogVariable))] {
+        for (int i = 0; i < 1200 && readAll(log).find("Running in NoGUI mode.") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        AVIRecorder recorder;
+        DIB32 frame;
+        if (!frame.create(64, 64, nullptr) || !recorder.create(movie.c_str(), 64, 64, 30) ||
+            !recorder.update(frame)) {
+            say("RENDER FAILED");
+            return;
+        }
+        std::fflush(recorder.file);
+        say("RENDERING");
+        for (int i = 0; i < 3000 && recorder.update(frame); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        recorder.close();
+    }).detach();
+}
+
 void scheduleChild()
 {
     const char* part = std::getenv(kChildVariable);
     if (!part)
         return;
     const std::string name = part;
+    if (name == "headless") {
+        renderBesideTheTasks();
+        return;
+    }
     if (name == "forks") {
         ::pthread_atfork(noteFork, nullptr, nullptr);
         QTimer::singleShot(0, upAndQuit);
@@ -556,6 +588,39 @@ TEST(EditorSignals, ASignalDuringSaveAllWaitsForTheSaveToFinish)
     EXPECT_TRUE(waitUntil([&] { return home.sender() == 0; }, 20000));
 }
 
+// Without a window the tasks run straight through, with no event loop to take a stop signal
+// on: a signal in the middle of a render still ends the run by the signal, with the render's
+// hidden half file removed and no crash report.
+TEST(EditorSignals, AStopSignalWithoutAWindowRemovesTheHalfRenderedMovie)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        Home home;
+        const std::string out = home.root + "/out";
+        std::filesystem::create_directories(out);
+        QProcess editor;
+        home.start(editor, "headless", [&](QProcessEnvironment& env) {
+            env.insert(kMovieVariable, QString::fromStdString(out + "/movie.avi"));
+            env.insert(kLogVariable, QString::fromStdString(home.dataFolder() + "/Kelvora.log"));
+        });
+        ASSERT_TRUE(editor.waitForStarted(20000)) << signal;
+        const std::string said = readUntil(editor, "RENDERING", 120000);
+        ASSERT_NE(said.find("RENDERING"), std::string::npos) << signal << said;
+        ASSERT_TRUE(std::filesystem::exists(out + "/.movie.avi.part")) << signal;
+        // The tasks are still running.
+        ASSERT_EQ(editor.state(), QProcess::Running) << signal;
+        ::kill(static_cast<pid_t>(editor.processId()), signal);
+        ASSERT_TRUE(editor.waitForFinished(60000)) << signal;
+        EXPECT_EQ(editor.exitStatus(), QProcess::CrashExit) << signal;
+        EXPECT_EQ(editor.exitCode(), signal);
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(out))
+            left.push_back(entry.path().filename().string());
+        EXPECT_TRUE(left.empty()) << signal << " left " << (left.empty() ? "" : left.front());
+        const std::string log = readAll(home.dataFolder() + "/Kelvora.log");
+        EXPECT_EQ(log.find("Caught signal"), std::string::npos) << signal << log;
+    }
+}
+
 // Where no session bus is named and none listens in the runtime folder, connecting to it forks
 // the bus's launch helper. A child forked while other threads of the start run can hang before
 // it runs the helper, and the start with it: that fork comes before they start.
@@ -585,6 +650,18 @@ int main(int argc, char** argv)
         KvPrepareProcess();
         std::string project = std::getenv(kProjectVariable) ? std::getenv(kProjectVariable) : "";
         char name[] = "Kelvora7";
+        if (std::string(std::getenv(kChildVariable)) == "headless") {
+            // The project opened again and again: tasks that outlast the render's start.
+            std::string tasks = R"({"version":1,"tasks":[)";
+            for (int i = 0; i < 2000; ++i)
+                tasks += std::string(i ? "," : "") + R"({"command":"open_project","args":{"filePath":")" +
+                         project + R"("}})";
+            tasks += "]}";
+            char noGui[] = "--nogui";
+            char command[] = "--command";
+            char* args[] = {name, noGui, command, tasks.data(), nullptr};
+            return KvEditorMain(4, args);
+        }
         char* args[] = {name, project.data(), nullptr};
         return KvEditorMain(2, args);
     }

@@ -249,14 +249,19 @@ TEST_F(SnippetInterface, ABlockPastTheMemoryCeilingFailsInsideTheScriptAndSmallO
 {
     TimeLimit time(40000);
     MemoryLimit memory(32);
-    std::string refused;
-    for (int i = 0; i < 10; ++i)
-        refused += "RangeError ";
-    const std::pair<const char*, const char*> cases[] = {
-        {"bigblocks", "1000 16 ababab 8 3 1 true"},
-        {"bigarrays", "000 2 3 a+b 01 2 56 8 abcd 4"},
+    const struct {
+        const char* name;
+        int refused;
+        const char* small;
+    } cases[] = {
+        {"bigblocks", 10, "1000 16 ababab 8 3 1 true"},
+        {"bigarrays", 10, "000 2 3 a+b 01 2 56 8 abcd 4"},
+        {"bigtexts", 7, R"([1,{"b":"q"},null] {"a":3} 13 a|1|b|2||2|c a+b baba xYz aaaaaa abb)"},
     };
-    for (const auto& [name, small] : cases) {
+    for (const auto& [name, refusals, small] : cases) {
+        std::string refused;
+        for (int i = 0; i < refusals; ++i)
+            refused += "RangeError ";
         EXPECT_EQ(run(name), refused + small);
         EXPECT_TRUE(errors.empty()) << name;
         EXPECT_EQ(run("setpos"), "true false false true") << name;
@@ -279,6 +284,22 @@ long statusKb(const std::string& field)
         if (line.rfind(field + ":", 0) == 0)
             return std::stol(line.substr(field.size() + 1));
     return -1;
+}
+
+// Texts made whole from many parts, each far past the ceiling, are refused before the peak
+// passes it.
+TEST_F(SnippetInterface, HugeTextsMadeOfManyPartsAreRefusedBeforeThePeakPassesTheCeiling)
+{
+    TimeLimit time(40000);
+    MemoryLimit memory(1024);
+    for (const char* name : {"hugereplace", "hugejson"}) {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = statusKb("VmRSS");
+        ASSERT_GT(before, 0);
+        EXPECT_EQ(run(name), "RangeError") << name;
+        EXPECT_TRUE(errors.empty()) << name;
+        EXPECT_LT(statusKb("VmHWM") - before, 1024L * 1024) << name;
+    }
 }
 
 TEST_F(SnippetInterface, AFillOfTwoHundredMillionElementsIsRefusedBeforeThePeakPassesTheCeiling)

@@ -1,5 +1,6 @@
 #include "edit/rendering/mp4encoder.h"
 
+#include "support/descriptors.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -71,4 +72,31 @@ TEST(Mp4Encoder, TheMuxerIsLoadedByTheFirstFileNotByTheProgramsStart)
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+// The hidden file made fresh for the movie is written through the descriptor made with it:
+// opened again by its name, it could be a file or link someone put there meanwhile.
+TEST(Mp4Encoder, TheMadeFileIsWrittenThroughTheOneDescriptorMadeForIt)
+{
+    const std::string folder = kvtest::makeTempDir("mp4");
+    const std::string path = folder + "/one.mp4";
+    Mp4Encoder mp4;
+    ASSERT_EQ(mp4.init(path.c_str(), 16, 16, 30), 0);
+    EXPECT_EQ(kvtest::descriptorsOn(folder + "/.one.mp4.part"), 1);
+    unsigned char sps[] = {0, 0, 0, 1, 0x67, 0x42, 0xC0, 0x0A, 0xDA};
+    unsigned char pps[] = {0, 0, 0, 1, 0x68, 0xCE, 0x3C, 0x80};
+    unsigned char idr[] = {0, 0, 0, 1, 0x65, 0x88, 0x84, 0x00, 0x33};
+    unsigned char slice[] = {0, 0, 0, 1, 0x41, 0x9A, 0x02, 0x04};
+    EXPECT_EQ(mp4.mp4VEncode(sps, sizeof sps), 0);
+    EXPECT_EQ(mp4.mp4VEncode(pps, sizeof pps), 0);
+    EXPECT_EQ(mp4.mp4VEncode(idr, sizeof idr), 0);
+    EXPECT_EQ(mp4.endFrame(), 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(mp4.mp4VEncode(slice, sizeof slice), 0);
+        EXPECT_EQ(mp4.endFrame(), 0);
+    }
+    mp4.close();
+    EXPECT_EQ(mp4.samplesWritten(), 4);
+    EXPECT_GT(QFileInfo(QString::fromStdString(path)).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/.one.mp4.part")));
 }

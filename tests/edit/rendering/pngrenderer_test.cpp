@@ -4,6 +4,8 @@
 
 #include "renderingtestsupport.h"
 
+#include "support/descriptors.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +21,15 @@ using rendertest::tool;
 KvPngRenderer* renderer(const std::string& folder, int start, int end, int step)
 {
     return rendertest::walkRenderer<KvPngRenderer>(folder, start, end, step);
+}
+
+// Frames 0 to 10 of "walk" into an animated GIF or APNG in folder.
+KvPngRenderer* animated(const std::string& folder, bool gif)
+{
+    KvPngRenderer* r = renderer(folder, 0, 10, 1);
+    r->isGif = gif;
+    r->isApng = !gif;
+    return r;
 }
 
 } // namespace
@@ -127,9 +138,7 @@ TEST_F(RenderTest, AStoppedAnimatedFileHoldsTheFramesDrawn)
     for (const bool gif : {false, true}) {
         SCOPED_TRACE(gif ? "gif" : "apng");
         const std::string out = kvtest::makeTempDir("stopped");
-        KvPngRenderer* r = renderer(out, 0, 10, 1);
-        r->isGif = gif;
-        r->isApng = !gif;
+        KvPngRenderer* r = animated(out, gif);
         EXPECT_EQ(run(r, 2), 3); // stopped before the third update: frames 0, 1 and 2
         EXPECT_EQ(KvHookManager::GetErrorCode(), 0);
         const QString name = gif ? "walk.gif" : "walk.png";
@@ -147,6 +156,39 @@ TEST_F(RenderTest, AStoppedAnimatedFileHoldsTheFramesDrawn)
                                  "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", file});
             EXPECT_TRUE(contains(probe, "3")) << probe;
         }
+    }
+}
+
+// The hidden file made fresh for the animated file is written through the descriptor made
+// with it, and a stopped APNG's frame count is mended through it too: opened again by its
+// name, it could be a file or link someone put there meanwhile.
+TEST_F(RenderTest, AnAnimatedFileIsWrittenThroughTheOneOpeningMadeForIt)
+{
+    for (const bool gif : {false, true}) {
+        SCOPED_TRACE(gif ? "gif" : "apng");
+        const std::string out = kvtest::makeTempDir("opened");
+        KvPngRenderer* r = animated(out, gif);
+        const int id = KvHookManager::ResistFunction(r);
+        const std::string part = out + (gif ? "/.walk.gif.part" : "/.walk.png.part");
+        int updates = 0;
+        for (; KvHookManager::isLive(id) && updates < 3; ++updates)
+            KvHookManager::MyInstance()->Execute();
+        ASSERT_GT(kvtest::descriptorsOn(part), 0);
+        const int openings = kvtest::openingsOf(part);
+        if (openings < 0)
+            GTEST_SKIP() << "this system cannot compare descriptors";
+        EXPECT_EQ(openings, 1);
+        // Stopped early: the APNG's announced frame count is mended at its end.
+        KvHookManager::stop();
+        while (KvHookManager::isLive(id) && updates++ < 1000)
+            KvHookManager::MyInstance()->Execute();
+        EXPECT_EQ(KvHookManager::GetErrorCode(), 0);
+        EXPECT_EQ(filesIn(out), QStringList{gif ? "walk.gif" : "walk.png"});
+        const QString file = QString::fromStdString(out) + (gif ? "/walk.gif" : "/walk.png");
+        if (gif)
+            EXPECT_TRUE(contains(tool("gifsicle", {"-I", file}), "images")) << gif;
+        else
+            EXPECT_TRUE(contains(tool("pngcheck", {"-v", file}), "No errors detected"));
     }
 }
 

@@ -369,13 +369,15 @@ int KvEditorMain(int argc, char** argv)
     if (busForks)
         QDBusConnection::sessionBus();
     // With a window the stop signals are taken on the event loop; without one the tasks run
-    // straight through and the crash path keeps them.
+    // straight through, so the signal's handler ends the run itself.
     std::unique_ptr<KvTerminationSignals> endOnRequest;
     if (withWindow)
         endOnRequest = std::make_unique<KvTerminationSignals>(
             // A save that runs is finished first: the crash backup changes the folder and the
             // switches it reads, and copies only what the save left unsaved.
             endOnSignal, [] { return KvSavesRunning() == 0; });
+    else
+        KvEndAtOnceOnStopSignals();
 
     // The image plug-ins load on a thread of their own, started first: the window's first icon
     // needs them, one thread at a time loads them, and the window would wait.

@@ -82,6 +82,13 @@ void closePipe()
     }
 }
 
+// Only what is safe inside a handler: unlinks, then the default action.
+void endAtOnce(int signal)
+{
+    KvRemovePartialFiles();
+    KvEndBySignal(signal);
+}
+
 } // namespace
 
 KvTerminationSignals::KvTerminationSignals(Ending ending, Ready ready)
@@ -131,6 +138,18 @@ void KvTerminationSignals::end(int signal)
     // A render or an export the signal cut short leaves no hidden half file.
     KvRemovePartialFiles();
     KvEndBySignal(signal);
+}
+
+void KvEndAtOnceOnStopSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = endAtOnce;
+    // A second stop signal on this thread waits for the first one's end.
+    sigemptyset(&action.sa_mask);
+    for (int signal : kSignals)
+        sigaddset(&action.sa_mask, signal);
+    for (int signal : kSignals)
+        ::sigaction(signal, &action, nullptr);
 }
 
 void KvEndBySignal(int signal)

@@ -38,6 +38,12 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
+// Without an event loop (the tasks of a run without a window run straight through) the three
+// signals end the process inside their handler: the hidden half files of a render or an export
+// are removed and the process ends by the signal's default action, as with a window. Replaces
+// the crash hook's handling of SIGTERM.
+void KvEndAtOnceOnStopSignals();
+
 // Ends the process by the signal's default action, or with status 128 + signal where that
 // action would not end it.
 [[noreturn]] void KvEndBySignal(int signal);
