@@ -5,9 +5,12 @@
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"
+#include "edit/controllers/editorviewport.h"
+#include "gui/qtsupport/imagestore.h"
 #include "gui/shell/inputbox.h"
 #include "gui/tools/inputboxunit.h"
 #include "gui/tools/inputindexednamedialog.h"
+#include "gui/tools/simplecatalog.h"
 #include "model/cell/cellmap.h"
 #include "model/project/project.h"
 #include "programfixture.h"
@@ -15,6 +18,7 @@
 #include "views/cellmap/cellmapsettingdialog.h"
 #include "views/cellmap/celllistwidget.h"
 #include "views/cellmap/celltageditordialog.h"
+#include "views/effecteditor/effectselectordialog.h"
 #include "views/keybindings/keybindeditordialog.h"
 #include "views/valuedialogs/editattrpriodialog.h"
 #include "windowstack.h"
@@ -122,6 +126,13 @@ TEST(EditorAsMain, WindowsOpenedAtThePointerKeepTheirFramesOnTheScreen)
         {"the cell map settings", [] { run("CellMapSetting", gMainFormUnit); }, shown<CellMapSettingDialog>},
         {"the automatic cells", [] { run("CellMapAutoCell", gMainFormUnit); }, shown<CellMapAutoCellDialog>},
         {"the preview settings", [] { run("ShowPreviewSetting", gMainFormUnit); }, shown<PreviewSettingDialog>},
+        {"the icon catalogue", [] { KvImageStore::getInstance()->selectIcon(); }, shown<SimpleCatalog>},
+        {"the effect selector",
+         [] {
+             std::string chosen;
+             KvGetEditorViewPort().effectSelectorOpen("", &chosen);
+         },
+         shown<EffectSelectorDialog>},
         {"the draw-priority window", [] { EditAttrPrioDialog::getInstance()->Open(true); },
          shown<EditAttrPrioDialog>},
         {"the key-binding editor", [] { KeyBindEditorDialog::existingInstance()->Open(true); },
