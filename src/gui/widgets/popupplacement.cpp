@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace KvPopupPlacement {
@@ -152,28 +153,44 @@ void keepInside(QWidget* window, const QRect& region)
         moveFrameTo(window, corner);
 }
 
-void placeInside(QWidget* window, const QPoint& pos, const QRect& region)
+namespace {
+// Puts the frame at pos inside the region as far as the frame is known now; whether the
+// window manager has still to frame the window.
+bool placeKnownFrame(QWidget* window, const QPoint& pos, const QRect& region)
 {
     sizeForShow(window);
     moveFrameTo(window, pos);
     keepInside(window, region);
-    if (unframed(window) || frameOf(window) != window->geometry())
-        return;
-    // Before the window manager frames the window its frame is not known: Qt may have put
-    // the client area where the frame was asked, the title bar above it. A window placed
-    // anew meanwhile (a restored layout) keeps that place, inside the region.
-    whenFramed(window, [window, at = frameOf(window).topLeft(), client = window->geometry().topLeft(), region] {
-        if (window->geometry().topLeft() == client && frameOf(window).topLeft() != at)
+    return !unframed(window) && frameOf(window) == window->geometry();
+}
+
+// Before the window manager frames the window its frame is not known: Qt may have put the
+// client area where the frame was asked, the title bar above it. Once framed, the frame goes
+// to `at` again, inside the region; where `placed` names the client area's place, only while
+// the window is still there, as one placed anew meanwhile (a restored layout) keeps its place.
+void refitWhenFramed(QWidget* window, QPoint at, QRect region, std::optional<QPoint> placed)
+{
+    whenFramed(window, [window, at, region, placed] {
+        if ((!placed || window->geometry().topLeft() == *placed) && frameOf(window).topLeft() != at)
             moveFrameTo(window, at);
         keepInside(window, region);
     });
 }
+} // namespace
+
+void placeInside(QWidget* window, const QPoint& pos, const QRect& region)
+{
+    if (placeKnownFrame(window, pos, region))
+        refitWhenFramed(window, frameOf(window).topLeft(), region, window->geometry().topLeft());
+}
 
 void showInside(QWidget* window, const QPoint& pos, const QRect& region)
 {
-    placeInside(window, pos, region);
+    const bool unframedYet = placeKnownFrame(window, pos, region);
     window->show();
     keepInside(window, region);
+    if (unframedYet)
+        refitWhenFramed(window, pos, region, std::nullopt);
 }
 
 } // namespace KvPopupPlacement
