@@ -1,9 +1,9 @@
 #include "app/preview/previewsettingdialog.h"
 
-#include "foundation/math/kvmath.h"
 #include "foundation/qtsupport/guistring.h"
 #include "gui/commands/gui.h"
 #include "gui/widgets/lineedit.h"
+#include "gui/widgets/popupplacement.h"
 #include "gui/widgets/textedit.h"
 #include "model/options/option.h"
 
@@ -161,9 +161,7 @@ PreviewSettingDialog::PreviewSettingDialog(QWidget* parent) : QDialog(parent)
     m_ok->setText(uiText(m_ok->text()));
     m_cancel->setText(uiText(m_cancel->text()));
     m_splitter->setSizes({100, 200});
-    QRect r(KvGUI::GetCursorPosition(), size());
-    r = KvMath::adjustInside(r, KvGUI::GetScreenRegion(nullptr));
-    move(r.topLeft());
+    KvPopupPlacement::placeInside(this, KvGUI::GetCursorPosition(), KvGUI::GetScreenRegion(nullptr));
 }
 
 void PreviewSettingDialog::buildForm_()

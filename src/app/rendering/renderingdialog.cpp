@@ -448,11 +448,7 @@ bool RenderingDialog::Open()
 
 void RenderingDialog::fitToScreen_()
 {
-    QScreen* screen = isVisible() || !parentWidget() ? this->screen() : parentWidget()->window()->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        fitIntoArea(screen->availableGeometry());
+    fitIntoArea(KvPopupPlacement::screenRegion(isVisible() || !parentWidget() ? this : parentWidget()->window()));
 }
 
 void RenderingDialog::fitIntoArea(const QRect& area)

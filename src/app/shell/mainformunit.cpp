@@ -272,6 +272,14 @@ MainFormUnit::MainFormUnit(QWidget* parent)
 
     QtlWindowStateFile* layouts = QtlWindowStateFile::getInstance();
     m_noSavedLayout = !layouts->isExistLayoutFile(QString::fromLatin1(kDefaultLayout));
+    if (!m_noSavedLayout)
+        m_restoreSavedLayout.arm([this] {
+            QtlWindowStateFile::getInstance()->restoreFromJson(QString::fromLatin1(kDefaultLayout), this);
+            logoBarToTheEnd_();
+        });
+    m_firstShow.arm([this] { firstShow_(); });
+    m_firstActivation.arm([this] { firstActivation_(); });
+    m_closeSplash.arm([this] { closeSplash_(); });
     layouts->addWindowState(new MainWindowState(this));
     layouts->saveToJson(QString::fromLatin1(kOriginLayout), -1);
 
@@ -613,7 +621,7 @@ void MainFormUnit::showFirst()
     } else {
         // Restored before the window shows: restored after, the shown window would be laid out
         // twice and moved on the screen.
-        restoreSavedLayout_();
+        m_restoreSavedLayout();
         show();
     }
     m_taskTimer = startTimer(50, Qt::CoarseTimer);
@@ -623,15 +631,17 @@ void MainFormUnit::showFirst()
 void MainFormUnit::showEvent(QShowEvent* event)
 {
     KvMainWindow::showEvent(event);
-    if (!m_firstShowPending)
-        return;
-    m_firstShowPending = false;
+    m_firstShow();
+}
+
+void MainFormUnit::firstShow_()
+{
     gController.UpdateMainFormCaption();
-    restoreSavedLayout_();
+    m_restoreSavedLayout();
     // The rest of the start, the project given at start among it, waits for the first paint,
     // so the window shows at once and its loading box over it; a window that never paints
     // starts after the longest wait all the same, and one that goes never does.
-    m_startProjectPending = true;
+    m_startProject.arm([this] { loadProject(); });
     KvAfterFirstPaint(
         this,
         [this] {
@@ -641,14 +651,6 @@ void MainFormUnit::showEvent(QShowEvent* event)
         KvWhenWindowGoes::dropWork);
 }
 
-void MainFormUnit::restoreSavedLayout_()
-{
-    if (m_noSavedLayout || std::exchange(m_savedLayoutRestored, true))
-        return;
-    QtlWindowStateFile::getInstance()->restoreFromJson(QString::fromLatin1(kDefaultLayout), this);
-    logoBarToTheEnd_();
-}
-
 void MainFormUnit::logoBarToTheEnd_()
 {
     // A restored state puts the logo bar back where the session that saved it had it: at the
@@ -656,12 +658,6 @@ void MainFormUnit::logoBarToTheEnd_()
     // restore, Qt's toolbar layout keeps a stale item and the next layout pass crashes.
     if (toolBarArea(m_form->toolBarLogo) != Qt::TopToolBarArea)
         addToolBar(Qt::TopToolBarArea, m_form->toolBarLogo);
-}
-
-void MainFormUnit::loadStartProject_()
-{
-    if (std::exchange(m_startProjectPending, false))
-        loadProject();
 }
 
 void MainFormUnit::startProcWidget_()
@@ -690,7 +686,9 @@ void MainFormUnit::loadProject()
     QTimer::singleShot(delay, this, &MainFormUnit::closeSplash);
 }
 
-void MainFormUnit::closeSplash()
+void MainFormUnit::closeSplash() { m_closeSplash(); }
+
+void MainFormUnit::closeSplash_()
 {
     if (m_splash)
         m_splash->close();
@@ -699,7 +697,6 @@ void MainFormUnit::closeSplash()
         if (m_updater)
             m_updater->BootBrixolUpdate();
     }
-    m_splashPending = false;
 }
 
 void MainFormUnit::startSound_()
@@ -718,7 +715,7 @@ void MainFormUnit::finishStartUp_()
     startProcWidget_();
     // Opened from the cell list or the cell map; nothing shows it at start.
     gKeyBindController.addHandler(CellEditorDialog::createInstance(this), QString());
-    loadStartProject_();
+    m_startProject();
     // What the first paint did not show and nothing asked for yet.
     m_messageDialog.get();
     for (int which = 0; which < DockCount; ++which)
@@ -758,7 +755,7 @@ void MainFormUnit::resizeEvent(QResizeEvent* event)
     KvMainWindow::resizeEvent(event);
     // A window manager gives the maximised size some time after the show, before or after the
     // first paint; the first activation reads back what was saved by then.
-    if (!m_noSavedLayout || !m_firstActivationPending || !isMaximized())
+    if (!m_noSavedLayout || !m_firstActivation.waiting() || !isMaximized())
         return;
     arrangeDefaultDocks_();
     if (!firstPaintPending())
@@ -836,17 +833,19 @@ bool MainFormUnit::event(QEvent* event)
         QCoreApplication::postEvent(SnippetDialog::getInstance(),
                                     new QKeyEvent(QEvent::ShortcutOverride, key->key(), key->modifiers(), QString()));
     }
-    if (event->type() == QEvent::WindowActivate && m_firstActivationPending) {
-        m_firstActivationPending = false;
-        QtlWindowStateFile::getInstance()->restoreFromJson(QString::fromLatin1(kDefaultLayout),
-                                                           nullptr);
-        for (QDockWidget* d : findChildren<QDockWidget*>()) {
-            if (d->isFloating() && d->geometry().top() < 0)
-                d->move(d->x(), 0);
-        }
-        logoBarToTheEnd_();
-    }
+    if (event->type() == QEvent::WindowActivate)
+        m_firstActivation();
     return KvMainWindow::event(event);
+}
+
+void MainFormUnit::firstActivation_()
+{
+    QtlWindowStateFile::getInstance()->restoreFromJson(QString::fromLatin1(kDefaultLayout), nullptr);
+    for (QDockWidget* d : findChildren<QDockWidget*>()) {
+        if (d->isFloating() && d->geometry().top() < 0)
+            d->move(d->x(), 0);
+    }
+    logoBarToTheEnd_();
 }
 
 bool MainFormUnit::eventFilter(QObject*, QEvent*) { return false; }
@@ -897,8 +896,8 @@ bool MainFormUnit::onAppFileOpen(QFileOpenEvent* event)
 {
     openedFile() = event->file();
     // After the first show it opens now; the start's own open, if still waiting, is this one.
-    if (gMainFormUnit && !gMainFormUnit->m_firstShowPending) {
-        gMainFormUnit->m_startProjectPending = false;
+    if (gMainFormUnit && !gMainFormUnit->m_firstShow.waiting()) {
+        gMainFormUnit->m_startProject.drop();
         gMainFormUnit->loadProject();
     }
     event->accept();

@@ -117,7 +117,7 @@ public:
     // the icon catalogue loaded.
     bool startUpPending() const;
     // Until the splash closes, which also runs the first day's checks.
-    bool splashPending() const { return m_splashPending; }
+    bool splashPending() const { return m_closeSplash.waiting(); }
     bool taskTimerArmed() const { return m_taskTimer != -1; }
 
     // The bookmark bar; every change but a rebuild marks the project modified by its caller.
@@ -179,12 +179,15 @@ protected:
     void finishStartUp_();
     // Saves the first layout of a window without one and starts the automatic backup.
     void startAutoBackup_();
-    // Each once: the saved layout (before the first show when showFirst shows the window);
-    // the project given at start; the OpenGL processing view.
-    void restoreSavedLayout_();
-    void logoBarToTheEnd_();
-    void loadStartProject_();
+    // The OpenGL processing view, once.
     void startProcWidget_();
+    void logoBarToTheEnd_();
+    // The first show's work: the caption, the saved layout, and the rest of the start after
+    // the first paint.
+    void firstShow_();
+    // The first activation reads back the layout saved by then.
+    void firstActivation_();
+    void closeSplash_();
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // With no saved layout, each size the maximised window takes while it starts up gives
@@ -219,13 +222,14 @@ private:
     // else after the first paint.
     std::array<KvMadeOnFirstUse<QWidget>, DockCount> m_panels;
     void deferPanel(Dock which, std::function<QWidget*(QDockWidget*)> make);
-    bool m_firstShowPending = true;
-    bool m_savedLayoutRestored = false;
-    // The project given at start waits for the first paint.
-    bool m_startProjectPending = false;
-    bool m_splashPending = true;
+    // What the first show, the first activation and the closing splash do; the saved layout
+    // restored once, and the project given at start opened once, after the first paint.
+    KvOnce m_firstShow;
+    KvOnce m_firstActivation;
+    KvOnce m_closeSplash;
+    KvOnce m_restoreSavedLayout;
+    KvOnce m_startProject;
     QTimer* m_iconWait = nullptr;
-    bool m_firstActivationPending = true;
     int m_taskTimer = -1;
     QElapsedTimer m_runTimer;
     QWidget* m_splash = nullptr;

@@ -2,12 +2,12 @@
 
 #include "edit/controllers/controller.h"
 #include "edit/controllers/filechooser.h"
-#include "foundation/math/kvmath.h"
 #include "foundation/platform/appfolders.h"
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "foundation/xml/easyxmldocument.h"
 #include "gui/commands/gui.h"
+#include "gui/widgets/popupplacement.h"
 #include "model/anim/animation.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
@@ -298,9 +298,7 @@ void SignalHistoryWindow::ShowPopupMessage(const QString& text)
     if (!m_popup->isVisible()) {
         QRect rect(QPoint(0, 0), m_popup->size());
         rect.moveBottomRight(cursor - QPoint(1, 1));
-        rect = KvMath::adjustInside(rect, KvGUI::GetScreenRegion(nullptr));
-        m_popup->move(rect.topLeft());
-        m_popup->show();
+        KvPopupPlacement::showInside(m_popup, rect.topLeft(), KvGUI::GetScreenRegion(nullptr));
     }
     if (m_popupTimer == -1)
         m_popupTimer = startTimer(kPopupTickMs, Qt::CoarseTimer);

@@ -4,6 +4,7 @@
 #include "gui/commands/command.h"
 #include "gui/qtsupport/menumanager.h"
 #include "gui/widgets/popupmenu.h"
+#include "gui/widgets/popupplacement.h"
 
 #include <QApplication>
 #include <QFile>
@@ -181,13 +182,7 @@ KvShiftState KvGUI::GetShiftState()
 
 QPoint KvGUI::GetCursorPosition() { return QCursor::pos(); }
 
-QRect KvGUI::GetScreenRegion(QWidget* widget)
-{
-    if (!widget)
-        widget = QApplication::activeWindow();
-    QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
-}
+QRect KvGUI::GetScreenRegion(QWidget* widget) { return KvPopupPlacement::screenRegion(widget); }
 
 QRect KvGUI::GetScreenRegionAt(QWidget* widget)
 {

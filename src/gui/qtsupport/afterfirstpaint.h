@@ -16,6 +16,27 @@ enum class KvWhenWindowGoes { runWork, dropWork };
 void KvAfterFirstPaint(QWidget* window, std::function<void()> work,
                        KvWhenWindowGoes gone = KvWhenWindowGoes::runWork);
 
+// Work that runs at most once: waiting until it ran or was dropped.
+class KvOnce {
+public:
+    KvOnce() = default;
+    explicit KvOnce(std::function<void()> work) : m_work(std::move(work)) {}
+
+    // Waits to run work, in place of what waited.
+    void arm(std::function<void()> work) { m_work = std::move(work); }
+    bool waiting() const { return static_cast<bool>(m_work); }
+    // Runs the work when it waits; never again after.
+    void operator()()
+    {
+        if (std::function<void()> work = std::exchange(m_work, nullptr))
+            work();
+    }
+    void drop() { m_work = nullptr; }
+
+private:
+    std::function<void()> m_work;
+};
+
 // One thing made by its maker when it is first asked for; its window's start asks for what is
 // still waiting after the first paint. Who declares it deletes what was made.
 template <class T>

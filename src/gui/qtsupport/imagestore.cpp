@@ -1,10 +1,10 @@
 #include "gui/qtsupport/imagestore.h"
 
-#include "gui/qtsupport/iconpresenter.h"
-#include "foundation/math/kvmath.h"
 #include "foundation/qtsupport/iconnames.h"
 #include "foundation/tasks/taskicon.h"
 #include "foundation/tasks/taskrunner.h"
+#include "gui/qtsupport/iconpresenter.h"
+#include "gui/widgets/popupplacement.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -107,17 +107,6 @@ const Row* rowOf(int id)
 }
 
 KvImageStore* g_store = nullptr;
-
-// The available region of the active window's screen, else the primary one.
-QRect screenRegion()
-{
-    QScreen* screen = nullptr;
-    if (QWidget* active = QApplication::activeWindow())
-        screen = active->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
-}
 
 } // namespace
 
@@ -347,9 +336,7 @@ int KvImageStore::selectIcon()
 {
     if (!catalog())
         return Invalid;
-    QRect rect = m_catalog->geometry();
-    rect.moveTopLeft(QCursor::pos());
-    m_catalog->setGeometry(KvMath::adjustInside(rect, screenRegion()));
+    KvPopupPlacement::placeInside(m_catalog, QCursor::pos(), KvPopupPlacement::screenRegion());
     m_catalog->hideItems(QFlags<SimpleCatalog::Attribute>::fromInt(SimpleCatalog::All));
     m_catalog->showItems(m_attribute);
     if (m_catalog->exec() != 1)

@@ -2,7 +2,7 @@
 
 #include "gui/commands/gui.h"
 #include "gui/tools/inputboxunit.h"
-#include "foundation/math/kvmath.h"
+#include "gui/widgets/popupplacement.h"
 
 #include <QInputDialog>
 #include <QtGlobal>
@@ -15,11 +15,8 @@ namespace {
 // At the cursor, inside the available screen area, modally; whether OK ended it.
 bool runAtCursor(InputBoxUnit& box)
 {
-    const QPoint cursor = KvGUI::GetCursorPosition();
     box.adjustSize();
-    QRect geometry = box.geometry();
-    geometry.moveTopLeft(cursor);
-    box.setGeometry(KvMath::adjustInside(geometry, KvGUI::GetScreenRegion(nullptr)));
+    KvPopupPlacement::placeInside(&box, KvGUI::GetCursorPosition(), KvPopupPlacement::screenRegion());
     return box.exec() == QDialog::Accepted;
 }
 

@@ -1,9 +1,9 @@
 #include "gui/tools/tooltexts.h"
 
-#include "foundation/math/kvmath.h"
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "gui/commands/gui.h"
+#include "gui/widgets/popupplacement.h"
 
 #include <QWidget>
 
@@ -19,9 +19,7 @@ QString formText(const char* context, const char* id)
 
 void placeInsideScreen(QWidget* widget, const QPoint& topLeft)
 {
-    QRect geometry = widget->geometry();
-    geometry.moveTopLeft(topLeft);
-    widget->setGeometry(KvMath::adjustInside(geometry, KvGUI::GetScreenRegion(nullptr)));
+    KvPopupPlacement::placeInside(widget, topLeft, KvPopupPlacement::screenRegion());
 }
 
 void placeAtCursor(QWidget* widget) { placeInsideScreen(widget, KvGUI::GetCursorPosition()); }

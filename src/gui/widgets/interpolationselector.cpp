@@ -1,6 +1,6 @@
 #include "gui/widgets/interpolationselector.h"
 
-#include "foundation/math/kvmath.h"
+#include "gui/widgets/popupplacement.h"
 #include "model/message/localizedstrings.h"
 
 #include <QAction>
@@ -18,14 +18,6 @@ QPointer<InterpolationPopupMenu> popup;
 void deletePopup()
 {
     delete popup.data();
-}
-
-QRect screenRegion(QPoint at)
-{
-    QScreen* screen = QGuiApplication::screenAt(at);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
 }
 
 // Clears the open flag also when an exception passes.
@@ -80,12 +72,8 @@ KvInterpolationType KvOpenInterpolationSelector(QWidget* parent,
         menu->types[action] = type;
         menu->addAction(action);
     }
-    const QPoint cursor = QCursor::pos();
-    QRect geometry = menu->geometry();
-    geometry.moveTopLeft(cursor);
-    geometry = KvMath::adjustInside(geometry, screenRegion(cursor));
-    menu->setGeometry(geometry);
-    menu->exec(geometry.topLeft());
+    KvPopupPlacement::place(menu, QCursor::pos());
+    menu->exec(menu->geometry().topLeft());
     // The menu may have gone with its parent while it ran.
     return popup ? static_cast<KvInterpolationType>(popup->result)
                  : KvInterpolationType::invalid;

@@ -1,5 +1,6 @@
 #include "gui/widgets/messagedialog.h"
 
+#include "gui/commands/gui.h"
 #include "gui/widgets/dialogbuttonbox.h"
 #include "gui/widgets/mainwindowhook.h"
 #include "gui/widgets/pushbutton.h"
@@ -95,18 +96,6 @@ QIcon* readIcon(const QString& path)
         }
     }
     return new QIcon(QPixmap::fromImage(QImage::fromData(bytes)));
-}
-
-// The available area of the screen that shows the widget, else of the primary screen.
-QRect screenRegionAt(QWidget* widget)
-{
-    QScreen* screen = widget ? widget->screen() : nullptr;
-    QRect area = screen ? screen->availableGeometry() : QRect(0, 0, -1, -1);
-    if (area.width() == -1 || area.height() == -1) {
-        if (QScreen* primary = QGuiApplication::primaryScreen())
-            area = primary->availableGeometry();
-    }
-    return area;
 }
 
 } // namespace
@@ -336,7 +325,7 @@ void KvMessageDialog::releaseCheckBox_()
 void KvMessageDialog::resize(bool)
 {
     ensurePolished();
-    const QRect area = screenRegionAt(this);
+    const QRect area = KvGUI::GetScreenRegionAt(this);
     const int W = area.width();
     const int H = area.height();
     setMaximumSize(W - 32, H - 32);
@@ -395,7 +384,7 @@ void KvMessageDialog::initPos()
                                        (reference->height() - height()) / 2));
         return;
     }
-    const QRect area = screenRegionAt(this);
+    const QRect area = KvGUI::GetScreenRegionAt(this);
     move((area.width() - width()) / 2, (area.height() - height()) / 2);
 }
 

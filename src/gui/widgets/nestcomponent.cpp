@@ -1,24 +1,12 @@
 #include "gui/widgets/nestcomponent.h"
 
 #include "foundation/math/kvmath.h"
+#include "gui/widgets/popupplacement.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QWindow>
-
-namespace {
-// The available geometry of the active window's screen, else of the primary screen.
-QRect screenRegion()
-{
-    QScreen* screen = nullptr;
-    if (QWidget* active = QApplication::activeWindow(); active && active->windowHandle())
-        screen = active->windowHandle()->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
-}
-} // namespace
 
 KvNestComponent::KvNestComponent(QWidget* parent, Owner* owner) : QFrame(parent), owner_(owner)
 {
@@ -107,7 +95,7 @@ void KvNestComponent::adjustPosition()
     QPoint at(ownerWidget->geometry().left(), ownerWidget->geometry().bottom() - 4);
     if (QWidget* ownerParent = ownerWidget->parentWidget())
         at = ownerParent->mapToGlobal(at);
-    QRect region = screenRegion();
+    QRect region = KvPopupPlacement::screenRegion();
     if (QWidget* parent = parentWidget()) {
         at = parent->mapFromGlobal(at);
         region = parent->geometry();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace KvPopupPlacement {
@@ -34,7 +35,8 @@ void moveFrameTo(QWidget* window, const QPoint& corner)
 }
 
 // Looks for the frame on the window's moves and on a short poll, as a frame put around a
-// window that stays put sends the window no event; a hide ends the look.
+// window that stays put sends the window no event; a hidden window is looked at once it
+// shows, and a hide ends the look.
 class FramedWatch : public QObject {
 public:
     FramedWatch(QWidget* window, std::function<void()> then)
@@ -43,15 +45,18 @@ public:
         window->installEventFilter(this);
         m_poll.setInterval(20);
         connect(&m_poll, &QTimer::timeout, this, [this] { look(false); });
-        m_poll.start();
+        if (window->isVisible())
+            m_poll.start();
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide)
+        if (event->type() == QEvent::Show)
+            m_poll.start();
+        else if (event->type() == QEvent::Hide)
             finish();
-        else if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        else if (m_window->isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
             look(true);
         return false;
     }
@@ -78,6 +83,26 @@ private:
     QTimer m_poll;
     int m_polls = 0;
 };
+
+// A menu, tool tip or frameless window, which no window manager frames.
+bool unframed(const QWidget* window)
+{
+    const Qt::WindowType type = window->windowType();
+    const Qt::WindowFlags flags = window->windowFlags();
+    return type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen ||
+           flags.testFlag(Qt::FramelessWindowHint) || flags.testFlag(Qt::BypassWindowManagerHint) ||
+           flags.testFlag(Qt::X11BypassWindowManagerHint);
+}
+
+// Gives the hidden window the size it will show with, as far as it can be known now.
+void sizeForShow(QWidget* window)
+{
+    window->ensurePolished();
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+}
 } // namespace
 
 void whenFramed(QWidget* window, std::function<void()> then)
@@ -88,11 +113,11 @@ void whenFramed(QWidget* window, std::function<void()> then)
         new FramedWatch(window, std::move(then));
 }
 
-QRect screenRegion()
+QRect screenRegion(const QWidget* on)
 {
-    QScreen* screen = nullptr;
-    if (QWidget* active = QApplication::activeWindow())
-        screen = active->screen();
+    if (!on)
+        on = QApplication::activeWindow();
+    QScreen* screen = on ? on->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
@@ -106,10 +131,8 @@ QPoint cursorPosition()
 void place(QWidget* popup, const QPoint& pos)
 {
     popup->adjustSize();
-    QRect r = popup->geometry();
-    r.moveTopLeft(pos);
-    r = KvMath::adjustInside(r, screenRegion());
-    popup->setGeometry(r);
+    moveFrameTo(popup, pos);
+    keepInside(popup, screenRegion());
 }
 
 void keepInside(QWidget* window, const QRect& region)
@@ -130,29 +153,44 @@ void keepInside(QWidget* window, const QRect& region)
         moveFrameTo(window, corner);
 }
 
+namespace {
+// Puts the frame at pos inside the region as far as the frame is known now; whether the
+// window manager has still to frame the window.
+bool placeKnownFrame(QWidget* window, const QPoint& pos, const QRect& region)
+{
+    sizeForShow(window);
+    moveFrameTo(window, pos);
+    keepInside(window, region);
+    return !unframed(window) && frameOf(window) == window->geometry();
+}
+
+// Before the window manager frames the window its frame is not known: Qt may have put the
+// client area where the frame was asked, the title bar above it. Once framed, the frame goes
+// to `at` again, inside the region; where `placed` names the client area's place, only while
+// the window is still there, as one placed anew meanwhile (a restored layout) keeps its place.
+void refitWhenFramed(QWidget* window, QPoint at, QRect region, std::optional<QPoint> placed)
+{
+    whenFramed(window, [window, at, region, placed] {
+        if ((!placed || window->geometry().topLeft() == *placed) && frameOf(window).topLeft() != at)
+            moveFrameTo(window, at);
+        keepInside(window, region);
+    });
+}
+} // namespace
+
+void placeInside(QWidget* window, const QPoint& pos, const QRect& region)
+{
+    if (placeKnownFrame(window, pos, region))
+        refitWhenFramed(window, frameOf(window).topLeft(), region, window->geometry().topLeft());
+}
+
 void showInside(QWidget* window, const QPoint& pos, const QRect& region)
 {
-    // Give the hidden window the size it will show with, as far as it can be known now.
-    window->ensurePolished();
-    if (QLayout* layout = window->layout())
-        layout->activate();
-    if (!window->testAttribute(Qt::WA_Resized))
-        window->adjustSize();
-    QRect frame = frameOf(window);
-    frame.moveTopLeft(pos);
-    moveFrameTo(window, frame.topLeft());
-    keepInside(window, region);
-    const bool framed = frameOf(window) != window->geometry();
+    const bool unframedYet = placeKnownFrame(window, pos, region);
     window->show();
     keepInside(window, region);
-    // Before the window manager frames the window its frame is not known: Qt may have put
-    // the client area where the frame was asked, the title bar above it.
-    if (!framed)
-        whenFramed(window, [window, at = frame.topLeft(), region] {
-            if (frameOf(window).topLeft() != at)
-                moveFrameTo(window, at);
-            keepInside(window, region);
-        });
+    if (unframedYet)
+        refitWhenFramed(window, pos, region, std::nullopt);
 }
 
 } // namespace KvPopupPlacement

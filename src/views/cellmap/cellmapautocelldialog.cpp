@@ -2,11 +2,11 @@
 
 #include "edit/controllers/controller.h"
 #include "edit/controllers/modelcontroller.h"
-#include "foundation/math/kvmath.h"
 #include "foundation/qtsupport/guistring.h"
 #include "gui/commands/gui.h"
 #include "gui/widgets/compositeslider.h"
 #include "gui/widgets/indexednameform.h"
+#include "gui/widgets/popupplacement.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
 #include "model/image/image.h"
@@ -219,9 +219,7 @@ void CellMapAutoCellDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     adjustSize();
-    QRect frame(KvGUI::GetCursorPosition(), frameGeometry().size());
-    frame = KvMath::adjustInside(frame, KvGUI::GetScreenRegion(this));
-    move(frame.topLeft());
+    KvPopupPlacement::placeInside(this, KvGUI::GetCursorPosition(), KvGUI::GetScreenRegion(this));
 }
 
 template <class Fn>

@@ -1,9 +1,9 @@
 #include "views/cellmap/cellmapsettingdialog.h"
 
-#include "foundation/math/kvmath.h"
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "gui/commands/gui.h"
+#include "gui/widgets/popupplacement.h"
 #include "model/cell/cellmap.h"
 #include "model/message/localizedstrings.h"
 
@@ -135,9 +135,7 @@ CellMapSettingDialog::CellMapSettingDialog(QWidget* parent) : QDialog(parent)
     m_includeZeroAlpha->setEnabled(m_compressOneColor->isChecked());
 
     adjustSize();
-    QRect frame(KvGUI::GetCursorPosition(), frameGeometry().size());
-    frame = KvMath::adjustInside(frame, KvGUI::GetScreenRegion(parent));
-    move(frame.topLeft());
+    KvPopupPlacement::placeInside(this, KvGUI::GetCursorPosition(), KvGUI::GetScreenRegion(parent));
     setFixedSize(size());
 }
 

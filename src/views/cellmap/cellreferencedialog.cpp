@@ -3,7 +3,6 @@
 
 #include "edit/controllers/controller.h"
 #include "foundation/log/log.h"
-#include "foundation/math/kvmath.h"
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/qtsupport/resourceloader.h"
 #include "foundation/qtsupport/stringresource.h"
@@ -11,6 +10,7 @@
 #include "gui/widgets/dragpayload.h"
 #include "gui/widgets/floatingtoolwidget.h"
 #include "gui/widgets/mainwindowhook.h"
+#include "gui/widgets/popupplacement.h"
 #include "gui/widgets/toolbutton.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
@@ -329,11 +329,8 @@ void CellReferenceDialog::Init()
     }
     RebuildList();
 
-    QRect r = geometry();
-    r.moveTopLeft(KvGUI::GetCursorPosition());
-    r = KvMath::adjustInside(r, KvGUI::GetScreenRegion(nullptr));
-    setGeometry(r);
-    m_rect.moveTopLeft(r.topLeft());
+    KvPopupPlacement::placeInside(this, KvGUI::GetCursorPosition(), KvGUI::GetScreenRegion(nullptr));
+    m_rect.moveTopLeft(geometry().topLeft());
     m_initialised = true;
 }
 

@@ -1,10 +1,10 @@
 #include "views/cellmap/celltageditordialog.h"
 
 #include "foundation/log/assert.h"
-#include "foundation/math/kvmath.h"
 #include "foundation/qtsupport/guistring.h"
 #include "gui/commands/gui.h"
 #include "gui/tools/tageditdialog.h"
+#include "gui/widgets/popupplacement.h"
 #include "model/message/message.h"
 #include "model/message/messagedisplay.h"
 #include "model/object/object.h"
@@ -152,9 +152,7 @@ bool CellTagEditorDialog::Open(Params* params)
     m_params = params;
     tags_ = params->sourceTags ? *params->sourceTags : std::list<KvTag>();
     setWindowTitle(QString::fromStdString(params->caption.empty() ? m_defaultTitle : params->caption));
-    QRect rect = geometry();
-    rect.moveTopLeft(KvGUI::GetCursorPosition());
-    setGeometry(KvMath::adjustInside(rect, KvGUI::GetScreenRegion(nullptr)));
+    KvPopupPlacement::placeInside(this, KvGUI::GetCursorPosition(), KvGUI::GetScreenRegion(nullptr));
     m_list->clearSelection();
     m_list->clear();
     for (KvTag& tag : tags_) {

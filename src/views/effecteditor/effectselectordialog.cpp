@@ -5,12 +5,12 @@
 #include "views/effecteditor/effectpreviewgl.h"
 
 #include "edit/controllers/controller.h"
-#include "foundation/math/kvmath.h"
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/thread/criticalsection.h"
 #include "foundation/time/tickcount.h"
 #include "gui/commands/gui.h"
 #include "gui/widgets/openglprochost.h"
+#include "gui/widgets/popupplacement.h"
 #include "model/effect/effectfile.h"
 #include "model/project/project.h"
 #include "playback/effect/effectrenderv3.h"
@@ -61,9 +61,7 @@ QWidget* EffectSelectorDialog::preview() const { return m_gl; }
 int EffectSelectorDialog::Open(const std::string& name)
 {
     m_requested = name;
-    QRect place = geometry();
-    place.moveTopLeft(KvGUI::GetCursorPosition());
-    setGeometry(KvMath::adjustInside(place, KvGUI::GetScreenRegion(nullptr)));
+    KvPopupPlacement::placeInside(this, KvGUI::GetCursorPosition(), KvGUI::GetScreenRegion(nullptr));
     return exec();
 }
 

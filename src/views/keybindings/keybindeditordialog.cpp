@@ -2,12 +2,12 @@
 
 #include "gui/commands/command.h"
 #include "gui/commands/keybindcontroller.h"
-#include "views/keybindings/keybindeditormodel.h"
-#include "views/keybindings/keyconflictdialog.h"
 #include "gui/tools/safemenu.h"
 #include "gui/widgets/mainwindowhook.h"
-#include "foundation/math/kvmath.h"
+#include "gui/widgets/popupplacement.h"
 #include "model/options/windowsettings.h"
+#include "views/keybindings/keybindeditormodel.h"
+#include "views/keybindings/keyconflictdialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -349,15 +349,8 @@ void KeyBindEditorDialog::Open(bool atCursor)
     registerState_();
     QtlWindowStateFile* file = QtlWindowStateFile::getInstance();
     file->restoreFromJson(kDefaultLayout, this);
-    if (atCursor && !isVisible()) {
-        QRect r(QCursor::pos(), size());
-        const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        if (screen)
-            r = KvMath::adjustInside(r, screen->availableGeometry());
-        move(r.topLeft());
-    }
+    if (atCursor && !isVisible())
+        KvPopupPlacement::placeInside(this, QCursor::pos(), KvPopupPlacement::screenRegion());
     show();
     // A tool window is not made active by showing it: without this the keys, Escape first,
     // still go to the main window.

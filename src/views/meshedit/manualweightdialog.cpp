@@ -10,6 +10,7 @@
 #include "gui/commands/keybindcontroller.h"
 #include "gui/widgets/colorbutton.h"
 #include "gui/widgets/lineedit.h"
+#include "gui/widgets/popupplacement.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/options/option.h"
@@ -303,10 +304,8 @@ void ManualWeightDialog::setupListBoxBoneHeaderItem()
 
 void ManualWeightDialog::Open(bool atCursor)
 {
-    if (atCursor && isHidden()) {
-        const QRect at(KvGUI::GetCursorPosition(), size());
-        move(KvMath::adjustInside(at, KvGUI::GetScreenRegion(nullptr)).topLeft());
-    }
+    if (atCursor && isHidden())
+        KvPopupPlacement::placeInside(this, KvGUI::GetCursorPosition(), KvGUI::GetScreenRegion(nullptr));
     Show();
 }
 

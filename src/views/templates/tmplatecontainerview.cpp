@@ -12,7 +12,6 @@
 #include "edit/templates/tmplate.h"
 #include "edit/templates/tmplatecontainer.h"
 #include "foundation/log/log.h"
-#include "foundation/math/kvmath.h"
 #include "foundation/qtsupport/guistring.h"
 #include "gui/commands/gui.h"
 #include "gui/commands/keybindcontroller.h"
@@ -67,8 +66,9 @@ QString tr_(const char* text) { return QCoreApplication::translate("TmplateConta
 void placeAbove(QWidget* window, const QPoint& point, QWidget* over)
 {
     window->adjustSize();
-    QRect geometry(QPoint(point.x() + 8, point.y() - window->height() - 8), window->size());
-    window->setGeometry(KvMath::adjustInside(geometry, KvGUI::GetScreenRegion(over)));
+    const int height = KvPopupPlacement::frameOf(window).height();
+    KvPopupPlacement::placeInside(window, QPoint(point.x() + 8, point.y() - height - 8),
+                                  KvGUI::GetScreenRegion(over));
 }
 
 // A title names the file title + ".xml": one that is empty or names a folder of the way up

@@ -2,10 +2,10 @@
 
 #include "edit/controllers/controller.h"
 #include "edit/controllers/framecontrolselection.h"
-#include "foundation/math/kvmath.h"
 #include "foundation/qtsupport/guistring.h"
 #include "gui/commands/gui.h"
 #include "gui/widgets/integeredit.h"
+#include "gui/widgets/popupplacement.h"
 #include "model/anim/animation.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
@@ -131,9 +131,7 @@ bool KvRunInterpolationPopup(KvAttributeKind kind, bool applyToCurrentPart, QWid
 {
     attrInterpolateEditDialog popup(kind, parent);
     popup.applyToCurrentPart = applyToCurrentPart;
-    QRect rect = popup.geometry();
-    rect.moveTopLeft(KvGUI::GetCursorPosition());
-    popup.setGeometry(KvMath::adjustInside(rect, KvGUI::GetScreenRegion(nullptr)));
+    KvPopupPlacement::placeInside(&popup, KvGUI::GetCursorPosition(), KvGUI::GetScreenRegion(nullptr));
     if (popup.exec() != QDialog::Accepted)
         return false;
     *type = static_cast<int>(popup.interpolationType());

@@ -1,8 +1,8 @@
 #include "views/valuedialogs/editattrpriodialog.h"
 
-#include "foundation/math/kvmath.h"
 #include "foundation/qtsupport/guistring.h"
 #include "gui/commands/gui.h"
+#include "gui/widgets/popupplacement.h"
 #include "model/anim/animation.h"
 #include "model/anim/keyframe.h"
 #include "model/attr/attributekind.h"
@@ -516,11 +516,8 @@ void EditAttrPrioDialog::Open(bool placeAtCursor)
     QtlWindowStateFile* file = QtlWindowStateFile::getInstance();
     file->addWindowState(new EditAttrPrioDialogState(this));
     file->restoreFromJson(kDefaultLayout, this);
-    if (placeAtCursor && !isVisible()) {
-        QRect rect = geometry();
-        rect.moveTopLeft(KvGUI::GetCursorPosition());
-        setGeometry(KvMath::adjustInside(rect, KvGUI::GetScreenRegion(nullptr)));
-    }
+    if (placeAtCursor && !isVisible())
+        KvPopupPlacement::placeInside(this, KvGUI::GetCursorPosition(), KvGUI::GetScreenRegion(nullptr));
     show();
     file->saveToJson(kDefaultLayout, -1);
 }

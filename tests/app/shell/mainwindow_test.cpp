@@ -455,6 +455,35 @@ TEST_F(MainWindow, TheUpdateCommandsStartTheUpdaterAndEndTheOneBefore)
     EXPECT_NE(::kill(static_cast<pid_t>(first), 0), 0) << "the first updater still runs";
 }
 
+// The first day's checks run when the start's splash closes, once: a project the system asks
+// to open later does not start the day's updater again.
+TEST_F(MainWindow, TheDaysUpdaterStartsOnceThoughAFileOpensAfterTheStart)
+{
+    FakeUpdaterInstall install;
+    int opened = 0;
+    const KvCommandHandler previous = qtliblayer::KvCommandProcessor::setHandler(
+        "OpenProject", [&opened](KvCommandContext&) {
+            ++opened;
+            return KvCommandResult::cancelled;
+        });
+    KvOption::getInstance()->lastBootDate = "";
+    build();
+    window->setOpenProjectIgnored(true);
+    showAndPaint();
+    ASSERT_TRUE(window->newDay());
+    EXPECT_TRUE(window->splashPending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->splashPending(); }, 10000));
+    ASSERT_EQ(install.starts(1).size(), 1);
+    window->setOpenProjectIgnored(false);
+    QFileOpenEvent request(QStringLiteral("/nowhere/game.kvpj"));
+    EXPECT_TRUE(MainFormUnit::onAppFileOpen(&request));
+    EXPECT_EQ(opened, 1);
+    QTest::qWait(300);
+    EXPECT_EQ(install.starts(2).size(), 1);
+    qtliblayer::KvCommandProcessor::setHandler("OpenProject", previous);
+    MainFormUnit::setOpenedFile(QString());
+}
+
 TEST_F(MainWindow, TeardownEndsARunningUpdaterAndLeavesNoWindowBehind)
 {
     FakeUpdaterInstall install;
