@@ -47,7 +47,7 @@ constexpr char kTempMark[] = ".kvsave-";
 constexpr size_t kSuffixLength = 6;
 // Set on every temporary file while it is written and taken off once it carries the target's
 // name, so that a file merely named like one (a user's, another program's) is never taken for
-// a leftover, and one a save left at any moment before its rename is.
+// a leftover, and one a save left at any moment from its first write to its rename is.
 constexpr char kOwnMarkName[] = "user.kelvora7.safe-save";
 constexpr char kOwnMarkValue[] = "kelvora7 save in progress";
 
