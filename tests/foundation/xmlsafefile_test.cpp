@@ -33,6 +33,8 @@ int entriesIn(const std::string& dir)
 // Flushes to disk this thread asked for, counted per folder of the flushed file: the test
 // program's own fsync stands in front of the C library's and passes each call on.
 thread_local std::vector<std::string> tFlushedFiles;
+// Set in a child: its next flush ends it, as kill -9 would, before anything reaches the disk.
+thread_local bool tKillAtFlush = false;
 
 int tFlushesUnder(const std::string& dir)
 {
@@ -48,6 +50,8 @@ extern "C" int fsync(int fd)
 {
     char target[4096] = {};
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    if (tKillAtFlush)
+        ::_exit(0);
     if (::readlink(link.c_str(), target, sizeof target - 1) > 0)
         tFlushedFiles.emplace_back(target);
     return static_cast<int>(::syscall(SYS_fsync, fd));
@@ -188,6 +192,44 @@ TEST(SafeFileWriter, TheNextSaveRemovesLeftoversThatNoSaveHolds)
     std::filesystem::rename(path, path + ".kvsave-Zz99Zz");
     KvSafeFileWriter::removeLeftovers(path);
     EXPECT_EQ(slurp(path + ".kvsave-Zz99Zz"), "first");
+}
+
+// Killed at the flush of its commit, a save leaves its whole temporary file: still one of
+// its own, which the next save removes, and the target as it was.
+TEST(SafeFileWriter, ASaveKilledAtItsFlushLeavesATemporaryTheNextSaveRemoves)
+{
+    const std::string dir = kvtest::makeTempDir("safe");
+    const std::string path = dir + "/game.kvpj";
+    spit(path, "old");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        auto* writer = new KvSafeFileWriter(path);
+        if (!writer->open() || !writer->write("the whole new project", 21))
+            ::_exit(1);
+        tKillAtFlush = true;
+        writer->commit();
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path() != path)
+            left.push_back(e.path().string());
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(slurp(left[0]), "the whole new project");
+    EXPECT_EQ(slurp(path), "old");
+
+    KvSafeFileWriter::removeLeftovers(path);
+    EXPECT_FALSE(std::filesystem::exists(left[0]));
+    EXPECT_EQ(slurp(path), "old");
+    KvSafeFileWriter next(path);
+    ASSERT_TRUE(next.open());
+    ASSERT_TRUE(next.write("new", 3));
+    ASSERT_TRUE(next.commit());
+    EXPECT_EQ(slurp(path), "new");
+    EXPECT_EQ(entriesIn(dir), 1);
 }
 
 TEST(SafeFileWriter, AKilledSavesFileOfAnotherUserStays)

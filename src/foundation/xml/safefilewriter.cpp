@@ -45,8 +45,9 @@ std::string resolveLink(const std::string& path)
 }
 constexpr char kTempMark[] = ".kvsave-";
 constexpr size_t kSuffixLength = 6;
-// Set on every temporary file while it is written and taken off before its rename, so that a
-// file merely named like one (a user's, another program's) is never taken for a leftover.
+// Set on every temporary file while it is written and taken off once it carries the target's
+// name, so that a file merely named like one (a user's, another program's) is never taken for
+// a leftover, and one a save left at any moment from its first write to its rename is.
 constexpr char kOwnMarkName[] = "user.kelvora7.safe-save";
 constexpr char kOwnMarkValue[] = "kelvora7 save in progress";
 
@@ -252,13 +253,17 @@ bool KvSafeFileWriter::commit()
     }
     if (m_keepMode)
         ::fchmod(m_fd, static_cast<mode_t>(m_mode));
-    // The target is no temporary file: it goes without the mark.
-    ::fremovexattr(m_fd, kOwnMarkName);
     if (tScratchDepth == 0 && ::fsync(m_fd) != 0) {
         fail(errno);
         discard();
         return false;
     }
+    // The target is no temporary file: it goes without the mark, taken off once the file has
+    // the target's name through the lock's descriptor, which stays open until then. Without
+    // one (a file the umask leaves unreadable) the mark goes just before the rename.
+    const int unmarkFd = m_lockFd;
+    if (unmarkFd < 0)
+        ::fremovexattr(m_fd, kOwnMarkName);
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0) {
@@ -271,6 +276,8 @@ bool KvSafeFileWriter::commit()
         discard();
         return false;
     }
+    if (unmarkFd >= 0)
+        ::fremovexattr(unmarkFd, kOwnMarkName);
     m_temp.clear();
     releaseLock();
     return true;

@@ -534,6 +534,9 @@ void CurveEditerGadget::showEvent(QShowEvent* e)
     }
     QtlWindowStateFile::getInstance()->restoreFromJson(QStringLiteral("default.json"), this);
     KvDockWidgetItemWidget::showEvent(e);
+    // A dock shown again at the size it had gets no resize: a part picked while it was hidden
+    // is fitted here.
+    fitShownGraph();
 }
 
 void CurveEditerGadget::hideEvent(QHideEvent* e)

@@ -352,6 +352,21 @@ int renameKillingAfter(const char* from, const char* to)
     return result;
 }
 
+// Restores the backup in another editor, which a kill hook ends: after its killedAfterRename-th
+// rename when that is not 0, or at a flush the hooks below pick. Returns that editor's status.
+int restoreInOtherEditor(KvProject* project, const std::string& infoPath, int killedAfterRename)
+{
+    gKillingRename = killedAfterRename;
+    gRenames = 0;
+    return kvtest::inOtherEditor([&] {
+        if (killedAfterRename)
+            KvSetBackupRenameFunction(&renameKillingAfter);
+        std::vector<std::string> restored;
+        KvApplyBackup(project, infoPath, restored);
+        return false;
+    });
+}
+
 TEST_F(Backups, ARestoreKilledBetweenTwoRenamesIsFinishedAtTheNextOpenAndLeavesNoStagedFile)
 {
     const KvBackupInfo info = backupOfTheCellMaps();
@@ -362,14 +377,7 @@ TEST_F(Backups, ARestoreKilledBetweenTwoRenamesIsFinishedAtTheNextOpenAndLeavesN
         // The disk differs from the copies, so a partial restore would show.
         for (const KvBackupInfo::FileInfo& f : info.files)
             kvtest::writeFile(f.orgPath, "edited since, " + std::to_string(killed));
-        gKillingRename = killed;
-        gRenames = 0;
-        const int status = kvtest::inOtherEditor([&] {
-            KvSetBackupRenameFunction(&renameKillingAfter);
-            std::vector<std::string> restored;
-            KvApplyBackup(project, info.infoPath, restored);
-            return false;
-        });
+        const int status = restoreInOtherEditor(project, info.infoPath, killed);
         ASSERT_EQ(status, 0) << killed;
         int restoredNow = 0;
         for (const auto& [path, copy] : copies)
@@ -412,15 +420,18 @@ void killAtCopyFlush(const std::string& path)
 }
 
 // Names in the project folder that a restore makes or leaves: its staged and kept files, the
-// copies' temporaries, the journal. The temporary of a journal write killed at its flush is
-// the safe writer's (a whole file it no longer marks as its own), as any save's would be.
+// copies' temporaries, the journal and the temporaries of its writes. A journal write killed
+// between making its temporary file and marking it as its own leaves that file empty, and a
+// file merely named like one stays: only that empty one is allowed.
 std::vector<std::string> restoreLeftovers(const std::string& folder)
 {
     std::vector<std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(folder)) {
         const std::string name = e.path().filename().string();
-        if (name.find('~') != std::string::npos ||
-            (name.find("restore-journal") != std::string::npos && name.find(".kvsave-") == std::string::npos))
+        const bool unmarkedTemporary = name.find(".kvsave-") != std::string::npos && e.is_regular_file() &&
+                                       e.file_size() == 0;
+        if (!unmarkedTemporary && (name.find('~') != std::string::npos ||
+                                   name.find("restore-journal") != std::string::npos))
             out.push_back(e.path().string());
     }
     return out;
@@ -453,15 +464,7 @@ TEST_F(Backups, TheNextOpenDropsARestoreKilledWhileStagingAndFinishesOneKilledWh
         const auto before = snapshot(folder + "/game");
         gKillingCopyFlush = c.copyFlush;
         gCopyFlushes = 0;
-        gKillingRename = c.rename;
-        gRenames = 0;
-        const int status = kvtest::inOtherEditor([&] {
-            if (c.rename)
-                KvSetBackupRenameFunction(&renameKillingAfter);
-            std::vector<std::string> restored;
-            KvApplyBackup(project, info.infoPath, restored);
-            return false;
-        });
+        const int status = restoreInOtherEditor(project, info.infoPath, c.rename);
         gKillingCopyFlush = 0;
         ASSERT_EQ(status, 0) << c.what;
         ASSERT_TRUE(fs::exists(projectPath + ".restore-journal")) << c.what;
@@ -520,11 +523,7 @@ TEST_F(Backups, ARestoreKilledAtAnyStepBeforeReplacingLeavesNothingAfterTheNextO
         gJournalFlushes = 0;
         gKillingCopyFlush = c.copyFlush;
         gCopyFlushes = 0;
-        const int status = kvtest::inOtherEditor([&] {
-            std::vector<std::string> restored;
-            KvApplyBackup(project, info.infoPath, restored);
-            return false;
-        });
+        const int status = restoreInOtherEditor(project, info.infoPath, 0);
         gKillingJournalFlush = 0;
         gKillingCopyFlush = 0;
         ASSERT_EQ(status, 0) << c.what;
@@ -532,9 +531,6 @@ TEST_F(Backups, ARestoreKilledAtAnyStepBeforeReplacingLeavesNothingAfterTheNextO
         EXPECT_EQ(restoreLeftovers(folder + "/game"), std::vector<std::string>{}) << c.what;
         for (const KvBackupInfo::FileInfo& f : info.files)
             EXPECT_EQ(kvtest::readFile(f.orgPath), std::string("edited since, ") + c.what) << f.orgPath;
-        for (const auto& e : fs::directory_iterator(folder + "/game"))
-            if (e.path().filename().string().find(".kvsave-") != std::string::npos)
-                fs::remove(e.path());
     }
 }
 
@@ -731,14 +727,7 @@ TEST_F(Backups, ATaskListsOpenFinishesAHalfRestoreBeforeReadingTheProject)
     const std::string projectPath = folder + "/game/game.kvpj";
     for (const auto& [path, copy] : copies)
         kvtest::writeFile(path, copy + "<!-- edited since -->\n");
-    gKillingRename = 1;
-    gRenames = 0;
-    const int status = kvtest::inOtherEditor([&] {
-        KvSetBackupRenameFunction(&renameKillingAfter);
-        std::vector<std::string> restored;
-        KvApplyBackup(project, info.infoPath, restored);
-        return false;
-    });
+    const int status = restoreInOtherEditor(project, info.infoPath, 1);
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(fs::exists(projectPath + ".restore-journal"));
 
