@@ -450,14 +450,7 @@ void TFrameControlFloatingWidget::TreePaint(QWidget* widget, const QRectF&)
     case 2: band(0, T, T + 5, TreeDragOverBorder); break;
     case 3: band(TKVItem::ButtonHeight + 14 - hPos, T, T + 5, TreeDragOverBorder); break;
     case 4: band(0, B - 5, B, TreeDragOverBorder); break;
-    case 5:
-        // Under the row: the row framed, beside the line where its child goes.
-        band(widget->width() / 2, B - 5, B, TreeDragOverBorder);
-        fillColour(p, QRect(QPoint(0, T), QPoint(right, T + 1)), TreeDragOverBorder);
-        fillColour(p, QRect(QPoint(0, T + 2), QPoint(1, B)), TreeDragOverBorder);
-        fillColour(p, QRect(QPoint(right - 1, T + 2), QPoint(right, B - 6)), TreeDragOverBorder);
-        fillColour(p, QRect(QPoint(0, B - 1), QPoint(widget->width() / 2 - 1, B)), TreeDragOverBorder);
-        break;
+    case 5: band(widget->width() / 2, B - 5, B, TreeDragOverBorder); break;
     default: break;
     }
 }

@@ -224,6 +224,8 @@ void TFrameControlFloatingWidget::TreeDragOver(QDragMoveEvent* e)
     if (mode != m_nDropCursorMode && m_pOwnDrag && m_CursorPixmaps.size() > 2) {
         const QPixmap& cursor = m_CursorPixmaps[mode == 5 ? 0 : 2];
         m_pOwnDrag->setDragCursor(cursor, Qt::MoveAction);
+        const QPixmap image = m_pOwnDrag->pixmap();
+        m_pOwnDrag->setHotSpot(QPoint(image.width(), image.height() / 2));
         m_nDropCursorMode = mode;
     }
     if (changed) {

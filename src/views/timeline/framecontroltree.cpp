@@ -269,18 +269,14 @@ void TFrameControlFloatingWidget::startTreeDrag()
     if (rows.empty() || !draggableTogether(rows))
         return;
 
-    // The pressed row as drawn, its icon and name, held where the mouse took it, so that the
-    // rows and cells it passes stay in sight.
-    QImage image(1, TKVItem::ItemHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage image(std::max(1, m_pTree->width()), TKVItem::ItemHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPoint hotSpot(0, image.height() / 2);
     if (m_pPressedItemCopy) {
         TKVItem& copy = *m_pPressedItemCopy;
-        int left = 0;
-        image = copy.DragPicture(left);
-        const QPoint at(left - treeHPos(), copy.treeRect.top() + 1 - treeVPos());
-        const QPoint took = m_TreePressPos.toPoint() - at;
-        hotSpot = QPoint(std::clamp(took.x(), 0, image.width() - 1), std::clamp(took.y(), 0, image.height() - 1));
+        FMXCanvas canvas(&image);
+        const QRect rect(0, 0, image.width(), TKVItem::ItemHeight);
+        const QRect title = copy.titleRect.translated(copy.level * TKVItem::TreeLevelWidth, 0);
+        copy.DrawTreeItem(&canvas, rect, rect, title, rect, rect, true);
     }
     m_bTreeDragging = true;
     m_pDragTargetItem = nullptr;
@@ -288,7 +284,13 @@ void TFrameControlFloatingWidget::startTreeDrag()
     m_nDropCursorMode = -1;
     m_bTreePressPending = false;
 
-    const QPixmap pixmap = QPixmap::fromImage(image);
+    QPixmap pixmap(image.size());
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setOpacity(0.5);
+        painter.drawImage(0, 0, image);
+    }
     auto* drag = new QDrag(this);
     m_pOwnDrag = drag;
     drag->setObjectName(QStringLiteral("Part"));
@@ -298,7 +300,7 @@ void TFrameControlFloatingWidget::startTreeDrag()
     mime->setText(QStringLiteral("BrixolKelvora7:hierarchy:PartDrag:"));
     drag->setMimeData(mime);
     drag->setPixmap(pixmap);
-    drag->setHotSpot(hotSpot);
+    drag->setHotSpot(QPoint(pixmap.width(), pixmap.height() / 2));
     // Qt deletes a drag it ran once its loop is left; an event pass may do that before here.
     const QPointer<QDrag> running(drag);
     if (treeDragExec)

@@ -206,6 +206,22 @@ const QImage& cachedIcon(const char* path)
     return it->second;
 }
 
+// Names measured as a painter on the shared buffer would; the metrics are made once, not per
+// row.
+const QFontMetrics& itemTextMetrics()
+{
+    if (TKVItem::CommonBufferBitmap.isNull()) {
+        TKVItem::CommonBufferBitmap = QImage(10, 10, QImage::Format_RGBA8888);
+        TKVItem::CommonBufferBitmap.fill(Qt::transparent);
+    }
+    static const QFontMetrics metrics = [] {
+        QFont font;
+        font.setPixelSize(TKVItem::ItemTextSize);
+        return QFontMetrics(font, &TKVItem::CommonBufferBitmap);
+    }();
+    return metrics;
+}
+
 const char* iconPathOf(int type)
 {
     switch (type) {
@@ -442,16 +458,7 @@ QRect TKVItem::CalcTreeTitleRect() const
     if (panelShowsIcons())
         x += 2 + IconWidth;
     x += 2;
-    if (CommonBufferBitmap.isNull()) {
-        CommonBufferBitmap = QImage(10, 10, QImage::Format_RGBA8888);
-        CommonBufferBitmap.fill(Qt::transparent);
-    }
-    // Measured as a painter on the buffer would; the metrics are made once, not per row.
-    static const QFontMetrics metrics = [] {
-        QFont font;
-        font.setPixelSize(ItemTextSize);
-        return QFontMetrics(font, &CommonBufferBitmap);
-    }();
+    const QFontMetrics& metrics = itemTextMetrics();
     // Rebuilt rows measure the same names again: the text's box is kept per name.
     static QHash<QString, QRect> boxes;
     auto found = boxes.constFind(title);
@@ -666,8 +673,20 @@ void TKVItem::DrawTreeItem(FMXCanvas* canvas, QRect clip, const QRect& row, cons
         return;
     const QRect back(row.left(), row.top(), row.width(), ItemHeight);
     const IFrameControlPanel* panel = KvFrameControlPanel();
+    QRect name = title;
     if (dragForm) {
-        p.fillRect(back, KvQColor(TreeItemBack1Color));
+        // The ground starts past "000" and the title area's room beyond the name. The icon and
+        // name stand at its right end, where the pointer holds the picture, so they show
+        // however far the ground is pushed right; it starts no later than they do.
+        constexpr int margin = 4;
+        static const int zeros = itemTextMetrics().horizontalAdvance(QStringLiteral("000"));
+        const int nameWidth = itemTextMetrics().horizontalAdvance(DisplayTitle());
+        const int iconSpace = panelShowsIcons() ? IconWidth + IconToTextSpacingX : 0;
+        const int end = row.left() + row.width();
+        name = QRect(end - margin - nameWidth, title.top(), nameWidth + margin, title.height());
+        const int ground = std::max(row.left(), std::min(row.left() + zeros + title.width() - nameWidth,
+                                                         name.left() - iconSpace - margin));
+        p.fillRect(QRect(ground, row.top(), end - ground, ItemHeight), KvQColor(TreeItemBack1Color));
     } else {
         p.fillRect(back, KvQColor(shadeOne ? TreeItemBack1Color : TreeItemBack2Color));
         const bool selectingLines = panel && panel->IsSelectingAttributeLines();
@@ -703,14 +722,14 @@ void TKVItem::DrawTreeItem(FMXCanvas* canvas, QRect clip, const QRect& row, cons
     if (panelShowsIcons()) {
         const QImage& icon = cachedIcon(iconPathOf(Part ? static_cast<int>(Part->type) : -1));
         if (!icon.isNull())
-            canvas->DrawImage(icon, QPointF(title.left() - IconWidth - IconToTextSpacingX, row.top() + 2));
+            canvas->DrawImage(icon, QPointF(name.left() - IconWidth - IconToTextSpacingX, row.top() + 2));
     }
     const int type = Part ? static_cast<int>(Part->type) : -1;
     const bool joint = type == 6 || type == 8 || type == 10 || type == 12 || type == 13;
     canvas->FontPixelSize = ItemTextSize;
     canvas->ApplyFont();
     p.setPen(KvQColor(joint ? TreeJointPartsColor : TreeTitleColor));
-    p.drawText(title, 0x81, DisplayTitle());
+    p.drawText(name, 0x81, DisplayTitle());
     if (dragForm || !panelShowsAttributeLines() || attributeLinesFolded)
         return;
     canvas->FontPixelSize = AttrTextSize;
@@ -724,29 +743,6 @@ void TKVItem::DrawTreeItem(FMXCanvas* canvas, QRect clip, const QRect& row, cons
                    QString::fromStdString(KvToLocalizedString(kind)));
         ++i;
     }
-}
-
-QImage TKVItem::DragPicture(int& left)
-{
-    QFont font;
-    font.setPixelSize(ItemTextSize);
-    if (CommonBufferBitmap.isNull()) {
-        CommonBufferBitmap = QImage(10, 10, QImage::Format_RGBA8888);
-        CommonBufferBitmap.fill(Qt::transparent);
-    }
-    const int textWidth = QFontMetrics(font, &CommonBufferBitmap).horizontalAdvance(DisplayTitle());
-    const QRect name = titleRect.translated(level * TreeLevelWidth, 0);
-    constexpr int margin = 4;
-    left = name.left() - (panelShowsIcons() ? IconWidth + IconToTextSpacingX : 0) - margin;
-    const int width = name.left() - left + textWidth + margin;
-    QImage picture(std::max(1, width), ItemHeight, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
-        FMXCanvas canvas(&picture);
-        const QRect all = picture.rect();
-        DrawTreeItem(&canvas, all, all, name.translated(-left, 0), all, all, true);
-    }
-    return picture;
 }
 
 void TKVItem::DrawChartItem(FMXCanvas* canvas, QRect clip, const QRect& row, const QRect& paint,

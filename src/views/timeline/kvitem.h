@@ -94,10 +94,6 @@ public:
 
     void DrawTreeItem(FMXCanvas* canvas, QRect clip, const QRect& row, const QRect& title,
                       const QRect& paint, const QRect& tree, bool dragForm);
-    // The row as a drag carries it: its icon and name on the row's ground, no wider than they
-    // are. left gets the picture's left edge in the row's own coordinates (0 at the tree's
-    // left, before the indent).
-    QImage DragPicture(int& left);
     void DrawChartItem(FMXCanvas* canvas, QRect clip, const QRect& row, const QRect& paint,
                        const QRect& visible, int first, int last);
     void DrawInstanceArea(FMXCanvas* canvas, const QRect& row, int first, int last);

@@ -50,7 +50,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "dragtest.h"
 #include "xinput.h"
@@ -608,12 +610,12 @@ bool inkOn(QRgb pixel, QRgb ground)
 
 } // namespace
 
-// A part row dragged by the pointer through the X server: the picture under the pointer is
-// the row it carries, its icon and name as the tree draws them, held where the pointer took
-// it and no wider than they are; over another row's left half the line below that row shows
-// the part goes next to it, over its right half the row is framed: the part goes under it.
-// The drop back on the row itself changes nothing.
-TEST(EditorAsMainTimeLine, ThePartDragShowsTheRowItCarriesUnderThePointerAndWhereItWillDrop)
+// A part row dragged by the pointer through the X server: the picture is the row in its drag
+// form, as wide as the tree and a row high, half opaque, held by the middle of its right edge,
+// with the part's icon and whole name on its ground. Over another row's left half the line below
+// that row runs from the tree's left edge (the part goes next to it), over its right half from
+// the middle (the part goes under it). The drop back on the row itself changes nothing.
+TEST(EditorAsMainTimeLine, ThePartDragCarriesTheRowsIconAndNameAndShowsWhereItWillDrop)
 {
     TFrameControlFloatingWidget* panel = shownTimeLine();
     ASSERT_NE(panel, nullptr);
@@ -622,6 +624,16 @@ TEST(EditorAsMainTimeLine, ThePartDragShowsTheRowItCarriesUnderThePointerAndWher
     KvPart* arm = partNamed("arm");
     KvPart* body = partNamed("body");
     ASSERT_TRUE(arm && body);
+    // Every part in tree order.
+    auto order = [&] {
+        KvNode* root = arm;
+        while (root->parent())
+            root = root->parent();
+        std::vector<KvNode*> parts;
+        root->makeArray(&parts);
+        return parts;
+    };
+    const std::vector<KvNode*> orderBefore = order();
     TKVItem* armRow = panel->ItemFromPart(arm);
     TKVItem* bodyRow = panel->ItemFromPart(body);
     ASSERT_TRUE(armRow && bodyRow);
@@ -645,8 +657,11 @@ TEST(EditorAsMainTimeLine, ThePartDragShowsTheRowItCarriesUnderThePointerAndWher
     ASSERT_TRUE(kvtest::xButton(1, true));
     kvtest::xSettle();
     QImage picture;
-    QPoint hotSpot(-1, -1);
-    QImage onScreen;
+    std::vector<QPoint> hotSpots;
+    auto heldAt = [&] {
+        const QList<QDrag*> drags = panel->findChildren<QDrag*>();
+        hotSpots.push_back(drags.size() == 1 ? drags.front()->hotSpot() : QPoint(-1, -1));
+    };
     QImage nextTo;
     QImage under;
     int nextToCode = -1;
@@ -656,35 +671,26 @@ TEST(EditorAsMainTimeLine, ThePartDragShowsTheRowItCarriesUnderThePointerAndWher
     const QPoint overRight(tree->width() * 3 / 4, bodyTop + 12);
     QTimer::singleShot(400, [&] {
         const QList<QDrag*> drags = panel->findChildren<QDrag*>();
-        if (drags.size() == 1) {
-            picture = drags.front()->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-            hotSpot = drags.front()->hotSpot();
-        }
-        kvtest::xMovePointer(tree->mapToGlobal(took + QPoint(12, 3)));
+        if (drags.size() == 1)
+            picture = drags.front()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        heldAt();
+        kvtest::xMovePointer(tree->mapToGlobal(overLeft + QPoint(0, -1)));
+        kvtest::xMovePointer(tree->mapToGlobal(overLeft));
         QTimer::singleShot(300, [&] {
-            // What the screen shows where the picture hangs from the pointer.
-            onScreen = tree->screen()
-                           ->grabWindow(0, tree->mapToGlobal(took).x() + 12 - hotSpot.x(),
-                                        tree->mapToGlobal(took).y() + 3 - hotSpot.y(), picture.width(),
-                                        picture.height())
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
-            kvtest::xMovePointer(tree->mapToGlobal(overLeft + QPoint(0, -1)));
-            kvtest::xMovePointer(tree->mapToGlobal(overLeft));
+            nextToCode = panel->dropPosition();
+            nextTo = tree->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            buffer = panel->treeBuffer()->convertToFormat(QImage::Format_RGB32);
+            heldAt();
+            kvtest::xMovePointer(tree->mapToGlobal(overRight + QPoint(0, -1)));
+            kvtest::xMovePointer(tree->mapToGlobal(overRight));
             QTimer::singleShot(300, [&] {
-                nextToCode = panel->dropPosition();
-                nextTo = tree->grab().toImage().convertToFormat(QImage::Format_RGB32);
-                buffer = panel->treeBuffer()->convertToFormat(QImage::Format_RGB32);
-                kvtest::xMovePointer(tree->mapToGlobal(overRight + QPoint(0, -1)));
-                kvtest::xMovePointer(tree->mapToGlobal(overRight));
-                QTimer::singleShot(300, [&] {
-                    underCode = panel->dropPosition();
-                    under = tree->grab().toImage().convertToFormat(QImage::Format_RGB32);
-                    // Back on the row it carries, where a drop changes nothing.
-                    kvtest::xMovePointer(tree->mapToGlobal(took + QPoint(0, 1)));
-                    kvtest::xMovePointer(tree->mapToGlobal(took));
-                    QTimer::singleShot(300, [&] { kvtest::xButton(1, false); });
-                });
+                underCode = panel->dropPosition();
+                under = tree->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                heldAt();
+                // Back on the row it carries, where a drop changes nothing.
+                kvtest::xMovePointer(tree->mapToGlobal(took + QPoint(0, 1)));
+                kvtest::xMovePointer(tree->mapToGlobal(took));
+                QTimer::singleShot(300, [&] { kvtest::xButton(1, false); });
             });
         });
     });
@@ -694,40 +700,63 @@ TEST(EditorAsMainTimeLine, ThePartDragShowsTheRowItCarriesUnderThePointerAndWher
     kvtest::xButton(1, false);
     kvtest::xSettle(100);
     EXPECT_EQ(arm->parent(), body) << "the drop back on its own row moved the part";
+    EXPECT_EQ(order(), orderBefore) << "the drop back on its own row moved a part";
     ASSERT_FALSE(picture.isNull()) << "no drag started";
 
-    // No wider than its icon and name, and held where the pointer took it.
-    const int width = under.width();
-    EXPECT_LT(picture.width(), width / 2);
-    EXPECT_EQ(picture.height(), TKVItem::ItemHeight);
-    ASSERT_TRUE(QRect(QPoint(), picture.size()).contains(hotSpot)) << hotSpot.x() << "," << hotSpot.y();
-    // Its name's letters where the tree draws them: the picture laid over the row where it was
-    // taken, the tree's ink on the name is the picture's ink.
-    const QPoint origin = took - hotSpot;
-    EXPECT_EQ(origin.y(), armTop);
-    const QRgb treeGround = before.pixel(before.width() - 6, armTop + 5);
-    const QRgb pictureGround = picture.pixel(1, 1);
-    int ink = 0;
-    int matched = 0;
-    for (int y = armTop + 2; y < armTop + TKVItem::ItemHeight - 2; ++y)
-        for (int x = title.left(); x < title.left() + 24; ++x) {
-            if (!inkOn(before.pixel(x, y), treeGround))
-                continue;
-            ++ink;
-            const QPoint at = QPoint(x, y) - origin;
-            matched += picture.rect().contains(at) && inkOn(picture.pixel(at), pictureGround);
-        }
-    EXPECT_GT(ink, 20) << "the tree shows no name";
-    EXPECT_GE(matched * 10, ink * 9) << matched << " of " << ink;
-    // On the screen, under the pointer, as the drag holds it.
-    ASSERT_EQ(onScreen.size(), picture.size());
-    int same = 0;
+    // As wide as the tree, a row high, held by the middle of its right edge whatever the drop.
+    const int width = tree->width();
+    ASSERT_EQ(picture.size(), QSize(width, TKVItem::ItemHeight));
+    for (const QPoint& at : hotSpots)
+        EXPECT_EQ(at, QPoint(width, TKVItem::ItemHeight / 2)) << at.x() << "," << at.y();
+    // Half opaque where it is drawn, clear elsewhere; its ground starts right of the tree's left.
+    int drawn = 0;
     for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            same += !inkOn(onScreen.pixel(x, y), picture.pixel(x, y));
-    EXPECT_GE(same * 10, picture.width() * picture.height() * 9) << "the screen does not show the picture";
+        for (int x = 0; x < picture.width(); ++x) {
+            const int alpha = qAlpha(picture.pixel(x, y));
+            drawn += alpha != 0;
+            ASSERT_TRUE(alpha == 0 || std::abs(alpha - 128) <= 2) << alpha << " at " << x << "," << y;
+        }
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(qAlpha(picture.pixel(0, TKVItem::ItemHeight / 2)), 0);
+    EXPECT_NE(qAlpha(picture.pixel(width - 1, TKVItem::ItemHeight / 2)), 0);
 
-    // Next to: a line below the row from the tree's left; under: the row framed as well.
+    // The icon and the name as the tree shows them, every column of them found in the picture on
+    // its ground.
+    const QRgb treeGround = before.pixel(before.width() - 6, armTop + 5);
+    const QRgb pictureGround = picture.pixel(width - 1, 1);
+    auto pictureInk = [&](QPoint at) {
+        return picture.rect().contains(at) && qAlpha(picture.pixel(at)) != 0 && inkOn(picture.pixel(at), pictureGround);
+    };
+    std::vector<QPoint> ink;
+    const int from = title.left() - TKVItem::IconWidth - TKVItem::IconToTextSpacingX;
+    for (int y = armTop + 1; y < armTop + TKVItem::ItemHeight - 1; ++y)
+        for (int x = from; x < width - 8; ++x)
+            if (inkOn(before.pixel(x, y), treeGround))
+                ink.emplace_back(x, y);
+    ASSERT_GT(ink.size(), 40u) << "the tree shows no icon and name";
+    EXPECT_LT(std::min_element(ink.begin(), ink.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); })->x(),
+              title.left())
+        << "the tree shows no icon";
+    QPoint best;
+    size_t bestMatched = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -width; dx <= width; ++dx) {
+            size_t matched = 0;
+            for (const QPoint& p : ink)
+                matched += pictureInk(p + QPoint(dx, dy - armTop));
+            if (matched > bestMatched) {
+                bestMatched = matched;
+                best = QPoint(dx, dy - armTop);
+            }
+        }
+    EXPECT_GE(bestMatched * 10, ink.size() * 9) << bestMatched << " of " << ink.size();
+    std::map<int, bool> columns;
+    for (const QPoint& p : ink)
+        columns[p.x()] = columns[p.x()] || pictureInk(p + best);
+    for (const auto& [x, found] : columns)
+        EXPECT_TRUE(found) << "column " << x - title.left() << " of the name is not in the picture";
+
+    // Next to: a line below the row from the tree's left; under: from its middle.
     ASSERT_FALSE(nextTo.isNull());
     ASSERT_FALSE(under.isNull());
     EXPECT_EQ(nextToCode, 4);
@@ -735,10 +764,12 @@ TEST(EditorAsMainTimeLine, ThePartDragShowsTheRowItCarriesUnderThePointerAndWher
     const int bottom = bodyTop + TKVItem::ItemHeight - 2;
     auto marked = [&](const QImage& shot, QPoint p) { return shot.pixel(p) != buffer.pixel(p); };
     EXPECT_TRUE(marked(nextTo, QPoint(4, bottom)));
+    EXPECT_TRUE(marked(nextTo, QPoint(width - 4, bottom)));
     EXPECT_FALSE(marked(nextTo, QPoint(4, bodyTop + 10)));
-    EXPECT_FALSE(marked(nextTo, QPoint(0, bodyTop + 10)));
-    EXPECT_TRUE(marked(under, QPoint(0, bodyTop + 10)));
-    EXPECT_TRUE(marked(under, QPoint(width / 3, bodyTop + 1)));
-    EXPECT_TRUE(marked(under, QPoint(width - 1, bodyTop + 6)));
-    EXPECT_FALSE(marked(under, QPoint(width / 3, bodyTop + 10)));
+    EXPECT_TRUE(marked(under, QPoint(width / 2 + 2, bottom)));
+    EXPECT_TRUE(marked(under, QPoint(width - 4, bottom)));
+    EXPECT_FALSE(marked(under, QPoint(width / 2 - 4, bottom)));
+    EXPECT_FALSE(marked(under, QPoint(4, bottom)));
+    EXPECT_FALSE(marked(under, QPoint(0, bodyTop + 10)));
+    EXPECT_FALSE(marked(under, QPoint(width / 3, bodyTop + 1)));
 }

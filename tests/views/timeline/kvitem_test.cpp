@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -353,6 +356,66 @@ TEST(TimelineRows, TreeRowBackgroundShadeAndSelection)
     EXPECT_NEAR(qBlue(chosen), 0x50 * 3 / 4 + 0x40, 2);
     EXPECT_EQ(paint(true, false, true).pixel(190, 30), qRgba(0x40, 0x40, 0x40, 0xFF))
         << "the first open line";
+}
+
+} // namespace
+
+namespace {
+
+// The drag form: the ground alone, whatever the row's shade and selection, starting right of the
+// row's left by the width of "000" and the title area's room beyond the name; the name stands at
+// its right end, and on it even where that room would push the ground past the name.
+TEST(TimelineRows, DragFormDrawsTheNameOnAGroundStartingPastTheTitlesRoom)
+{
+    KvGUI::readColorTable(QStringLiteral(":/xml/color_table"));
+    TKVItem::InitChartResource();
+    Scene scene;
+    KvPart* part = scene.add("body");
+    auto row = scene.row(part);
+    row->shadeOne = false;
+    row->selected = true;
+    QFont font;
+    font.setPixelSize(TKVItem::ItemTextSize);
+    const QFontMetrics metrics(font, &TKVItem::CommonBufferBitmap);
+    const int zeros = metrics.horizontalAdvance(QStringLiteral("000"));
+    const int name = metrics.horizontalAdvance(row->DisplayTitle());
+    const int icon = TKVItem::IconWidth + TKVItem::IconToTextSpacingX;
+    struct Case {
+        int width;
+        int titleWidth;
+        int ground;
+    };
+    const Case cases[] = {
+        {400, name + 12 * 4 + 15, zeros + 12 * 4 + 15},
+        // Too narrow for the title's room: the ground starts where the icon and name need it.
+        {120, 200, 120 - 4 - name - icon - 4},
+    };
+    const QRgb back = qRgba(0x50, 0x50, 0x50, 0xFF);
+    for (const Case& c : cases) {
+        QImage image(c.width, TKVItem::ItemHeight, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            FMXCanvas canvas(&image);
+            const QRect area(0, 0, c.width, TKVItem::ItemHeight);
+            row->DrawTreeItem(&canvas, area, area, QRect(40, 1, c.titleWidth, 18), area, area, true);
+        }
+        ASSERT_GT(c.ground, 0) << c.width;
+        EXPECT_EQ(qAlpha(image.pixel(c.ground - 1, 0)), 0) << c.width;
+        EXPECT_EQ(image.pixel(c.ground, 0), back) << c.width;
+        EXPECT_EQ(image.pixel(c.width - 1, TKVItem::ItemHeight - 1), back) << c.width;
+        // The name's letters, all of them on the ground at its right end.
+        int left = c.width;
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = std::max(0, c.width - 4 - name - 2); x < c.width; ++x)
+                if (qRed(image.pixel(x, y)) > 0xC0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        EXPECT_LE(left, c.width - 4 - name + 2) << c.width;
+        EXPECT_GE(right, c.width - 4 - 3) << c.width;
+        EXPECT_LT(right, c.width) << c.width;
+    }
 }
 
 } // namespace
