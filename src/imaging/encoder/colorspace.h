@@ -280,9 +280,8 @@ struct ColorSpaceState {
 class CColorSpace : private ColorSpaceState {
 public:
     using ColorSpaceState::kMaxLeaves;
-    // The state as the encoder's helpers outside the class read it (colorspacework.h).
-    friend ColorSpaceState& StateOf(CColorSpace& cs);
-    friend const ColorSpaceState& StateOf(const CColorSpace& cs);
+    // The way to the state for the encoder's helpers outside the class (colorspacework.h).
+    struct Work;
 
     CColorSpace();
     ~CColorSpace();

@@ -6,7 +6,12 @@
 
 namespace dnisimplereduce {
 
-inline ColorSpaceState& StateOf(CColorSpace& cs) { return cs; }
-inline const ColorSpaceState& StateOf(const CColorSpace& cs) { return cs; }
+struct CColorSpace::Work {
+    static ColorSpaceState& State(CColorSpace& cs) { return cs; }
+    static const ColorSpaceState& State(const CColorSpace& cs) { return cs; }
+};
+
+inline ColorSpaceState& StateOf(CColorSpace& cs) { return CColorSpace::Work::State(cs); }
+inline const ColorSpaceState& StateOf(const CColorSpace& cs) { return CColorSpace::Work::State(cs); }
 
 } // namespace dnisimplereduce
