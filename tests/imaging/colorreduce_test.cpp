@@ -238,6 +238,18 @@ TEST(ColorReduceInterface, SettingsAndVersion)
     CCR_SetFullRangeNormalize(space, 0);
     EXPECT_EQ(CCR_NormalizeColor(space, 0x00F8F8F8, 0x00F8F8F8), 0x00F8F8F8u);
     EXPECT_EQ(CCR_MaskColor(nullptr, 0x00FFFFFF, 0x00F0F0F0), 0x00F0F0F0u);
+    // The switches keep 1 for any non-zero flag.
+    for (const unsigned flag : {4u, 0u}) {
+        CCR_SetAreaEffect(space, flag);
+        CCR_SetLowPassFilter(space, flag);
+        CCR_SetCellRemapEnable(space, flag);
+        CCR_SetFullRangeNormalize(space, flag);
+        const int32_t want = flag ? 1 : 0;
+        EXPECT_EQ(StateOf(cs).m_areaEffect, want);
+        EXPECT_EQ(StateOf(cs).m_lowPass, want);
+        EXPECT_EQ(StateOf(cs).m_cellRemap, want);
+        EXPECT_EQ(StateOf(cs).m_fullRange, want);
+    }
     CCR_SetHistgramIgnoreColor(space, 1, 0x00030201);
     EXPECT_EQ(StateOf(cs).m_ignoreColor.rgbtRed, 1);
     EXPECT_EQ(StateOf(cs).m_ignoreColor.rgbtBlue, 3);
