@@ -1,6 +1,6 @@
 // Palette generation, installing and merging palettes, and the output orders.
 #include "encodertest.h"
-#include "imaging/encoder/colorspace.h"
+#include "imaging/encoder/colorspacework.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +42,7 @@ Rgb roundTrip(Rgb c)
 }
 
 Rgb entryRgb(const DNISR_PALETTEENTRY& e) { return {e.peRed, e.peGreen, e.peBlue}; }
+Rgb tripleRgb(const DNISR_RGBTRIPLE& t) { return {t.rgbtRed, t.rgbtGreen, t.rgbtBlue}; }
 
 // A 64 x 64 picture of 4096 different colours.
 enctest::Block manyColours()
@@ -57,29 +58,32 @@ TEST(PaletteGeneration, OneAndTwoColours)
     auto one = rowOf({{30, 60, 90}, {30, 60, 90}, {30, 60, 90}});
     auto cs = spaceOf(one.get());
     EXPECT_EQ(cs->DivideColorSpace(256), 0); // no leaf can be split before the goal
-    ASSERT_NE(cs->m_root, nullptr);
-    EXPECT_EQ(cs->m_root->NumColor(), 1);
+    ASSERT_NE(StateOf(*cs).m_root, nullptr);
+    EXPECT_EQ(StateOf(*cs).m_root->NumColor(), 1);
     cs->MakePalette();
-    EXPECT_EQ(cs->m_paltCount, 1);
+    EXPECT_EQ(StateOf(*cs).m_paltCount, 1);
 
     auto two = rowOf({{255, 0, 0}, {0, 0, 255}, {255, 0, 0}});
     cs = spaceOf(two.get());
     EXPECT_EQ(cs->DivideColorSpace(256), 0);
-    EXPECT_EQ(cs->m_root->NumColor(), 2);
+    EXPECT_EQ(StateOf(*cs).m_root->NumColor(), 2);
     cs->MakePalette();
-    ASSERT_EQ(cs->m_paltCount, 2);
+    ASSERT_EQ(StateOf(*cs).m_paltCount, 2);
+    const ColorSpaceState& st = StateOf(*cs);
     std::set<std::tuple<int, int, int>> colours, expected;
-    for (int i = 0; i < 2; ++i)
-        colours.insert({cs->m_paltRgb[i].rgbtRed, cs->m_paltRgb[i].rgbtGreen, cs->m_paltRgb[i].rgbtBlue});
+    for (int i = 0; i < 2; ++i) {
+        const Rgb c = tripleRgb(st.m_paltRgb[i]);
+        colours.insert({c.r, c.g, c.b});
+    }
     for (Rgb c : {roundTrip({255, 0, 0}), roundTrip({0, 0, 255})})
         expected.insert({c.r, c.g, c.b});
     EXPECT_EQ(colours, expected);
     for (int i = 2; i < 256; ++i) {
-        ASSERT_EQ(cs->m_paltYuv[i].Y, 0);
-        ASSERT_EQ(cs->m_paltRgb[i].rgbtRed | cs->m_paltRgb[i].rgbtGreen | cs->m_paltRgb[i].rgbtBlue, 0);
+        ASSERT_EQ(st.m_paltYuv[i].Y, 0);
+        ASSERT_EQ(tripleRgb(st.m_paltRgb[i]), (Rgb{0, 0, 0}));
     }
     // Output indexes are a permutation of 0..255.
-    std::set<int> map(cs->m_map, cs->m_map + 256);
+    std::set<int> map(st.m_map, st.m_map + 256);
     EXPECT_EQ(map.size(), 256u);
 }
 
@@ -89,20 +93,20 @@ TEST(PaletteGeneration, LeafGoalFollowsTheOptimiseLevel)
     auto level4 = spaceOf(img.get(), 4);
     EXPECT_EQ(level4->DivideColorSpace(256), 256);
     level4->MakePalette();
-    EXPECT_EQ(level4->m_paltCount, 256);
+    EXPECT_EQ(StateOf(*level4).m_paltCount, 256);
 
     auto level11 = spaceOf(img.get(), 11);
     EXPECT_EQ(level11->DivideColorSpace(256), 1024);
     level11->MakePalette();
-    EXPECT_EQ(level11->m_paltCount, 256);
+    EXPECT_EQ(StateOf(*level11).m_paltCount, 256);
     // The palette is sorted by Y and the start table points past each Y.
     for (int i = 1; i < 256; ++i)
-        ASSERT_LE(level11->m_paltYuv[i - 1].Y, level11->m_paltYuv[i].Y);
+        ASSERT_LE(StateOf(*level11).m_paltYuv[i - 1].Y, StateOf(*level11).m_paltYuv[i].Y);
     for (int y = 0; y < 512; ++y) {
-        const int s = level11->m_yStart[y];
+        const int s = StateOf(*level11).m_yStart[y];
         ASSERT_TRUE(s >= 0 && s < 256);
-        ASSERT_TRUE(level11->m_paltYuv[s].Y > y || s == 255);
-        ASSERT_TRUE(s == 0 || level11->m_paltYuv[s - 1].Y <= y);
+        ASSERT_TRUE(StateOf(*level11).m_paltYuv[s].Y > y || s == 255);
+        ASSERT_TRUE(s == 0 || StateOf(*level11).m_paltYuv[s - 1].Y <= y);
     }
 }
 
@@ -112,8 +116,8 @@ TEST(PaletteGeneration, HalvesOfOneNormalisedColourAreNotSplit)
     auto cs = spaceOf(img.get());
     cs->SetAccuracy(3); // only the top bit of each channel counts
     EXPECT_EQ(cs->DivideColorSpace(16), 0);
-    EXPECT_EQ(cs->m_root->NumColor(), 1);
-    EXPECT_TRUE(cs->m_root->IsLeaf());
+    EXPECT_EQ(StateOf(*cs).m_root->NumColor(), 1);
+    EXPECT_TRUE(StateOf(*cs).m_root->IsLeaf());
 }
 
 TEST(PaletteGeneration, WardMergesTheNearestPair)
@@ -121,14 +125,14 @@ TEST(PaletteGeneration, WardMergesTheNearestPair)
     auto img = rowOf({{200, 50, 50}, {206, 50, 50}, {20, 20, 220}, {200, 50, 50}});
     for (int remap : {0, 1}) {
         auto cs = spaceOf(img.get());
-        cs->m_cellRemap = remap;
+        cs->SetCellRemapEnable(remap != 0);
         cs->DivideColorSpace(2);
-        EXPECT_EQ(cs->m_root->NumColor(), 3);
+        EXPECT_EQ(StateOf(*cs).m_root->NumColor(), 3);
         cs->MakePalette();
-        ASSERT_EQ(cs->m_paltCount, 2) << "remap " << remap;
+        ASSERT_EQ(StateOf(*cs).m_paltCount, 2) << "remap " << remap;
         // Sorted by Y: the blue first, then the merged reds.
-        const Rgb blue{cs->m_paltRgb[0].rgbtRed, cs->m_paltRgb[0].rgbtGreen, cs->m_paltRgb[0].rgbtBlue};
-        const Rgb red{cs->m_paltRgb[1].rgbtRed, cs->m_paltRgb[1].rgbtGreen, cs->m_paltRgb[1].rgbtBlue};
+        const Rgb blue = tripleRgb(StateOf(*cs).m_paltRgb[0]);
+        const Rgb red = tripleRgb(StateOf(*cs).m_paltRgb[1]);
         EXPECT_EQ(blue, roundTrip({20, 20, 220}));
         EXPECT_NEAR(red.r, 201, 4);
         EXPECT_NEAR(red.g, 50, 4);
@@ -142,7 +146,7 @@ TEST(PaletteGeneration, PrincipalAxisOfALine)
     cs.InitHistgram();
     for (int k = 0; k < 20; ++k)
         cs.AddHistgramEntry(100 + k, 2 * k, 7, 1 + k % 3); // scaled: (20Y, 10U, 10V)
-    cs.m_samples = cs.m_hist->Serialize();
+    StateOf(cs).m_samples = StateOf(cs).m_hist->Serialize();
     double axis[3];
     const double ratio = cs.CalcAxis(0, 20, axis);
     EXPECT_NEAR(std::fabs(axis[0]), std::sqrt(0.5), 1e-9);
@@ -154,7 +158,7 @@ TEST(PaletteGeneration, PrincipalAxisOfALine)
     flat.InitHistgram();
     for (int k = 0; k < 5; ++k)
         flat.AddHistgramEntry(200, -40 + 20 * k, 0, 1);
-    flat.m_samples = flat.m_hist->Serialize();
+    StateOf(flat).m_samples = StateOf(flat).m_hist->Serialize();
     EXPECT_EQ(flat.CalcAxis(0, 5, axis), 1e100);
     EXPECT_EQ(std::fabs(axis[1]), 1.0);
 }
@@ -165,15 +169,15 @@ TEST(PaletteGeneration, SplitPartitionsAtTheThreshold)
     cs.InitHistgram();
     for (int k = 0; k < 6; ++k)
         cs.AddHistgramEntry(k, 0, 0, 1);
-    cs.m_samples = cs.m_hist->Serialize();
+    StateOf(cs).m_samples = StateOf(cs).m_hist->Serialize();
     const double proj[6] = {5, 1, 4, 0, 3, 2};
     for (int k = 0; k < 6; ++k)
-        cs.m_samples[k]->projection = proj[k];
+        StateOf(cs).m_samples[k]->projection = proj[k];
     CColorRgn rgn(0, 6);
     cs.SplitSample(&rgn, 2.5);
     EXPECT_EQ(rgn.split, 3);
     for (int k = 0; k < 6; ++k)
-        EXPECT_EQ(cs.m_samples[k]->projection < 2.5, k < 3);
+        EXPECT_EQ(StateOf(cs).m_samples[k]->projection < 2.5, k < 3);
     cs.SplitSample(&rgn, 100); // everything below: the last sample splits off
     EXPECT_EQ(rgn.split, 5);
     CColorRgn two(0, 2), one(4, 5);
@@ -207,17 +211,17 @@ TEST(PaletteGeneration, SortAlongTheAxisKeepsTheOrderOfASortOfTheRecords)
     };
     for (const Case& c : cases) {
         CColorSpace cs;
-        cs.m_records.resize(size_t(c.count));
+        StateOf(cs).m_records.resize(size_t(c.count));
         for (int k = 0; k < c.count; ++k)
-            cs.m_records[size_t(k)] = {double(k), 1, c.projection(k), 0, 0, uint32_t(k)};
-        std::vector<SampleRec> expected(cs.m_records.begin() + 5, cs.m_records.end());
+            StateOf(cs).m_records[size_t(k)] = {double(k), 1, c.projection(k), 0, 0, uint32_t(k)};
+        std::vector<SampleRec> expected(StateOf(cs).m_records.begin() + 5, StateOf(cs).m_records.end());
         std::sort(expected.begin(), expected.end(),
                   [](const SampleRec& a, const SampleRec& b) { return a.projection < b.projection; });
         cs.SortSamplesAlongAxis(5, c.count);
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(cs.m_records[size_t(k)].at, uint32_t(k)) << c.what;
+            EXPECT_EQ(StateOf(cs).m_records[size_t(k)].at, uint32_t(k)) << c.what;
         for (size_t k = 0; k < expected.size(); ++k)
-            ASSERT_EQ(cs.m_records[k + 5].at, expected[k].at) << c.what << " at " << k;
+            ASSERT_EQ(StateOf(cs).m_records[k + 5].at, expected[k].at) << c.what << " at " << k;
     }
 }
 
@@ -255,14 +259,14 @@ TEST(PaletteGeneration, ARegionCutThroughRecordsIsCutAsThroughEntries)
         for (CColorSpace* cs : {&entries, &records}) {
             cs->InitHistgram();
             c.fill(*cs);
-            cs->m_samples = cs->m_hist->Serialize();
-            cs->m_exactSortLimit = cs->m_binCount = c.limit;
+            StateOf(*cs).m_samples = StateOf(*cs).m_hist->Serialize();
+            StateOf(*cs).m_exactSortLimit = StateOf(*cs).m_binCount = c.limit;
         }
-        const int32_t n = records.m_hist->Count();
-        records.m_recordEntries.assign(records.m_samples, records.m_samples + n);
+        const int32_t n = StateOf(records).m_hist->Count();
+        StateOf(records).m_recordEntries.assign(StateOf(records).m_samples, StateOf(records).m_samples + n);
         for (int32_t i = 0; i < n; ++i) {
-            const HistEntry* e = records.m_samples[i];
-            records.m_records.push_back(
+            const HistEntry* e = StateOf(records).m_samples[i];
+            StateOf(records).m_records.push_back(
                 {records.ScaledY(e->Y), e->weight, e->projection, int16_t(e->U), int16_t(e->V), uint32_t(i)});
         }
         CColorRgn a(0, n), b(0, n);
@@ -274,8 +278,8 @@ TEST(PaletteGeneration, ARegionCutThroughRecordsIsCutAsThroughEntries)
         EXPECT_EQ(b.error, a.error) << c.what;
         EXPECT_EQ(std::make_tuple(b.meanY, b.meanU, b.meanV), std::make_tuple(a.meanY, a.meanU, a.meanV)) << c.what;
         for (int32_t i = 0; i < n; ++i) {
-            const HistEntry* x = entries.m_samples[i];
-            const HistEntry* y = records.m_recordEntries[records.m_records[size_t(i)].at];
+            const HistEntry* x = StateOf(entries).m_samples[i];
+            const HistEntry* y = StateOf(records).m_recordEntries[StateOf(records).m_records[size_t(i)].at];
             ASSERT_EQ(std::make_tuple(y->Y, y->U, y->V), std::make_tuple(x->Y, x->U, x->V)) << c.what << " at " << i;
         }
     }
@@ -302,18 +306,18 @@ TEST(PaletteInstall, ReservedEntriesGoLastAndKeepTheirIndex)
     auto pal = makePal({{255, 255, 255, 0}, {0, 0, 0, 1}, {255, 0, 0, 4}, {128, 128, 128, 0}});
     CColorSpace cs;
     cs.SetPalette(pal.get());
-    EXPECT_EQ(cs.m_requested, 4);
-    ASSERT_EQ(cs.m_paltCount, 3);
-    EXPECT_EQ(cs.m_fixed[3], 1);
-    EXPECT_EQ(cs.m_map[3], 1);
+    EXPECT_EQ(StateOf(cs).m_requested, 4);
+    ASSERT_EQ(StateOf(cs).m_paltCount, 3);
+    EXPECT_EQ(StateOf(cs).m_fixed[3], 1);
+    EXPECT_EQ(StateOf(cs).m_map[3], 1);
     // Sorted by Y: red (152), grey (256), white (510); each keeps its output index.
-    EXPECT_EQ(cs.m_map[0], 2);
-    EXPECT_EQ(cs.m_fixed[0], 4);
-    EXPECT_EQ(cs.m_map[1], 3);
-    EXPECT_EQ(cs.m_map[2], 0);
-    EXPECT_EQ(cs.m_yStart[0], 0);
-    EXPECT_EQ(cs.m_yStart[152], 1);
-    EXPECT_EQ(cs.m_yStart[511], 2);
+    EXPECT_EQ(StateOf(cs).m_map[0], 2);
+    EXPECT_EQ(StateOf(cs).m_fixed[0], 4);
+    EXPECT_EQ(StateOf(cs).m_map[1], 3);
+    EXPECT_EQ(StateOf(cs).m_map[2], 0);
+    EXPECT_EQ(StateOf(cs).m_yStart[0], 0);
+    EXPECT_EQ(StateOf(cs).m_yStart[152], 1);
+    EXPECT_EQ(StateOf(cs).m_yStart[511], 2);
     // A black pixel never takes the reserved black.
     auto img = rowOf({{0, 0, 0}, {250, 250, 250}});
     CDIB d(img.get());
@@ -332,8 +336,8 @@ TEST(PaletteInstall, ReservedEntriesGoLastAndKeepTheirIndex)
     CColorSpace empty;
     auto none = makePal({{0, 0, 0, 1}});
     empty.SetPalette(none.get());
-    EXPECT_EQ(empty.m_paltCount, 0);
-    EXPECT_EQ(empty.m_yStart[100], -1);
+    EXPECT_EQ(StateOf(empty).m_paltCount, 0);
+    EXPECT_EQ(StateOf(empty).m_yStart[100], -1);
     EXPECT_EQ(empty.ConvertDibFlat(&d), nullptr);
 }
 
@@ -382,7 +386,7 @@ TEST(PaletteMerge, AnchorsStandForTheirNearestClusterWhenSlotsRunShort)
     auto cs = spaceOf(img.get());
     cs->DivideColorSpace(3);
     cs->MergePalette(pal.get());
-    EXPECT_EQ(cs->m_extraCount, 2);
+    EXPECT_EQ(StateOf(*cs).m_extraCount, 2);
     Pal out(cs->ConvertToPalette());
     ASSERT_TRUE(out);
     EXPECT_EQ(entryRgb(out->palPalEntry[0]), (Rgb{250, 0, 0}));
@@ -395,18 +399,20 @@ TEST(PaletteEdit, NormaliseMaskAndSortLeaveFixedEntries)
     auto pal = makePal({{0x12, 0x34, 0x56, 0}, {0xAB, 0xCD, 0xEF, 4}, {0x99, 0x88, 0x77, 0}});
     CColorSpace cs;
     cs.SetPalette(pal.get());
-    const auto before = std::vector<uint8_t>(reinterpret_cast<uint8_t*>(cs.m_paltRgb),
-                                             reinterpret_cast<uint8_t*>(cs.m_paltRgb) + 9);
+    const auto colours = [&] {
+        Pal p(cs.ConvertToPalette());
+        return std::vector<Rgb>{entryRgb(p->palPalEntry[0]), entryRgb(p->palPalEntry[1]), entryRgb(p->palPalEntry[2])};
+    };
+    const auto before = colours();
     EXPECT_EQ(cs.NormalizePalette(0x00FFFFFF), 3);
-    EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<uint8_t*>(cs.m_paltRgb), reinterpret_cast<uint8_t*>(cs.m_paltRgb) + 9),
-              before);
+    EXPECT_EQ(colours(), before);
     EXPECT_EQ(cs.MaskPalette(0x00F0F0F0), 3);
     Pal out(cs.ConvertToPalette());
     EXPECT_EQ(entryRgb(out->palPalEntry[0]), (Rgb{0x10, 0x30, 0x50}));
     EXPECT_EQ(entryRgb(out->palPalEntry[1]), (Rgb{0xAB, 0xCD, 0xEF}));
     EXPECT_EQ(entryRgb(out->palPalEntry[2]), (Rgb{0x90, 0x80, 0x70}));
     cs.SetAccuracy(12);
-    EXPECT_EQ(cs.NormalizePalette(cs.m_accuracyMask), 3);
+    EXPECT_EQ(cs.NormalizePalette(StateOf(cs).m_accuracyMask), 3);
     out.reset(cs.ConvertToPalette());
     EXPECT_EQ(entryRgb(out->palPalEntry[2]), (Rgb{0x99, 0x88, 0x77}));
 
@@ -422,10 +428,10 @@ TEST(PaletteEdit, NormaliseMaskAndSortLeaveFixedEntries)
     auto allFixed = makePal({{9, 0, 0, 4}, {1, 0, 0, 4}, {5, 0, 0, 4}});
     CColorSpace f;
     f.SetPalette(allFixed.get());
-    const std::vector<uint16_t> map(f.m_map, f.m_map + 3);
+    const std::vector<uint16_t> map(StateOf(f).m_map, StateOf(f).m_map + 3);
     f.SortPalt(0, 2, CCR_CompareColorByRgb);
     f.NeuroSortPalt(0, 2, nullptr);
-    EXPECT_EQ(std::vector<uint16_t>(f.m_map, f.m_map + 3), map);
+    EXPECT_EQ(std::vector<uint16_t>(StateOf(f).m_map, StateOf(f).m_map + 3), map);
 }
 
 TEST(PaletteEdit, ComparisonKeys)
@@ -498,10 +504,12 @@ TEST(PaletteEdit, ChainOrdersPutNeighboursSideBySide)
     // A cancelled space orders nothing.
     CColorSpace cancelled;
     cancelled.SetPalette(pal.get());
-    cancelled.m_cancelled = 1;
-    const std::vector<uint16_t> map(cancelled.m_map, cancelled.m_map + 9);
+    cancelled.SetReportFunc([](int, int) { return 1; });
+    cancelled.Report(0, 0);
+    ASSERT_TRUE(cancelled.Cancelled());
+    const std::vector<uint16_t> map(StateOf(cancelled).m_map, StateOf(cancelled).m_map + 9);
     cancelled.NeuroSortPalt(0, 8, nullptr);
-    EXPECT_EQ(std::vector<uint16_t>(cancelled.m_map, cancelled.m_map + 9), map);
+    EXPECT_EQ(std::vector<uint16_t>(StateOf(cancelled).m_map, StateOf(cancelled).m_map + 9), map);
 }
 
 namespace {
@@ -511,9 +519,11 @@ using Leaves = std::vector<std::tuple<int, int, int, int, int, double>>;
 Leaves leavesOf(CColorSpace& cs)
 {
     Leaves leaves;
-    cs.ListLeaves();
-    for (int32_t i = 0; i < cs.m_leafCount; ++i) {
-        const CColorRgn* l = cs.m_leaves[i];
+    std::vector<CColorRgn*> list(CColorSpace::kMaxLeaves);
+    CColorRgn* root = StateOf(cs).m_root;
+    const ptrdiff_t count = root ? root->MakeListingArray(list.data()) - list.data() : 0;
+    for (ptrdiff_t i = 0; i < count; ++i) {
+        const CColorRgn* l = list[size_t(i)];
         leaves.emplace_back(l->first, l->end, l->meanY, l->meanU, l->meanV, l->error);
     }
     return leaves;
@@ -523,12 +533,12 @@ Leaves leavesOf(CColorSpace& cs)
 // counts the leaves again, up to goal leaves. The leaves it ends on.
 Leaves walkedDivision(CColorSpace& cs, int32_t goal, int32_t limit)
 {
-    cs.m_exactSortLimit = cs.m_binCount = limit;
-    cs.m_samples = cs.m_hist->Serialize(); // the samples through their entries
-    cs.m_root = new CColorRgn(0, cs.m_hist->Count());
-    cs.SetScatRgnByPrimalAxis(cs.m_root);
-    while (cs.m_root->NumColor() < goal) {
-        CColorRgn* rgn = cs.m_root->GetMostErrorRgn();
+    StateOf(cs).m_exactSortLimit = StateOf(cs).m_binCount = limit;
+    StateOf(cs).m_samples = StateOf(cs).m_hist->Serialize(); // the samples through their entries
+    StateOf(cs).m_root = new CColorRgn(0, StateOf(cs).m_hist->Count());
+    cs.SetScatRgnByPrimalAxis(StateOf(cs).m_root);
+    while (StateOf(cs).m_root->NumColor() < goal) {
+        CColorRgn* rgn = StateOf(cs).m_root->GetMostErrorRgn();
         if (!rgn)
             break;
         if (!rgn->Divide(rgn->split))
@@ -542,10 +552,11 @@ Leaves walkedDivision(CColorSpace& cs, int32_t goal, int32_t limit)
         }
         if (rgn->left && rgn->right) {
             const uint32_t l = cs.NormalizeColor(
-                CColorSpace::YuvToColorRef({rgn->left->meanY, rgn->left->meanU, rgn->left->meanV}), cs.m_accuracyMask);
+                CColorSpace::YuvToColorRef({rgn->left->meanY, rgn->left->meanU, rgn->left->meanV}),
+                StateOf(cs).m_accuracyMask);
             const uint32_t r = cs.NormalizeColor(
                 CColorSpace::YuvToColorRef({rgn->right->meanY, rgn->right->meanU, rgn->right->meanV}),
-                cs.m_accuracyMask);
+                StateOf(cs).m_accuracyMask);
             if (l == r) {
                 delete rgn->left;
                 delete rgn->right;
@@ -604,14 +615,14 @@ TEST(PaletteGeneration, KeptWorstLeafSplitsAsTheTreeWalkDid)
             for (int32_t n : {3, 5, 16, 256}) {
                 auto kept = spaceWith(fill, level);
                 const int32_t leaves = kept->DivideColorSpace(n);
-                ASSERT_NE(kept->m_root, nullptr) << name;
+                ASSERT_NE(StateOf(*kept).m_root, nullptr) << name;
                 if (leaves > 0) {
-                    EXPECT_EQ(leaves, kept->m_root->NumColor()) << name << " level " << level << " n " << n;
+                    EXPECT_EQ(leaves, StateOf(*kept).m_root->NumColor()) << name << " level " << level << " n " << n;
                 }
                 const Leaves got = leavesOf(*kept);
                 auto walked = spaceWith(fill, level);
                 const int32_t goal = leaves > 0 ? leaves : CColorSpace::kMaxLeaves + 1;
-                EXPECT_EQ(got, walkedDivision(*walked, goal, kept->m_exactSortLimit))
+                EXPECT_EQ(got, walkedDivision(*walked, goal, StateOf(*kept).m_exactSortLimit))
                     << name << " level " << level << " n " << n;
             }
 }

@@ -1,7 +1,7 @@
 // Pixel conversion onto a palette: nearest search, flat conversion, the diffusions and the
 // block distribution.
 #include "encodertest.h"
-#include "imaging/encoder/colorspace.h"
+#include "imaging/encoder/colorspacework.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,8 @@ TEST(ColorRemap, OnePaletteEntryTakesEveryPixel)
     auto pal = makePal({{0, 0, 0}, {9, 9, 9}, {200, 100, 50}}, {1, 1, 0});
     CColorSpace cs;
     cs.SetPalette(pal.get());
-    ASSERT_EQ(cs.m_paltCount, 1);
-    ASSERT_EQ(cs.m_map[0], 2);
+    ASSERT_EQ(StateOf(cs).m_paltCount, 1);
+    ASSERT_EQ(StateOf(cs).m_map[0], 2);
     std::mt19937 rng(5);
     auto img = enctest::dib24(9, 5, [&](int, int) { return Rgb{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())}; });
     for (Conversion c : kAll) {
@@ -99,14 +99,14 @@ TEST(ColorRemap, NearestSearchFindsTheClosestEntry)
         const int y = int(rng() % 512), u = int(rng() % 640) - 320, v = int(rng() % 540) - 270;
         const int got = cs.NearestPaltIndex(y, u, v);
         uint32_t best = UINT32_MAX;
-        for (int k = 0; k < cs.m_paltCount; ++k)
+        for (int k = 0; k < StateOf(cs).m_paltCount; ++k)
             best = std::min(best, cs.PaltDistance(y, u, v, k));
         ASSERT_EQ(cs.PaltDistance(y, u, v, got), best) << y << "," << u << "," << v;
         ASSERT_EQ(cs.NearestPaltIndex(y, u, v), got); // from the cache
     }
     // The four nearest, nearest in the top byte; missing places are 0xFF.
     const uint32_t four = cs.GetNearPaltIndexes({300, 10, -20});
-    for (auto& s : cs.m_cache)
+    for (auto& s : StateOf(cs).m_cache)
         s = {-1, 0, 0};
     EXPECT_EQ(int(four >> 24), cs.NearestPaltIndex(300, 10, -20));
     auto small = makePal({{10, 10, 10}, {250, 250, 250}});
@@ -170,9 +170,9 @@ TEST(ColorRemap, FlatConversionPicksWhatTheNearestSearchPicks)
                 const Rgb& p = px[size_t(y * w + x)];
                 const DNISR_RGBTRIPLE t{p.b, p.g, p.r};
                 const YUV q = CColorSpace::RgbToYuv(&t);
-                for (auto& s : cs.m_cache)
+                for (auto& s : StateOf(cs).m_cache)
                     s = {-1, 0, 0};
-                const int want = cs.m_map[cs.NearestPaltIndex(q.Y, q.U, q.V)] & 0xFF;
+                const int want = StateOf(cs).m_map[cs.NearestPaltIndex(q.Y, q.U, q.V)] & 0xFF;
                 ASSERT_EQ(enctest::index8(out.get(), x, y), want) << "case " << caseNo << " at " << x << "," << y;
             }
         ++caseNo;
@@ -256,7 +256,7 @@ TEST(ColorRemap, LowPassFilterSmoothsTheFlatConversion)
     EXPECT_EQ(grey(enctest::colour8(sharp.get(), 1, 1)), 0);
     const auto* h = static_cast<const BITMAPINFOHEADER*>(sharp.get());
     EXPECT_EQ(h->biClrUsed, 0u); // 256 entries
-    cs.m_lowPass = 1;
+    cs.SetLowPassFilter(true);
     auto soft = convert(cs, img.get(), Flat);
     // Y = (24 x 0 + 6 x 510 + 2 x 510) / 32 = 127: the grey of Y 126 or 128.
     const int g = grey(enctest::colour8(soft.get(), 1, 1));

@@ -1,6 +1,6 @@
 // The reducer's colour space, accuracy masks, error tables, histogram and region tree.
 #include "encodertest.h"
-#include "imaging/encoder/colorspace.h"
+#include "imaging/encoder/colorspacework.h"
 
 #include <gtest/gtest.h>
 
@@ -81,18 +81,18 @@ TEST(ColorSpaceConversion, EveryColourStaysInRangeAndNearItself)
 TEST(ColorSpaceAccuracy, MasksAndNormalisation)
 {
     CColorSpace cs;
-    EXPECT_EQ(cs.m_accuracyMask, 0x00FFFFFFu);
+    EXPECT_EQ(StateOf(cs).m_accuracyMask, 0x00FFFFFFu);
     cs.SetAccuracy(15);
-    EXPECT_EQ(cs.m_accuracyMask, 0x00F8F8F8u);
+    EXPECT_EQ(StateOf(cs).m_accuracyMask, 0x00F8F8F8u);
     EXPECT_EQ(cs.NormalizeColor(0x00F8F8F8, 0x00F8F8F8), 0x00FFFFFFu);
     EXPECT_EQ(cs.NormalizeColor(0x00FFFFFF, 0x00F8F8F8), 0x00FFFFFFu);
     EXPECT_EQ(cs.NormalizeColor(0x00100804, 0x00F8F8F8), 0x00100800u);
-    cs.m_fullRange = 0;
+    cs.SetFullRangeNormalize(false);
     EXPECT_EQ(cs.NormalizeColor(0x00F8F8F8, 0x00F8F8F8), 0x00F8F8F8u);
-    cs.m_fullRange = 1;
+    cs.SetFullRangeNormalize(true);
     for (unsigned short bits : {24, 25, 200}) {
         cs.SetAccuracy(bits);
-        EXPECT_EQ(cs.m_accuracyMask, 0x00FFFFFFu);
+        EXPECT_EQ(StateOf(cs).m_accuracyMask, 0x00FFFFFFu);
     }
     EXPECT_EQ(cs.NormalizeColor(0x00123456, 0x00FFFFFF), 0x00123456u);
     EXPECT_EQ(CColorSpace::MaskColor(0xFF123456, 0x00F0F0F0), 0x00103050u);
@@ -113,7 +113,7 @@ TEST(ColorSpaceAccuracy, MasksAndNormalisation)
     for (const Level& l : levels) {
         cs.SetAccuracy(l.bits);
         for (int i = 0; i < l.n; ++i)
-            EXPECT_EQ(cs.NormalizeColor(l.masked[i] * 0x010101u, cs.m_accuracyMask), l.expect[i] * 0x010101u)
+            EXPECT_EQ(cs.NormalizeColor(l.masked[i] * 0x010101u, StateOf(cs).m_accuracyMask), l.expect[i] * 0x010101u)
                 << "bits " << l.bits << " value " << l.masked[i];
     }
 }
@@ -121,19 +121,19 @@ TEST(ColorSpaceAccuracy, MasksAndNormalisation)
 TEST(ColorSpaceTables, GammaAndErrorCompression)
 {
     CColorSpace cs;
-    EXPECT_DOUBLE_EQ(cs.m_gamma[0], 0.0);
-    EXPECT_DOUBLE_EQ(cs.m_gamma[511], 511.0);
-    EXPECT_NEAR(cs.m_gamma[256], 511 * std::pow(256 / 511.0, 1.3), 1e-9);
-    EXPECT_EQ(cs.m_errY[2048], 486);
-    EXPECT_EQ(cs.m_errU[2048], 363);
-    EXPECT_EQ(cs.m_errV[2048], 329);
+    EXPECT_DOUBLE_EQ(StateOf(cs).m_gamma[0], 0.0);
+    EXPECT_DOUBLE_EQ(StateOf(cs).m_gamma[511], 511.0);
+    EXPECT_NEAR(StateOf(cs).m_gamma[256], 511 * std::pow(256 / 511.0, 1.3), 1e-9);
+    EXPECT_EQ(StateOf(cs).m_errY[2048], 486);
+    EXPECT_EQ(StateOf(cs).m_errU[2048], 363);
+    EXPECT_EQ(StateOf(cs).m_errV[2048], 329);
     for (int e = -7; e <= 7; ++e)
-        EXPECT_EQ(cs.m_errY[1024 + e], e);
+        EXPECT_EQ(StateOf(cs).m_errY[1024 + e], e);
     for (int e = 0; e <= 1024; ++e)
-        ASSERT_EQ(cs.m_errV[1024 - e], -cs.m_errV[1024 + e]);
-    EXPECT_EQ(cs.m_errY[1024 + 8], 8);
+        ASSERT_EQ(StateOf(cs).m_errV[1024 - e], -StateOf(cs).m_errV[1024 + e]);
+    EXPECT_EQ(StateOf(cs).m_errY[1024 + 8], 8);
     cs.SetGammaTable(1.0);
-    EXPECT_DOUBLE_EQ(cs.m_gamma[100], 100.0);
+    EXPECT_DOUBLE_EQ(StateOf(cs).m_gamma[100], 100.0);
     // Distances weigh the axes by the squared scales.
     const YUV a{100, 5, 0}, b{100, 0, 3};
     EXPECT_EQ(cs.YUVdistsqr(a, b), 100u * 25 + 100u * 9);
@@ -148,9 +148,9 @@ TEST(ColorSpaceHistogram, WeightsFollowLuminanceSteps)
     cs.InitHistgram();
     CDIB d(dib.get());
     cs.SetHistgram(&d);
-    ASSERT_EQ(cs.m_hist->Count(), 3);
+    ASSERT_EQ(StateOf(cs).m_hist->Count(), 3);
     auto weightOf = [&](int y) {
-        for (HistEntry* e = cs.m_hist->BucketHead(CHistgram::Bucket(y, 0, 0)); e; e = e->next)
+        for (HistEntry* e = StateOf(cs).m_hist->BucketHead(CHistgram::Bucket(y, 0, 0)); e; e = e->next)
             if (e->Y == y && e->U == 0 && e->V == 0)
                 return e->weight;
         return -1.0;
@@ -167,8 +167,8 @@ TEST(ColorSpaceHistogram, UniformIgnoredAndCoarseImages)
     CColorSpace cs;
     cs.InitHistgram();
     cs.SetHistgram(&u);
-    ASSERT_EQ(cs.m_hist->Count(), 1);
-    HistEntry** list = cs.m_hist->Serialize();
+    ASSERT_EQ(StateOf(cs).m_hist->Count(), 1);
+    HistEntry** list = StateOf(cs).m_hist->Serialize();
     EXPECT_EQ(list[0]->weight, 14.0 * 15);
     ccr_free(list);
 
@@ -176,7 +176,7 @@ TEST(ColorSpaceHistogram, UniformIgnoredAndCoarseImages)
     ignoring.SetIgnoreColor(true, 0x001EC80A); // 0x00BBGGRR of (10, 200, 30)
     ignoring.InitHistgram();
     ignoring.SetHistgram(&u);
-    EXPECT_EQ(ignoring.m_hist->Count(), 0);
+    EXPECT_EQ(StateOf(ignoring).m_hist->Count(), 0);
 
     // Two colours differing only in the lowest bit of V: one entry below level 5.
     auto pair = enctest::dib24(2, 1, [](int x, int) { return x ? Rgb{0, 0, 54} : Rgb{0, 0, 53}; });
@@ -189,7 +189,7 @@ TEST(ColorSpaceHistogram, UniformIgnoredAndCoarseImages)
         s.SetOptimizeLevel(level);
         s.InitHistgram();
         s.SetHistgram(&p);
-        EXPECT_EQ(s.m_hist->Count(), level < 5 ? 1 : 2) << "level " << level;
+        EXPECT_EQ(StateOf(s).m_hist->Count(), level < 5 ? 1 : 2) << "level " << level;
     }
 }
 
@@ -334,8 +334,8 @@ TEST(ColorSpaceHistogram, ReportsPhaseOneAndStopsAfterTheRowOfACancel)
     EXPECT_EQ(gReports.front(), std::make_pair(1, 0));
     for (size_t i = 1; i < gReports.size(); ++i)
         EXPECT_GT(gReports[i].second - gReports[i - 1].second, 5);
-    EXPECT_EQ(cs.m_progress, 0);
-    EXPECT_EQ(cs.m_hist->Count(), 40);
+    EXPECT_EQ(StateOf(cs).m_progress, 0);
+    EXPECT_EQ(StateOf(cs).m_hist->Count(), 40);
 
     gReports.clear();
     gCancelAt = 0; // cancelled by the opening report: only the first row is read
@@ -344,7 +344,7 @@ TEST(ColorSpaceHistogram, ReportsPhaseOneAndStopsAfterTheRowOfACancel)
     cancelled.InitHistgram();
     cancelled.SetHistgram(&d);
     EXPECT_TRUE(cancelled.Cancelled());
-    EXPECT_EQ(cancelled.m_hist->Count(), 1);
+    EXPECT_EQ(StateOf(cancelled).m_hist->Count(), 1);
     gCancelAt = -1;
 }
 

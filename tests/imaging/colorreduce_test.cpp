@@ -1,7 +1,7 @@
 // The reducer's flat interface and its one-call front end.
 #include "encodertest.h"
 #include "imaging/encoder/colorreduce.h"
-#include "imaging/encoder/colorspace.h"
+#include "imaging/encoder/colorspacework.h"
 
 #include <gtest/gtest.h>
 
@@ -215,32 +215,44 @@ TEST(ColorReduceInterface, SettingsAndVersion)
     ASSERT_NE(space, nullptr);
     auto& cs = *static_cast<CColorSpace*>(space);
     CCR_SetOptimizeLevel(space, 200);
-    EXPECT_EQ(cs.m_optimizeLevel, 23);
+    EXPECT_EQ(StateOf(cs).m_optimizeLevel, 23);
     CCR_SetUnoptimizedPal(space, 1);
-    EXPECT_EQ(cs.m_optimizeLevel, 5);
+    EXPECT_EQ(StateOf(cs).m_optimizeLevel, 5);
     CCR_SetUnoptimizedPal(space, 0);
-    EXPECT_EQ(cs.m_optimizeLevel, 11);
+    EXPECT_EQ(StateOf(cs).m_optimizeLevel, 11);
     CCR_SetTint(space, 0x9000);
-    EXPECT_EQ(cs.m_scaleY, 56);
-    EXPECT_EQ(cs.m_sqScaleY, 56 * 56);
+    EXPECT_EQ(StateOf(cs).m_scaleY, 56);
+    EXPECT_EQ(StateOf(cs).m_sqScaleY, 56 * 56);
     CCR_SetTint(space, 0x7000);
-    EXPECT_EQ(cs.m_scaleY, 1);
+    EXPECT_EQ(StateOf(cs).m_scaleY, 1);
     CCR_SetHue(space, 0x30000);
-    EXPECT_EQ(cs.m_scaleU, 13);
-    EXPECT_EQ(cs.m_scaleV, 7);
+    EXPECT_EQ(StateOf(cs).m_scaleU, 13);
+    EXPECT_EQ(StateOf(cs).m_scaleV, 7);
     CCR_SetHue(space, 0xF0000);
-    EXPECT_EQ(cs.m_scaleU, 9);
-    EXPECT_EQ(cs.m_scaleV, 11);
-    EXPECT_EQ(cs.m_sqScaleV, 121);
+    EXPECT_EQ(StateOf(cs).m_scaleU, 9);
+    EXPECT_EQ(StateOf(cs).m_scaleV, 11);
+    EXPECT_EQ(StateOf(cs).m_sqScaleV, 121);
     CCR_SetAccuracy(space, 0x10000 + 15); // truncated to 16 bits first
-    EXPECT_EQ(cs.m_accuracyMask, 0x00F8F8F8u);
+    EXPECT_EQ(StateOf(cs).m_accuracyMask, 0x00F8F8F8u);
     EXPECT_EQ(CCR_NormalizeColor(space, 0x00F8F8F8, 0x00F8F8F8), 0x00FFFFFFu);
     CCR_SetFullRangeNormalize(space, 0);
     EXPECT_EQ(CCR_NormalizeColor(space, 0x00F8F8F8, 0x00F8F8F8), 0x00F8F8F8u);
     EXPECT_EQ(CCR_MaskColor(nullptr, 0x00FFFFFF, 0x00F0F0F0), 0x00F0F0F0u);
+    // The switches keep 1 for any non-zero flag.
+    for (const unsigned flag : {4u, 0u}) {
+        CCR_SetAreaEffect(space, flag);
+        CCR_SetLowPassFilter(space, flag);
+        CCR_SetCellRemapEnable(space, flag);
+        CCR_SetFullRangeNormalize(space, flag);
+        const int32_t want = flag ? 1 : 0;
+        EXPECT_EQ(StateOf(cs).m_areaEffect, want);
+        EXPECT_EQ(StateOf(cs).m_lowPass, want);
+        EXPECT_EQ(StateOf(cs).m_cellRemap, want);
+        EXPECT_EQ(StateOf(cs).m_fullRange, want);
+    }
     CCR_SetHistgramIgnoreColor(space, 1, 0x00030201);
-    EXPECT_EQ(cs.m_ignoreColor.rgbtRed, 1);
-    EXPECT_EQ(cs.m_ignoreColor.rgbtBlue, 3);
+    EXPECT_EQ(StateOf(cs).m_ignoreColor.rgbtRed, 1);
+    EXPECT_EQ(StateOf(cs).m_ignoreColor.rgbtBlue, 3);
     EXPECT_EQ(CCR_ConvertToPalette(space), nullptr); // no colour count asked yet
     EXPECT_EQ(CCR_IsCanceled(space), 0);
     CCR_DeleteColorSpace(space);
@@ -289,7 +301,7 @@ TEST(ColorReduceInterface, FullReductionThroughTheHandle)
     CCR_SetHistgram(space, other.get());
     EXPECT_EQ(CCR_DivideColorSpace(space, 8), 0);
     CCR_MakePalette(space);
-    EXPECT_EQ(static_cast<CColorSpace*>(space)->m_paltCount, 1);
+    EXPECT_EQ(StateOf(*static_cast<CColorSpace*>(space)).m_paltCount, 1);
     CCR_DeleteColorSpace(space);
 }
 

@@ -43,17 +43,17 @@ int CCR_IsCanceled(void* space) { return space && cs(space)->Cancelled() ? -1 : 
         BODY;                                                                                      \
     }
 
-KV_CCR_SETTER(CCR_SetAreaEffect, unsigned, s.m_areaEffect = value ? 1 : 0)
-KV_CCR_SETTER(CCR_SetLowPassFilter, unsigned, s.m_lowPass = value ? 1 : 0)
-KV_CCR_SETTER(CCR_SetUnoptimizedPal, unsigned, s.m_optimizeLevel = value ? 5 : 11)
+KV_CCR_SETTER(CCR_SetAreaEffect, unsigned, s.SetAreaEffect(value != 0))
+KV_CCR_SETTER(CCR_SetLowPassFilter, unsigned, s.SetLowPassFilter(value != 0))
+KV_CCR_SETTER(CCR_SetUnoptimizedPal, unsigned, s.SetOptimizeLevel(value ? 5 : 11))
 KV_CCR_SETTER(CCR_SetOptimizeLevel, unsigned char, s.SetOptimizeLevel(value))
 KV_CCR_SETTER(CCR_SetGammaTable, double, s.SetGammaTable(value))
 KV_CCR_SETTER(CCR_SetAccuracy, int, s.SetAccuracy(static_cast<unsigned short>(value)))
 KV_CCR_SETTER(CCR_SetScaleY, int, s.SetScaleY(value))
 KV_CCR_SETTER(CCR_SetScaleU, int, s.SetScaleU(value))
 KV_CCR_SETTER(CCR_SetScaleV, int, s.SetScaleV(value))
-KV_CCR_SETTER(CCR_SetFullRangeNormalize, unsigned, s.m_fullRange = value ? 1 : 0)
-KV_CCR_SETTER(CCR_SetCellRemapEnable, unsigned, s.m_cellRemap = value ? 1 : 0)
+KV_CCR_SETTER(CCR_SetFullRangeNormalize, unsigned, s.SetFullRangeNormalize(value != 0))
+KV_CCR_SETTER(CCR_SetCellRemapEnable, unsigned, s.SetCellRemapEnable(value != 0))
 #undef KV_CCR_SETTER
 
 void CCR_SetTint(void* space, int code)

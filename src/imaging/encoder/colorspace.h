@@ -219,84 +219,11 @@ private:
     int32_t m_shift = 31;
 };
 
-class CColorSpace {
-public:
+// The engine's state. CColorSpace keeps it as a private base: only its own members and the
+// encoder's helpers (colorspacework.h) reach it.
+struct ColorSpaceState {
     static constexpr int32_t kMaxLeaves = 8192;
 
-    CColorSpace();
-    ~CColorSpace();
-    CColorSpace(const CColorSpace&) = delete;
-    CColorSpace& operator=(const CColorSpace&) = delete;
-
-    // --- Colour space (do not read the object's state) ---
-    static YUV RgbToYuv(const DNISR_RGBTRIPLE* rgb);
-    static uint32_t YuvToRgb(YUV yuv);           // 0x00RRGGBB
-    static YUV ColorRefToYuv(uint32_t colorRef); // 0x00BBGGRR
-    static uint32_t YuvToColorRef(YUV yuv);
-    static uint32_t YuvSortKey(const DNISR_RGBTRIPLE* rgb);
-    static uint32_t MaskColor(uint32_t colour, uint32_t mask) { return colour & mask & 0x00FFFFFF; }
-
-    unsigned int YUVdistsqr(const YUV& a, const YUV& b) const;
-    void SetGammaTable(double exponent);
-    void SetAccuracy(unsigned short bits);
-    uint32_t NormalizeColor(uint32_t colour, uint32_t mask) const;
-
-    // --- Settings ---
-    void SetReportFunc(ReportFunc f);
-    void SetScaleY(int32_t s);
-    void SetScaleU(int32_t s);
-    void SetScaleV(int32_t s);
-    void SetOptimizeLevel(int32_t level) { m_optimizeLevel = level > 23 ? 23 : level; }
-    void SetIgnoreColor(bool enable, uint32_t colorRef);
-
-    // --- Histogram ---
-    void InitHistgram();
-    void SetHistgram(CDIB* dib);
-    void AddHistgramEntry(int32_t y, int32_t u, int32_t v, double weight);
-    int32_t GetHighFrequencyColors(int32_t n, unsigned* out, unsigned mask) const;
-
-    // --- Palette generation ---
-    int32_t DivideColorSpace(int32_t n);
-    double CalcAxis(int32_t first, int32_t end, double axis[3]);
-    void SortSamplesAlongAxis(int32_t first, int32_t end);
-    void SplitSample(CColorRgn* rgn, double threshold);
-    void SetScatRgnByPrimalAxis(CColorRgn* rgn);
-    // Clusters the listed leaves (and the extra colours) down to target clusters and writes
-    // the surviving leaf clusters to the first leaves of the list. Answers how many it
-    // wrote, the leaf count when that is already at most the target, or -1 when cancelled
-    // or out of memory.
-    int32_t WardClustering(int32_t target);
-    void MakePalette();
-    static void PrepareRemap(tagOCELL* cells, int32_t count, int32_t* table, int32_t scaleY);
-    static int32_t GetNearestCell(const tagOCELL* cells, int32_t count, int32_t start, int32_t y,
-                                  int32_t u, int32_t v);
-
-    // --- Palette editing and ordering ---
-    void SetPalette(const DNISR_LOGPALETTE* pal);
-    void MergePalette(const DNISR_LOGPALETTE* pal);
-    int32_t NormalizePalette(uint32_t mask);
-    int32_t MaskPalette(uint32_t mask);
-    void SortPalt(int32_t first, int32_t last, CCR_COMPARE compare);
-    void NeuroSortPalt(int32_t first, int32_t last, unsigned* out);
-    void NeuroSortPalt2(int32_t first, int32_t last, unsigned* out);
-    void NeuroSortPalt2d(int32_t first, int32_t last);
-    DNISR_LOGPALETTE* ConvertToPalette() const;
-
-    // --- Conversions: new 8-bit DIBs (freed with DNISR_Free) or null ---
-    void* ConvertDibFlat(CDIB* dib);
-    void* ConvertDibErrDiffuse(CDIB* dib, int32_t strength);
-    void* ConvertDibAdaptiveErrDiffuse(CDIB* dib, int32_t strength);
-    void* ConvertDibOrderedDither(CDIB* dib, int32_t strength);
-    int32_t NearestPaltIndex(int32_t y, int32_t u, int32_t v);
-    uint32_t GetNearPaltIndexes(YUV c);
-
-    // Calls the report function; a non-zero answer cancels the space.
-    void Report(int32_t phase, int32_t value);
-    // Reports value only when it is more than 5 ahead of the progress, then stores it.
-    void ReportAhead(int32_t phase, int32_t value);
-    bool Cancelled() const { return m_cancelled != 0; }
-
-    // --- State (public for the flat interface and the tests) ---
     ReportFunc m_report = nullptr;
     int32_t m_progress = 0;
     int32_t m_scaleY = 20, m_scaleU = 10, m_scaleV = 10;
@@ -348,21 +275,93 @@ public:
     int32_t m_requested = 0;
     int32_t m_paltCount = 0;
     int32_t m_leafCount = 0; // leaves in the leaf list
+};
 
-    // Helpers shared by the palette operations.
-    void ListLeaves();
-    // Places a palette record's entries and sets both counts; flags, when given, receives
-    // each working position's flags byte.
-    void InstallEntries(const DNISR_LOGPALETTE* pal, uint8_t* flags);
+class CColorSpace : private ColorSpaceState {
+public:
+    using ColorSpaceState::kMaxLeaves;
+    // The way to the state for the encoder's helpers outside the class (colorspacework.h).
+    struct Work;
+
+    CColorSpace();
+    ~CColorSpace();
+    CColorSpace(const CColorSpace&) = delete;
+    CColorSpace& operator=(const CColorSpace&) = delete;
+
+    // --- Colour space (do not read the object's state) ---
+    static YUV RgbToYuv(const DNISR_RGBTRIPLE* rgb);
+    static uint32_t YuvToRgb(YUV yuv);           // 0x00RRGGBB
+    static YUV ColorRefToYuv(uint32_t colorRef); // 0x00BBGGRR
+    static uint32_t YuvToColorRef(YUV yuv);
+    static uint32_t YuvSortKey(const DNISR_RGBTRIPLE* rgb);
+    static uint32_t MaskColor(uint32_t colour, uint32_t mask) { return colour & mask & 0x00FFFFFF; }
+
+    unsigned int YUVdistsqr(const YUV& a, const YUV& b) const;
+    void SetGammaTable(double exponent);
+    void SetAccuracy(unsigned short bits);
+    uint32_t NormalizeColor(uint32_t colour, uint32_t mask) const;
+
+    // --- Settings ---
+    void SetReportFunc(ReportFunc f);
+    void SetScaleY(int32_t s);
+    void SetScaleU(int32_t s);
+    void SetScaleV(int32_t s);
+    void SetOptimizeLevel(int32_t level) { m_optimizeLevel = level > 23 ? 23 : level; }
+    void SetIgnoreColor(bool enable, uint32_t colorRef);
+    void SetAreaEffect(bool enable) { m_areaEffect = enable ? 1 : 0; }
+    void SetLowPassFilter(bool enable) { m_lowPass = enable ? 1 : 0; }
+    void SetFullRangeNormalize(bool enable) { m_fullRange = enable ? 1 : 0; }
+    void SetCellRemapEnable(bool enable) { m_cellRemap = enable ? 1 : 0; }
+
+    // --- Histogram ---
+    void InitHistgram();
+    void SetHistgram(CDIB* dib);
+    void AddHistgramEntry(int32_t y, int32_t u, int32_t v, double weight);
+    int32_t GetHighFrequencyColors(int32_t n, unsigned* out, unsigned mask) const;
+
+    // --- Palette generation ---
+    int32_t DivideColorSpace(int32_t n);
+    double CalcAxis(int32_t first, int32_t end, double axis[3]);
+    void SortSamplesAlongAxis(int32_t first, int32_t end);
+    void SplitSample(CColorRgn* rgn, double threshold);
+    void SetScatRgnByPrimalAxis(CColorRgn* rgn);
+    // Clusters the listed leaves (and the extra colours) down to target clusters and writes
+    // the surviving leaf clusters to the first leaves of the list. Answers how many it
+    // wrote, the leaf count when that is already at most the target, or -1 when cancelled
+    // or out of memory.
+    int32_t WardClustering(int32_t target);
+    void MakePalette();
+    static void PrepareRemap(tagOCELL* cells, int32_t count, int32_t* table, int32_t scaleY);
+    static int32_t GetNearestCell(const tagOCELL* cells, int32_t count, int32_t start, int32_t y,
+                                  int32_t u, int32_t v);
+
+    // --- Palette editing and ordering ---
+    void SetPalette(const DNISR_LOGPALETTE* pal);
+    void MergePalette(const DNISR_LOGPALETTE* pal);
+    int32_t NormalizePalette(uint32_t mask);
+    int32_t MaskPalette(uint32_t mask);
+    void SortPalt(int32_t first, int32_t last, CCR_COMPARE compare);
+    void NeuroSortPalt(int32_t first, int32_t last, unsigned* out);
+    void NeuroSortPalt2(int32_t first, int32_t last, unsigned* out);
+    void NeuroSortPalt2d(int32_t first, int32_t last);
+    DNISR_LOGPALETTE* ConvertToPalette() const;
+
+    // --- Conversions: new 8-bit DIBs (freed with DNISR_Free) or null ---
+    void* ConvertDibFlat(CDIB* dib);
+    void* ConvertDibErrDiffuse(CDIB* dib, int32_t strength);
+    void* ConvertDibAdaptiveErrDiffuse(CDIB* dib, int32_t strength);
+    void* ConvertDibOrderedDither(CDIB* dib, int32_t strength);
+    int32_t NearestPaltIndex(int32_t y, int32_t u, int32_t v);
+    uint32_t GetNearPaltIndexes(YUV c);
+
+    // Calls the report function; a non-zero answer cancels the space.
+    void Report(int32_t phase, int32_t value);
+    // Reports value only when it is more than 5 ahead of the progress, then stores it.
+    void ReportAhead(int32_t phase, int32_t value);
+    bool Cancelled() const { return m_cancelled != 0; }
+
+    // The Y axis and the distances as palette generation and the conversions measure them.
     double ScaledY(int32_t y) const { return m_scaleY * m_gamma[y < 0 ? 0 : y > 511 ? 511 : y]; }
-    int32_t MeanYFromScaled(double sy) const;
-    void SortPaletteByY(int32_t count);
-    void BuildYStart();
-    void OrderFreeEntriesByKey();
-    int32_t ListForOrdering(int32_t first, int32_t last, int32_t* list) const;
-    void AssignMapInListOrder(const int32_t* list, int32_t n);
-    // Selection by exchange: a later position whose colour orders first is swapped in.
-    void OrderListBy(int32_t* list, int32_t n, CCR_COMPARE compare) const;
     // Distance of a colour to working entry i, as the conversions measure it.
     uint32_t PaltDistance(int32_t y, int32_t u, int32_t v, int32_t i) const
     {
@@ -383,6 +382,20 @@ public:
     }
 
 private:
+    // Helpers shared by the palette operations.
+    void ListLeaves();
+    // Places a palette record's entries and sets both counts; flags, when given, receives
+    // each working position's flags byte.
+    void InstallEntries(const DNISR_LOGPALETTE* pal, uint8_t* flags);
+    int32_t MeanYFromScaled(double sy) const;
+    void SortPaletteByY(int32_t count);
+    void BuildYStart();
+    void OrderFreeEntriesByKey();
+    int32_t ListForOrdering(int32_t first, int32_t last, int32_t* list) const;
+    void AssignMapInListOrder(const int32_t* list, int32_t n);
+    // Selection by exchange: a later position whose colour orders first is swapped in.
+    void OrderListBy(int32_t* list, int32_t n, CCR_COMPARE compare) const;
+
     void BuildErrorTables();
     // SetScatRgnByPrimalAxis over either form of the sample list.
     template <class S>

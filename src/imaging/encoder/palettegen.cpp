@@ -1,6 +1,6 @@
 // Palette generation: the region tree grows by principal-axis splits, then Ward clustering
 // merges its leaves down to the requested number of colours.
-#include "imaging/encoder/colorspace.h"
+#include "imaging/encoder/colorspacework.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,10 +57,10 @@ struct EntrySamples {
 // same comparisons move both the same way, so either gives the same regions.
 struct RecordSamples {
     SampleRec* r;
-    CColorSpace* cs;
+    ColorSpaceState* st;
     double sy(int32_t i) const { return r[i].sy; }
     double w(int32_t i) const { return r[i].weight; }
-    int32_t Y(int32_t i) const { return cs->m_recordEntries[r[i].at]->Y; }
+    int32_t Y(int32_t i) const { return st->m_recordEntries[r[i].at]->Y; }
     int32_t U(int32_t i) const { return r[i].U; }
     int32_t V(int32_t i) const { return r[i].V; }
     double& projection(int32_t i) const { return r[i].projection; }
@@ -83,10 +83,10 @@ struct RecordSamples {
     bool sortKeys(int32_t first, int32_t end) const
     {
         const size_t n = size_t(end - first);
-        auto& moved = cs->m_sortMoved;
+        auto& moved = st->m_sortMoved;
         try {
             moved.assign(r + first, r + end);
-            auto& proj = cs->m_sortProjections;
+            auto& proj = st->m_sortProjections;
             proj.resize(n);
             double lo = moved[0].projection, hi = lo;
             bool nan = false;
@@ -117,16 +117,16 @@ struct RecordSamples {
     bool projectAside(int32_t first, int32_t end, const double axis[3], double& lo, double& hi, bool& nan) const
     {
         const size_t n = size_t(end - first);
-        const int32_t su = cs->m_scaleU, sv = cs->m_scaleV;
+        const int32_t su = st->m_scaleU, sv = st->m_scaleV;
         bool aside = true;
         try {
-            cs->m_sortMoved.resize(n);
-            cs->m_sortProjections.resize(n);
+            st->m_sortMoved.resize(n);
+            st->m_sortProjections.resize(n);
         } catch (const std::bad_alloc&) {
             aside = false;
         }
-        SampleRec* moved = cs->m_sortMoved.data();
-        double* proj = cs->m_sortProjections.data();
+        SampleRec* moved = st->m_sortMoved.data();
+        double* proj = st->m_sortProjections.data();
         for (int32_t i = first; i < end; ++i) {
             SampleRec s = r[i];
             const double p = projectionOf(axis, s.sy, su, s.U, sv, s.V);
@@ -147,7 +147,7 @@ struct RecordSamples {
     // The projections projectAside left in the copies, into the records.
     void putBack(int32_t first, int32_t end) const
     {
-        const double* proj = cs->m_sortProjections.data();
+        const double* proj = st->m_sortProjections.data();
         for (int32_t i = first; i < end; ++i)
             r[i].projection = proj[i - first];
     }
@@ -161,10 +161,10 @@ struct RecordSamples {
             if (n >= kBucketsFrom && !nan) {
                 const Bucketed b = bucketSort(n, lo, hi);
                 if (b == Bucketed::Sorted || (b == Bucketed::NotTried && radixSort(n)))
-                    return cs->m_sortOrder.data();
+                    return st->m_sortOrder.data();
             }
             compareSort(n);
-            return cs->m_sortOrder.data();
+            return st->m_sortOrder.data();
         } catch (const std::bad_alloc&) {
             return nullptr;
         }
@@ -175,14 +175,14 @@ private:
 
     void compareSort(size_t n) const
     {
-        auto& keys = cs->m_sortKeys;
-        auto& order = cs->m_sortOrder;
-        const auto& moved = cs->m_sortMoved;
+        auto& keys = st->m_sortKeys;
+        auto& order = st->m_sortOrder;
+        const auto& moved = st->m_sortMoved;
         keys.resize(n);
         order.resize(n);
         for (size_t i = 0; i < n; ++i)
             keys[i] = {moved[i].projection, int32_t(i)};
-        std::sort(keys.begin(), keys.end(), [](const CColorSpace::SortKey& a, const CColorSpace::SortKey& b) {
+        std::sort(keys.begin(), keys.end(), [](const ColorSpaceState::SortKey& a, const ColorSpaceState::SortKey& b) {
             return a.projection < b.projection;
         });
         for (size_t i = 0; i < n; ++i)
@@ -197,10 +197,10 @@ private:
     // to scale is left to the radix sort.
     Bucketed bucketSort(size_t n, double lo, double hi) const
     {
-        const double* pr = cs->m_sortProjections.data();
-        auto& bucket = cs->m_sortBuckets;
-        auto& ends = cs->m_bucketEnds;
-        auto& order = cs->m_sortOrder;
+        const double* pr = st->m_sortProjections.data();
+        auto& bucket = st->m_sortBuckets;
+        auto& ends = st->m_bucketEnds;
+        auto& order = st->m_sortOrder;
         if (!(hi > lo))
             return Bucketed::Ties; // all equal
         const size_t m = 2 * n; // buckets: two a place, so that fewer places share one
@@ -219,7 +219,7 @@ private:
         // then one insertion pass over all of them, which moves places only inside a
         // bucket, and whose test seldom fails. Two neighbours are compared when the later of
         // them takes its place, so that is where a tie shows (-0 and +0 too, which are equal).
-        auto& crowded = cs->m_crowdedBuckets;
+        auto& crowded = st->m_crowdedBuckets;
         crowded.clear();
         uint32_t at = 0;
         for (size_t b = 0; b < m; ++b) {
@@ -257,9 +257,9 @@ private:
     // False (nothing moved) where two projections are equal or one is not a number.
     bool radixSort(size_t n) const
     {
-        const auto& moved = cs->m_sortMoved;
-        auto& keys = cs->m_radixKeys;
-        auto& spare = cs->m_radixSpare;
+        const auto& moved = st->m_sortMoved;
+        auto& keys = st->m_radixKeys;
+        auto& spare = st->m_radixSpare;
         keys.resize(n);
         spare.resize(n);
         uint64_t all = ~uint64_t(0), any = 0;
@@ -301,7 +301,7 @@ private:
         for (size_t i = 1; i < n; ++i)
             if (keys[i - 1].bits >= keys[i].bits || (keys[i - 1].bits == kMinusZero && keys[i].bits == kPlusZero))
                 return false;
-        auto& order = cs->m_sortOrder;
+        auto& order = st->m_sortOrder;
         order.resize(n);
         for (size_t i = 0; i < n; ++i)
             order[i] = keys[i].at;
@@ -312,9 +312,9 @@ private:
 template <class F>
 decltype(auto) onSamples(CColorSpace& cs, F f)
 {
-    if (!cs.m_records.empty())
-        return f(RecordSamples{cs.m_records.data(), &cs});
-    return f(EntrySamples{cs.m_samples, &cs});
+    if (!StateOf(cs).m_records.empty())
+        return f(RecordSamples{StateOf(cs).m_records.data(), &StateOf(cs)});
+    return f(EntrySamples{StateOf(cs).m_samples, &cs});
 }
 
 // The principal axis (into axis) of the weighted covariance given by its sums; answers the
@@ -330,7 +330,7 @@ double calcAxis(const CColorSpace& cs, const S& smp, int32_t first, int32_t end,
     using Pair = double __attribute__((vector_size(16)));
     double sw = 0, s2 = 0, m22 = 0;
     Pair s01 = {0, 0}, m0001 = {0, 0}, m1011 = {0, 0}, m0212 = {0, 0}, m2021 = {0, 0};
-    const double su = cs.m_scaleU, sv = cs.m_scaleV;
+    const double su = StateOf(cs).m_scaleU, sv = StateOf(cs).m_scaleV;
     for (int32_t i = first; i < end; ++i) {
         const double x0 = smp.sy(i), x1 = su * smp.U(i), x2 = sv * smp.V(i);
         const double w = smp.w(i);

@@ -1,6 +1,6 @@
 // Pixel conversion onto the working palette: nearest colour, serpentine and adaptive error
 // diffusion, and error distribution inside 2 x 2 blocks.
-#include "imaging/encoder/colorspace.h"
+#include "imaging/encoder/colorspacework.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,14 +202,14 @@ enum class Mode { Flat, Serpentine, Adaptive, Block };
 // gap does not behave so, and any other palette, go through NearestPaltIndex itself.
 class NearestSearch {
 public:
-    explicit NearestSearch(CColorSpace& cs) : m_cs(cs), m_count(cs.m_paltCount)
+    explicit NearestSearch(CColorSpace& cs) : m_cs(cs), m_st(StateOf(cs)), m_count(m_st.m_paltCount)
     {
-        m_exact = m_count >= 1 && m_count <= 256 && cs.m_sqScaleU >= 0 && cs.m_sqScaleV >= 0;
+        m_exact = m_count >= 1 && m_count <= 256 && m_st.m_sqScaleU >= 0 && m_st.m_sqScaleV >= 0;
         for (int32_t i = 0; m_exact && i < m_count; ++i) {
-            const YUV& c = cs.m_paltYuv[i];
+            const YUV& c = m_st.m_paltYuv[i];
             m_exact = c.Y >= 0 && c.Y <= 511;
             if (m_exact) {
-                m_g[i] = cs.m_gamma[c.Y];
+                m_g[i] = m_st.m_gamma[c.Y];
                 m_u[i] = c.U;
                 m_v[i] = c.V;
                 m_ud[i] = c.U;
@@ -217,7 +217,7 @@ public:
             }
         }
         for (int32_t y = 0; m_exact && y < 512; ++y) {
-            const int32_t start = cs.m_yStart[y];
+            const int32_t start = m_st.m_yStart[y];
             m_exact = start >= 0 && start < m_count;
         }
         for (int32_t i = 1; m_exact && i < m_count; ++i)
@@ -225,8 +225,8 @@ public:
         // A cell's first entries are measured in doubles, two at a time: the U and V parts
         // come out exact and every distance truncates in 32-bit lanes where the greatest
         // distance from a colour of the grid to any entry stays far below 2^31.
-        double gLo = cs.m_gamma[0], gHi = gLo;
-        for (const double g : cs.m_gamma) {
+        double gLo = m_st.m_gamma[0], gHi = gLo;
+        for (const double g : m_st.m_gamma) {
             gLo = std::min(gLo, g);
             gHi = std::max(gHi, g);
         }
@@ -235,9 +235,9 @@ public:
             uFar = std::max(uFar, std::fabs(m_ud[i]) + 512);
             vFar = std::max(vFar, std::fabs(m_vd[i]) + 512);
         }
-        const double far = double(cs.m_sqScaleY) * (gHi - gLo) * (gHi - gLo) +
-                           double(cs.m_sqScaleU) * uFar * uFar + double(cs.m_sqScaleV) * vFar * vFar;
-        m_twoAtATime = m_exact && cs.m_sqScaleY >= 0 && far < 1073741824.0;
+        const double far = double(m_st.m_sqScaleY) * (gHi - gLo) * (gHi - gLo) +
+                           double(m_st.m_sqScaleU) * uFar * uFar + double(m_st.m_sqScaleV) * vFar * vFar;
+        m_twoAtATime = m_exact && m_st.m_sqScaleY >= 0 && far < 1073741824.0;
     }
 
     // The table of answers, once made, is looked into here, inline in the conversions: most
@@ -251,7 +251,7 @@ public:
                 const uint64_t key = memoKey(y, U, V);
                 if ((*memo & ~uint64_t(0xFF)) == key) {
                     const int32_t best = int32_t(*memo & 0xFF);
-                    m_cs.m_cache[y] = {best, U, V};
+                    m_st.m_cache[y] = {best, U, V};
                     m_last = best;
                     if (m_memoAsked < kMemoTrial)
                         countTrialHit();
@@ -272,7 +272,7 @@ private:
             giveUpMemo();
             memo = nullptr;
         }
-        CColorSpace::CacheSlot& slot = m_cs.m_cache[y];
+        ColorSpaceState::CacheSlot& slot = m_st.m_cache[y];
         if (!memo && slot.index >= 0 && slot.U == U && slot.V == V)
             return slot.index;
         const int32_t best = search(y, U, V);
@@ -305,13 +305,13 @@ private:
             // The bound along Y is checked for a Y when it is first asked for (about half of
             // them are, in a picture of smooth shades).
             if (m_walkable[y] == kUnchecked) {
-                const int32_t start = m_cs.m_yStart[y];
+                const int32_t start = m_st.m_yStart[y];
                 m_walkable[y] = boundHolds(y, start, 1) && boundHolds(y, start, -1) ? kWalkable : kNotWalkable;
             }
             if (m_walkable[y] == kNotWalkable)
                 return m_cs.NearestPaltIndex(Y, U, V);
         }
-        CColorSpace::CacheSlot& slot = m_cs.m_cache[y];
+        ColorSpaceState::CacheSlot& slot = m_st.m_cache[y];
         // The table of answers holds those of the Y slots too: while it works, the slots are
         // only written, since looking into both costs more than the slots save.
         uint64_t* memo = remembered(y, U, V);
@@ -371,14 +371,14 @@ private:
 
     int32_t search(int32_t y, int32_t U, int32_t V)
     {
-        const double gy = m_cs.m_gamma[y];
+        const double gy = m_st.m_gamma[y];
         if (const Candidate* c = cell(y, U, V)) {
             // Most queries end within the first few entries: those are measured without
             // branches, the least distance and then the highest index being the least key.
             auto keyOf = [](uint32_t d, int32_t i) { return uint64_t(d) << 8 | uint64_t(255 - i); };
             uint64_t k;
             if (m_twoAtATime) {
-                const double sy = m_cs.m_sqScaleY, su = m_cs.m_sqScaleU, sv = m_cs.m_sqScaleV;
+                const double sy = m_st.m_sqScaleY, su = m_st.m_sqScaleU, sv = m_st.m_sqScaleV;
                 auto distances = [&](int32_t a, int32_t b) {
                     const Doubles dy = gy - Doubles{m_g[a], m_g[b]};
                     const Doubles du = double(U) - Doubles{m_ud[a], m_ud[b]};
@@ -408,7 +408,7 @@ private:
             }
             return best;
         }
-        const int32_t start = m_cs.m_yStart[y];
+        const int32_t start = m_st.m_yStart[y];
         int32_t best = start;
         uint32_t bestD = distance(gy, U, V, start);
         auto offer = [&](int32_t i) {
@@ -479,12 +479,12 @@ private:
     {
         constexpr int32_t side = 1 << kCellBits;
         const int32_t y0 = cy * side, u0 = cu * side - 512, v0 = cv * side - 512;
-        double gLo = m_cs.m_gamma[y0], gHi = gLo;
+        double gLo = m_st.m_gamma[y0], gHi = gLo;
         for (int32_t y = y0 + 1; y < y0 + side; ++y) {
-            gLo = std::min(gLo, m_cs.m_gamma[y]);
-            gHi = std::max(gHi, m_cs.m_gamma[y]);
+            gLo = std::min(gLo, m_st.m_gamma[y]);
+            gHi = std::max(gHi, m_st.m_gamma[y]);
         }
-        const double sy = m_cs.m_sqScaleY, su = m_cs.m_sqScaleU, sv = m_cs.m_sqScaleV;
+        const double sy = m_st.m_sqScaleY, su = m_st.m_sqScaleU, sv = m_st.m_sqScaleV;
         const double uLo = u0, uHi = u0 + side - 1, vLo = v0, vHi = v0 + side - 1;
         // The distance is computed in doubles and truncated: a relative margin far beyond
         // the rounding of a few operations, and one unit for the truncation; both bounds
@@ -526,7 +526,7 @@ private:
             // farther in Y, so its least distance is above it too and its greatest one
             // cannot lower it; they are left out as the full pass would leave them.
             auto beyond = [&](double ly) { return std::min(sy * ly * ly * kBelow - 1, kSaturated) > minMost; };
-            const int32_t start = m_cs.m_yStart[y0];
+            const int32_t start = m_st.m_yStart[y0];
             // Two entries are measured at a time; the second one's bounds are left unused
             // where the walk stops at the first.
             hi = start - 1;
@@ -580,17 +580,17 @@ private:
     // The Y gap as NearestPaltIndex measures it.
     int64_t gap(double gy, int32_t i) const
     {
-        const int64_t t = int64_t(m_cs.m_scaleY * (m_g[i] - gy));
+        const int64_t t = int64_t(m_st.m_scaleY * (m_g[i] - gy));
         return t * t;
     }
     // From the start entry outwards in one direction: the gap fits, never shrinks and never
     // exceeds the Y part of the distance (so never the distance).
     bool boundHolds(int32_t y, int32_t start, int32_t step) const
     {
-        const double gy = m_cs.m_gamma[y];
+        const double gy = m_st.m_gamma[y];
         int64_t previous = 0;
         for (int32_t i = start + step; i >= 0 && i < m_count; i += step) {
-            if (!(std::fabs(m_cs.m_scaleY * (m_g[i] - gy)) < 2147483647.0))
+            if (!(std::fabs(m_st.m_scaleY * (m_g[i] - gy)) < 2147483647.0))
                 return false;
             const int64_t g = gap(gy, i);
             if (g < previous || int64_t(m_cs.ScaledDistance(gy - m_g[i], 0, 0)) < g)
@@ -604,6 +604,7 @@ private:
         void operator()(void* p) const { std::free(p); }
     };
     CColorSpace& m_cs;
+    ColorSpaceState& m_st;
     int32_t m_count;
     std::unique_ptr<uint64_t, Free> m_memo;
     bool m_memoOff = false; // no memory for it, or given up
@@ -633,8 +634,9 @@ class NearMarks {
 public:
     NearMarks(const CColorSpace& cs, uint32_t within)
     {
-        const int64_t su = cs.m_sqScaleU, sv = cs.m_sqScaleV;
-        if (within == 0 || su <= 0 || sv <= 0 || cs.m_sqScaleY < 0 || cs.m_paltCount < 1)
+        const ColorSpaceState& st = StateOf(cs);
+        const int64_t su = st.m_sqScaleU, sv = st.m_sqScaleV;
+        if (within == 0 || su <= 0 || sv <= 0 || st.m_sqScaleY < 0 || st.m_paltCount < 1)
             return;
         auto reach = [&](int64_t scale) {
             int32_t r = 0;
@@ -649,16 +651,16 @@ public:
         // grow beyond where it first does not, when the gamma curve never falls.
         bool rising = true;
         for (int32_t y = 1; y < 512; ++y)
-            rising = rising && cs.m_gamma[y] >= cs.m_gamma[y - 1];
-        const double sy = cs.m_sqScaleY, limit = within;
+            rising = rising && st.m_gamma[y] >= st.m_gamma[y - 1];
+        const double sy = st.m_sqScaleY, limit = within;
         auto yPartUnder = [&](int32_t y, int32_t py) {
-            const double dy = cs.m_gamma[y] - cs.m_gamma[py];
+            const double dy = st.m_gamma[y] - st.m_gamma[py];
             return sy * dy * dy < limit;
         };
         m_u0 = m_v0 = INT32_MAX;
         int32_t u1 = INT32_MIN, v1 = INT32_MIN;
-        for (int32_t i = 0; i < cs.m_paltCount; ++i) {
-            const YUV& c = cs.m_paltYuv[i];
+        for (int32_t i = 0; i < st.m_paltCount; ++i) {
+            const YUV& c = st.m_paltYuv[i];
             if (c.Y < 0 || c.Y > 511)
                 return;
             m_u0 = std::min(m_u0, c.U - ru);
@@ -671,8 +673,8 @@ public:
         if (m_width > 2048 || m_height > 2048)
             return;
         m_marks.assign(size_t(m_width) * size_t(m_height), 0);
-        for (int32_t i = 0; i < cs.m_paltCount; ++i) {
-            const YUV& c = cs.m_paltYuv[i];
+        for (int32_t i = 0; i < st.m_paltCount; ++i) {
+            const YUV& c = st.m_paltYuv[i];
             uint64_t eighths = ~uint64_t(0);
             if (rising) {
                 int32_t lo = c.Y, hi = c.Y;
@@ -713,21 +715,22 @@ private:
 // the release of a cancelled result.
 static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
 {
-    if (cs.Cancelled() || cs.m_paltCount < 1 || !dib || !dib->DibCheck())
+    ColorSpaceState& st = StateOf(cs);
+    if (cs.Cancelled() || st.m_paltCount < 1 || !dib || !dib->DibCheck())
         return nullptr;
     strength = std::max(strength, 1);
     const int32_t width = dib->Width(), height = dib->Height();
     const uint32_t srcStride = inStride(width), dstStride = outStride(width);
-    const int32_t entries = std::clamp(cs.m_requested, 0, 256);
+    const int32_t entries = std::clamp(st.m_requested, 0, 256);
     const size_t size = 40 + 4 * size_t(entries) + size_t(dstStride) * size_t(height);
     if (size > 0xFFFFFFFFu)
         return nullptr;
-    cs.m_progress = 0;
+    st.m_progress = 0;
     cs.Report(3, 0);
-    for (auto& s : cs.m_cache)
+    for (auto& s : st.m_cache)
         s = {-1, 0, 0};
     NearestSearch nearest(cs);
-    const uint32_t inPalette = uint32_t(2 * cs.m_sqScaleY); // a smoothed colour this close is not diffused
+    const uint32_t inPalette = uint32_t(2 * st.m_sqScaleY); // a smoothed colour this close is not diffused
     const NearMarks near(cs, mode == Mode::Adaptive ? inPalette : 0);
     auto* out = static_cast<uint8_t*>(DNISR_Alloc(unsigned(size)));
     if (!out)
@@ -741,15 +744,15 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
     h->biClrUsed = uint32_t(entries % 256);
     auto* table = reinterpret_cast<RGBQUAD*>(out + 40);
     for (int32_t i = 0; i < entries; ++i)
-        if (cs.m_map[i] < entries)
-            table[cs.m_map[i]] = {cs.m_paltRgb[i].rgbtBlue, cs.m_paltRgb[i].rgbtGreen, cs.m_paltRgb[i].rgbtRed, 0};
+        if (st.m_map[i] < entries)
+            table[st.m_map[i]] = {st.m_paltRgb[i].rgbtBlue, st.m_paltRgb[i].rgbtGreen, st.m_paltRgb[i].rgbtRed, 0};
     uint8_t* dstBits = out + 40 + 4 * size_t(entries);
     const uint8_t* srcBits = dib->Bits();
     auto srcRow = [&](int32_t r) {
         return reinterpret_cast<const DNISR_RGBTRIPLE*>(srcBits + size_t(r) * srcStride);
     };
-    auto outIndex = [&](int32_t i) { return uint8_t(cs.m_map[i] & 0xFF); };
-    auto colourOf = [&](int32_t i) { return cs.m_paltYuv[i]; };
+    auto outIndex = [&](int32_t i) { return uint8_t(st.m_map[i] & 0xFF); };
+    auto colourOf = [&](int32_t i) { return st.m_paltYuv[i]; };
 
     // Error added to a base colour through the compression tables (no random bits when
     // rnd is 0); the colour leaves the Y range as black or white.
@@ -758,12 +761,12 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
         const int32_t eY = clampi(byStrength((rnd & 1) + acc[0]), -1024, 1023);
         const int32_t eU = clampi(byStrength(((rnd >> 1) & 1) + acc[1]), -1024, 1023);
         const int32_t eV = clampi(byStrength(((rnd >> 2) & 1) + acc[2]), -1024, 1023);
-        const int32_t y = base.Y + cs.m_errY[eY + 1024];
+        const int32_t y = base.Y + st.m_errY[eY + 1024];
         if (y < 0)
             return YUV{0, 0, 0};
         if (y > 511)
             return YUV{511, 0, 0};
-        return YUV{y, base.U + cs.m_errU[eU + 1024], base.V + cs.m_errV[eV + 1024]};
+        return YUV{y, base.U + st.m_errU[eU + 1024], base.V + st.m_errV[eV + 1024]};
     };
 
     if (mode == Mode::Block) {
@@ -822,11 +825,11 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
         Lcg rng;
         Lanes palette[256];
         double paletteGamma[256];
-        for (int32_t i = 0; i < cs.m_paltCount && i < 256; ++i) {
-            palette[i] = Lanes{cs.m_paltYuv[i].Y, cs.m_paltYuv[i].U, cs.m_paltYuv[i].V, 0};
-            paletteGamma[i] = cs.m_gamma[clampi(cs.m_paltYuv[i].Y, 0, 511)];
+        for (int32_t i = 0; i < st.m_paltCount && i < 256; ++i) {
+            palette[i] = Lanes{st.m_paltYuv[i].Y, st.m_paltYuv[i].U, st.m_paltYuv[i].V, 0};
+            paletteGamma[i] = st.m_gamma[clampi(st.m_paltYuv[i].Y, 0, 511)];
         }
-        const uint32_t closeToOwn = uint32_t(110 * cs.m_sqScaleY);
+        const uint32_t closeToOwn = uint32_t(110 * st.m_sqScaleY);
         // Whether the truncated distance of a sum lies below a bound: where the sum does (a
         // sum at most 0 truncates to 0, and one beyond the range saturates at the most).
         auto below = [](double sum, uint32_t bound) { return bound > 0 && !(sum >= double(bound)); };
@@ -841,7 +844,7 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
             uint8_t* o = dstBits + size_t(row) * dstStride;
             if (mode == Mode::Flat) {
                 for (int32_t x = 0; x < width; ++x) {
-                    const YUV c = cs.m_lowPass ? lowPass(cur, p, x + 1) : cur.at(x + 1);
+                    const YUV c = st.m_lowPass ? lowPass(cur, p, x + 1) : cur.at(x + 1);
                     o[x] = outIndex(nearest(c.Y, c.U, c.V));
                 }
             } else {
@@ -858,7 +861,7 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                     YUV base = own;
                     bool diffuse = true;
                     if (mode == Mode::Serpentine) {
-                        if (cs.m_lowPass)
+                        if (st.m_lowPass)
                             base = lowPass(cur, p, s);
                     } else {
                         // Diffused from the smoothed colour where the pixel lies close to it,
@@ -866,12 +869,12 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                         // is not diffused, whatever the palette holds.
                         // Both colours lie in the Y range already: no clamps.
                         const YUV sm = smoothed(cur, p, s);
-                        const double gs = cs.m_gamma[sm.Y];
-                        diffuse = below(cs.ScaledSum(cs.m_gamma[own.Y] - gs, own.U - sm.U, own.V - sm.V), closeToOwn);
+                        const double gs = st.m_gamma[sm.Y];
+                        diffuse = below(cs.ScaledSum(st.m_gamma[own.Y] - gs, own.U - sm.U, own.V - sm.V), closeToOwn);
                         if (diffuse) {
                             if (near.mayBeNear(sm)) {
                                 const int32_t ns = nearest(sm.Y, sm.U, sm.V);
-                                const YUV& q = cs.m_paltYuv[ns];
+                                const YUV& q = st.m_paltYuv[ns];
                                 diffuse = !below(cs.ScaledSum(gs - paletteGamma[ns], sm.U - q.U, sm.V - q.V), inPalette);
                             }
                             base = sm;
