@@ -14,21 +14,27 @@
 
 namespace kvtest {
 
-// A fresh "<TMPDIR>/<prefix>-XXXXXX" with "home", "config", "data", "cache", "state" and a
-// "runtime" folder only its owner enters, and the further folders named; its path. Ends the
-// program when no folder can be made: no test may run in the user's own home.
-inline std::string makePrivateHome(const std::string& prefix, std::initializer_list<const char*> more = {})
+// Makes in root the "home", "config", "data", "cache", "state" and a "runtime" folder only its
+// owner enters, and the further folders named.
+inline void makePrivateHomeFolders(const std::string& root, std::initializer_list<const char*> more = {})
 {
-    const char* base = std::getenv("TMPDIR");
-    std::string root = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
-    if (!::mkdtemp(root.data()))
-        std::abort();
     for (const char* sub : {"home", "config", "data", "cache", "state", "runtime"})
         std::filesystem::create_directories(root + "/" + sub);
     for (const char* sub : more)
         std::filesystem::create_directories(root + "/" + sub);
     std::filesystem::permissions(root + "/runtime", std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
+}
+
+// A fresh "<TMPDIR>/<prefix>-XXXXXX" holding the folders above; its path. Ends the program when
+// no folder can be made: no test may run in the user's own home.
+inline std::string makePrivateHome(const std::string& prefix, std::initializer_list<const char*> more = {})
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string root = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
+    if (!::mkdtemp(root.data()))
+        std::abort();
+    makePrivateHomeFolders(root, more);
     return root;
 }
 

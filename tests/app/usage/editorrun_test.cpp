@@ -42,12 +42,7 @@ std::string readAll(const std::string& path)
 
 class EditorHome {
 public:
-    EditorHome() : root(kvtest::makeTempDir("home"))
-    {
-        for (const char* sub : {"home", "data/Kelvora7", "config", "cache", "state", "runtime", "tmp"})
-            std::filesystem::create_directories(root + "/" + sub);
-        ::chmod((root + "/runtime").c_str(), 0700);
-    }
+    EditorHome() : root(kvtest::makeTempDir("home")) { kvtest::makePrivateHomeFolders(root, {"tmp", "data/Kelvora7"}); }
     std::string dataFolder() const { return root + "/data/Kelvora7"; }
 
     void pointAt(const kvtest::HttpsTestServer& server) const

@@ -42,12 +42,7 @@ struct EditorRun {
 
 class EditorHome {
 public:
-    EditorHome() : root(kvtest::makeTempDir("home"))
-    {
-        for (const char* sub : {"home", "data", "config", "cache", "state", "runtime", "tmp"})
-            std::filesystem::create_directories(root + "/" + sub);
-        ::chmod((root + "/runtime").c_str(), 0700);
-    }
+    EditorHome() : root(kvtest::makeTempDir("home")) { kvtest::makePrivateHomeFolders(root, {"tmp"}); }
     std::string dataFolder() const { return root + "/data/Kelvora7"; }
     std::string logText() const { return kvtest::readFile(dataFolder() + "/Kelvora.log"); }
     std::string userBase() const { return root + "/home/Documents/Kelvora7"; }
