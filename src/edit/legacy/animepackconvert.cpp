@@ -223,31 +223,43 @@ void mergeSetup(KvAnimePack* pack)
 }
 } // namespace
 
+KvOldVersionConversionTest::KvOldVersionConversionTest(const KvOldVersionExporterSettings& settings)
+    : m_everyPack(settings.destVersion == V::v4_2 || settings.destVersion == V::v5_8)
+{
+    if (m_everyPack)
+        return;
+    m_partTypes = KvGetAddedPartTypesAfter(settings.destVersion);
+    m_kinds = KvGetAddedAttributesAfter(settings.destVersion);
+    m_types = KvGetAddedInterpolationTypesAfter(settings.destVersion);
+}
+
+bool KvOldVersionConversionTest::changesList(const KvPartAnime& partAnime, K kind) const
+{
+    return m_kinds.count(kind) && partAnime.hasKeyframe(kind);
+}
+
 bool KvAnimePackNeedsConversionForOldVersion(const KvAnimePack* pack,
                                             const KvOldVersionExporterSettings& settings)
 {
     if (!pack)
         return false;
-    const V target = settings.destVersion;
-    if (target == V::v4_2 || target == V::v5_8)
+    const KvOldVersionConversionTest test(settings);
+    if (test.changesEveryPack())
         return true;
     if (const KvModel* model = pack->model()) {
-        const std::set<KvPartType> later = KvGetAddedPartTypesAfter(target);
         for (const KvPart* part : model->partArray())
-            if (later.count(part->type))
+            if (test.changesPart(*part))
                 return true;
     }
-    const std::set<K> laterKinds = KvGetAddedAttributesAfter(target);
-    const std::set<KvInterpolationType> laterTypes = KvGetAddedInterpolationTypesAfter(target);
     for (const auto& [name, animation] : pack->animes()) {
         for (const auto& [part, pa] : animation->partAnimeDic()) {
             for (const auto& [kind, list] : pa->attrKeyListDic()) {
-                if (laterKinds.count(kind) && pa->hasKeyframe(kind))
+                if (test.changesList(*pa, kind))
                     return true;
-                if (laterTypes.empty())
+                if (!test.changesKeys())
                     continue;
                 for (const auto& [frame, key] : list->keyframeDic())
-                    if (laterTypes.count(key->ipType))
+                    if (test.changesKey(*key))
                         return true;
             }
         }

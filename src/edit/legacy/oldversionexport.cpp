@@ -300,37 +300,74 @@ int framesRead(const KvAnimation* animation)
     return animation->isSetup ? 1 : animation->settings.frameCount;
 }
 
-// Whether every part animation of the animation comes back from the pack's file as it
-// stands: each for a part its model holds by name, with lists that are not empty and keys
-// on distinct frames inside the frames a read keeps.
-bool partAnimesKeep(const KvAnimation* animation)
+// One walk over every key of a pack for an export. It tells whether the conversion for the
+// export's target changes the pack, and whether every part animation comes back from the
+// pack's file as it stands: each for a part its model holds by name, with lists that are not
+// empty and keys on distinct frames inside the frames a read keeps. Without a test only the
+// second is asked.
+struct PackKeys {
+    bool converted = false;
+    bool keep = true;
+};
+
+PackKeys walkPackKeys(const KvAnimePack* pack, const KvOldVersionConversionTest* test)
 {
-    const KvModel* model = animation->pack() ? animation->pack()->model() : nullptr;
-    if (!model)
-        return false;
-    const int frames = framesRead(animation);
-    for (const auto& [part, partAnime] : animation->partAnimeDic()) {
-        if (!part || !partAnime || partAnime->attrKeyListDic().empty())
-            return false;
-        const auto named = model->nameDic().find(part->name());
-        if (named == model->nameDic().end() || named->second != part)
-            return false;
-        for (const auto& [kind, list] : partAnime->attrKeyListDic()) {
-            const KvAttributeTraits* traits =
-                kind == KvAttributeKind::invalid ? nullptr : KvAttributeConst::get(kind);
-            if (!list || list->attrKind() != kind || !traits || list->empty() ||
-                list->isDeleting())
-                return false;
-            const KvAttrKeyList::KeyframeDic& keys = list->keyframeDic();
-            for (size_t i = 0; i < keys.size(); ++i) {
-                const auto& [frame, key] = keys[i];
-                if (!key || key->time != frame || (i && frame <= keys[i - 1].first) ||
-                    frame >= frames || !keyKeeps(key, *traits))
-                    return false;
+    PackKeys walk;
+    if (test) {
+        const KvModel* model = pack->model();
+        const auto changed = [test](const KvPart* part) { return test->changesPart(*part); };
+        walk.converted = test->changesEveryPack() ||
+                         (model && std::any_of(model->partArray().begin(),
+                                               model->partArray().end(), changed));
+        if (walk.converted)
+            return walk;
+    }
+    const bool keys = test && test->changesKeys();
+    for (const auto& [name, animation] : pack->animes()) {
+        const KvModel* model = animation->pack() ? animation->pack()->model() : nullptr;
+        walk.keep = walk.keep && model;
+        const int frames = framesRead(animation);
+        for (const auto& [part, partAnime] : animation->partAnimeDic()) {
+            if (!walk.keep && !test)
+                return walk;
+            if (!partAnime) {
+                walk.keep = false;
+                continue;
+            }
+            if (walk.keep) {
+                const auto& names = model->nameDic();
+                const auto named = part ? names.find(part->name()) : names.end();
+                walk.keep = !partAnime->attrKeyListDic().empty() && named != names.end() &&
+                            named->second == part;
+            }
+            for (const auto& [kind, list] : partAnime->attrKeyListDic()) {
+                if (test && test->changesList(*partAnime, kind)) {
+                    walk.converted = true;
+                    return walk;
+                }
+                if (!list) {
+                    walk.keep = false;
+                    continue;
+                }
+                const KvAttributeTraits* traits =
+                    kind == KvAttributeKind::invalid ? nullptr : KvAttributeConst::get(kind);
+                walk.keep = walk.keep && list->attrKind() == kind && traits && !list->empty() &&
+                            !list->isDeleting();
+                const KvAttrKeyList::KeyframeDic& dic = list->keyframeDic();
+                for (size_t i = 0; i < dic.size() && (walk.keep || keys); ++i) {
+                    const auto& [frame, key] = dic[i];
+                    if (keys && key && test->changesKey(*key)) {
+                        walk.converted = true;
+                        return walk;
+                    }
+                    walk.keep = walk.keep && key && key->time == frame &&
+                                (!i || frame > dic[i - 1].first) && frame < frames &&
+                                keyKeeps(key, *traits);
+                }
             }
         }
     }
-    return true;
+    return walk;
 }
 
 // The parts of the model last asked for by name, indexed again only for another model: the
@@ -382,17 +419,13 @@ void copyPartAnimes(const KvAnimation* source, KvAnimation* copy, PartsByName& p
 
 } // namespace
 
+namespace {
 // The pack's frame alone (the model, settings and animations without keys) through the
-// file, when the file would give every part animation back as it stands and the frame takes
-// them all: the part animations, nearly all of a pack, are then copied or lent in memory.
-KvAnimePack* KvCopyAnimePackFrameForExport(KvAnimePack* source)
+// file, for a pack whose file would give every part animation back as it stands, when the
+// frame takes them all: the part animations, nearly all of a pack, are then copied or lent in
+// memory.
+KvAnimePack* copyKeptFrame(KvAnimePack* source)
 {
-    // A repair after loading would see the pack's frame without its keys.
-    if (!source || KvAnimePack::enableCorrectInvalidDataAfterLoading)
-        return nullptr;
-    for (const auto& [name, animation] : source->animes())
-        if (!partAnimesKeep(animation))
-            return nullptr;
     std::unique_ptr<KvAnimePack> copy;
     {
         struct FrameOnly {
@@ -415,6 +448,26 @@ KvAnimePack* KvCopyAnimePackFrameForExport(KvAnimePack* source)
     for (auto it = source->animes().begin(); takes && it != source->animes().end(); ++it)
         takes = takesPartAnimes(it->second, copy->anime(it->first), parts);
     return takes ? copy.release() : nullptr;
+}
+} // namespace
+
+KvAnimePack* KvCopyAnimePackFrameForExport(KvAnimePack* source)
+{
+    // A repair after loading would see the pack's frame without its keys.
+    if (!source || KvAnimePack::enableCorrectInvalidDataAfterLoading ||
+        !walkPackKeys(source, nullptr).keep)
+        return nullptr;
+    return copyKeptFrame(source);
+}
+
+KvAnimePack* KvCopyAnimePackFrameForExport(KvAnimePack* source,
+                                           const KvOldVersionExporterSettings& settings)
+{
+    if (!source || KvAnimePack::enableCorrectInvalidDataAfterLoading)
+        return nullptr;
+    const KvOldVersionConversionTest test(settings);
+    const PackKeys walk = walkPackKeys(source, &test);
+    return walk.converted || !walk.keep ? nullptr : copyKeptFrame(source);
 }
 
 // A pack with any key the file would not give back as it stands goes through the file whole.
@@ -834,9 +887,7 @@ private:
                 continue;
             // Keys nothing converts are written from the open project's own pack, uncopied.
             KvAnimePack* copy =
-                m_target >= V::v5_8 && !KvAnimePackNeedsConversionForOldVersion(pack, m_settings)
-                    ? KvCopyAnimePackFrameForExport(pack)
-                    : nullptr;
+                m_target >= V::v5_8 ? KvCopyAnimePackFrameForExport(pack, m_settings) : nullptr;
             KvAnimePack* lender = copy ? pack : nullptr;
             if (!copy)
                 copy = KvCopyAnimePackForExport(pack);

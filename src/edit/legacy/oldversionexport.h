@@ -32,6 +32,10 @@ KvAnimePack* KvCopyAnimePackForExport(KvAnimePack* source);
 
 // That copy's frame alone: null where the copy would go through the file whole.
 KvAnimePack* KvCopyAnimePackFrameForExport(KvAnimePack* source);
+// The same for an export with these settings, in one walk over the keys: null also where
+// the pack's conversion for the target would change it.
+KvAnimePack* KvCopyAnimePackFrameForExport(KvAnimePack* source,
+                                           const KvOldVersionExporterSettings& settings);
 
 // Writes frame (such a frame of source) to path with source's part animations, read in place,
 // as a copy holding them would be written. source is not changed.

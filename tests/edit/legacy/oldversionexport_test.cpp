@@ -733,6 +733,16 @@ const PackCase kPackCases[] = {
      }},
 };
 
+// The three-part pack with its setup animation and "walk" holding the case's keys.
+void fillCasePack(KvAnimePack& source, const PackCase& c, const std::string& path)
+{
+    source.filePath = path;
+    const std::vector<KvPart*> parts = packtest::threePartPack(source, "pack");
+    KvAnimation* walk = source.createAnimeNonUndo("walk", true, false);
+    walk->settings.frameCount = 60;
+    c.keys(source.getSetupAnimation(), walk, parts);
+}
+
 // The lines with the private folders' names taken out.
 std::vector<std::string> withoutFolderNames(std::vector<std::string> lines)
 {
@@ -771,11 +781,7 @@ TEST_F(OldVersionExport, APacksCopyWritesWhatACopyThroughItsFileWrites)
         for (V version : {V::v6_0, V::v7_5_0}) {
             SCOPED_TRACE(std::string(c.name) + " for " + KvToString(version));
             KvAnimePack source;
-            source.filePath = dir + "/pack.kvae";
-            const std::vector<KvPart*> parts = packtest::threePartPack(source, "pack");
-            KvAnimation* walk = source.createAnimeNonUndo("walk", true, false);
-            walk->settings.frameCount = 60;
-            c.keys(source.getSetupAnimation(), walk, parts);
+            fillCasePack(source, c, dir + "/pack.kvae");
             // The export copies its packs with the formatter switched for the version.
             const bool fm = dnlib::changeFormatFuncBehaviorAsFM(version <= V::v6_6_3);
             std::unique_ptr<KvAnimePack> throughFile, copied;
@@ -858,6 +864,48 @@ TEST_F(OldVersionExport, KeysNothingConvertsAreWrittenInPlaceAsTheirCopyWouldBe)
         EXPECT_TRUE(frame->anime("walk")->partAnimeDic().empty());
         EXPECT_EQ(ownBytes(dir + "/after.kvae"), before);
     }
+    gIgnoreCellmapValidationInCellAnimeLoader = ignoreCells;
+    KvAnimePack::enableCorrectInvalidDataAfterLoading = correct;
+}
+
+// The export asks its one walk over a pack's keys both questions it asked in two: the pack gets
+// a frame to lend its keys to exactly where the conversion leaves it as it is and the frame
+// alone would be copied, for every case and version, and the frame is the same.
+TEST_F(OldVersionExport, TheExportsOneWalkGivesAFrameWhereItsTwoQuestionsDid)
+{
+    packtest::Scope scope;
+    KvUndoBuffer::RecordingOff recordingOff;
+    const bool correct = std::exchange(KvAnimePack::enableCorrectInvalidDataAfterLoading, false);
+    const bool ignoreCells = std::exchange(gIgnoreCellmapValidationInCellAnimeLoader, true);
+    int lent = 0, converted = 0, notKept = 0;
+    for (const PackCase& c : kPackCases) {
+        for (V version : {V::v4_2, V::v5_8, V::v6_0, V::v6_2, V::v6_4, V::v7_5_0}) {
+            SCOPED_TRACE(std::string(c.name) + " for " + KvToString(version));
+            KvAnimePack source;
+            fillCasePack(source, c, dir + "/pack.kvae");
+            const KvOldVersionExporterSettings settings = settingsFor(version, dir);
+            const bool fm = dnlib::changeFormatFuncBehaviorAsFM(version <= V::v6_6_3);
+            const bool converts = KvAnimePackNeedsConversionForOldVersion(&source, settings);
+            std::unique_ptr<KvAnimePack> frame(KvCopyAnimePackFrameForExport(&source));
+            std::unique_ptr<KvAnimePack> walked(KvCopyAnimePackFrameForExport(&source, settings));
+            dnlib::changeFormatFuncBehaviorAsFM(fm);
+            EXPECT_EQ(walked != nullptr, !converts && frame != nullptr);
+            lent += walked != nullptr;
+            converted += converts;
+            notKept += !converts && !frame;
+            if (!walked || !frame)
+                continue;
+            const auto bytes = [&](KvAnimePack* pack, const std::string& name) {
+                EXPECT_TRUE(pack->saveToFileIndependently(dir + "/" + name, &pack->cellmapNames));
+                return kvtest::readFile(dir + "/" + name);
+            };
+            EXPECT_EQ(bytes(walked.get(), "walked.kvae"), bytes(frame.get(), "frame.kvae"));
+        }
+    }
+    // Each answer is met.
+    EXPECT_GT(lent, 0);
+    EXPECT_GT(converted, 0);
+    EXPECT_GT(notKept, 0);
     gIgnoreCellmapValidationInCellAnimeLoader = ignoreCells;
     KvAnimePack::enableCorrectInvalidDataAfterLoading = correct;
 }
