@@ -198,7 +198,7 @@ int runWithoutWindow(KvApplication& app, KvTaskProcess& tasks)
     const int result = tasks.execute();
     if (result != 0)
         KvLog(ERR, "An error occured. return code:%d", result);
-    KvDeleteCurrentProject();
+    KvLeaveCurrentProjectToProcessEnd();
     KvLog(INF, "Done.\n");
     return result;
 }

@@ -25,17 +25,38 @@ constexpr const char* kTestDataFolder = "../../../../../../../../sampledata/";
 
 } // namespace
 
-void KvDeleteCurrentProject()
+namespace {
+
+// The current project taken out of every global that names it; null when there is none.
+KvProject* detachCurrentProject()
 {
     KvProject* project = gController.getProject();
     if (!project)
-        return;
+        return nullptr;
     if (getCurrentKvProject() == project)
         setCurrentKvProject(nullptr);
     gController.SetCurrentProject(nullptr, true);
     // The history and the buffers name the project's files.
     gController.ClearUndo();
-    delete project;
+    return project;
+}
+
+// A plain pointer, destroyed by no exit handler: a leak check that runs after them still
+// finds the projects left to the process's end reachable.
+struct LeftProject {
+    KvProject* project;
+    LeftProject* previous;
+};
+LeftProject* gLeftProjects = nullptr;
+
+} // namespace
+
+void KvDeleteCurrentProject() { delete detachCurrentProject(); }
+
+void KvLeaveCurrentProjectToProcessEnd()
+{
+    if (KvProject* project = detachCurrentProject())
+        gLeftProjects = new LeftProject{project, gLeftProjects};
 }
 
 int KvTaskProcess::execute()

@@ -126,6 +126,27 @@ TEST_F(TaskProcess, OpenMakesTheProjectCurrentEverywhereAndCloseClearsIt)
     EXPECT_FALSE(KvUndoBufferManager::isExistBuffer(second));
 }
 
+// The end of a run without a window clears every global that names the project, as a close
+// does, and leaves the project itself whole to the process's end.
+TEST_F(TaskProcess, TheProjectLeftToTheProcessEndIsNamedByNothing)
+{
+    EXPECT_EQ(run(R"({"version":1,"tasks":[)" + openTask(projectCopy()) + "]}"), 0);
+    KvProject* project = gController.getProject();
+    ASSERT_NE(project, nullptr);
+    KvFileObject* file = project->getResources().begin()->second;
+    ASSERT_NE(KvUndoBufferManager::getBuffer(file), nullptr);
+    KvLeaveCurrentProjectToProcessEnd();
+    EXPECT_EQ(gController.getProject(), nullptr);
+    EXPECT_EQ(getCurrentKvProject(), nullptr);
+    EXPECT_FALSE(KvUndoBufferManager::isExistBuffer(file));
+    // Not taken apart: its files are all still there.
+    EXPECT_EQ(project->getResources().size(), 4u);
+    // Nothing is left for the next run to delete.
+    KvLeaveCurrentProjectToProcessEnd();
+    KvDeleteCurrentProject();
+    EXPECT_EQ(gController.getProject(), nullptr);
+}
+
 TEST_F(TaskProcess, AProjectThatFailsToLoadLeavesNothingCurrent)
 {
     const std::string path = kvtest::makeTempDir("broken") + "/broken.kvpj";
