@@ -564,8 +564,9 @@ const char* const kScriptObjectMaker = R"JS((function (native, count, queueing, 
     const kinds = Object.create(null);
     for (let a = 0; a < names.length; ++a)
         kinds[names[a]] = a;
-    // The name a script passes again and again, compared before the table is searched.
-    let lastName = names[0];
+    // The name a script passes again and again, compared before the table is searched: the
+    // script's own text, found at once; none at first.
+    let lastName = {};
     let lastKind = 0;
     const kindOf = (name) => {
         if (typeof name !== "string")
@@ -640,7 +641,8 @@ const char* const kScriptObjectMaker = R"JS((function (native, count, queueing, 
             if (!live)
                 check();
             const i = iIndex | 0;
-            if (i < 0 || i >= count)
+            // A place below 0 is one past every count as a whole number without sign.
+            if (i >>> 0 >= count)
                 throw new Error("select_keyframe_at iIndex out of range.");
             let k = selection[i];
             if (k === void 0) {
