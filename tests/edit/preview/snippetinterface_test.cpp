@@ -22,6 +22,7 @@
 
 #include "support/hookscope.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -348,6 +349,40 @@ TEST_F(SnippetInterface, TheProgressWindowSeesTheSelectedKeysChangesMadeBeforeIt
     timeLine.partCells = {{p.part("body"), 4}};
     EXPECT_EQ(run("queuedthenprogress"), "true true true true true");
     EXPECT_EQ(windows.log, "open 500=4 1000=5 close deleted ");
+}
+
+// A script on a thread of its own hands its queued changes to the GUI thread: the run leaves
+// what it leaves on the GUI thread.
+TEST_F(SnippetInterface, ARunOnItsOwnThreadLeavesWhatARunOnTheGuiThreadLeaves)
+{
+    struct Waiting : WindowLog {
+        bool canWaitForRun() override { return true; }
+        void waitForRun(const QString&, const std::function<bool()>& finished,
+                        const std::function<void()>&) override
+        {
+            while (!finished())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            ++waits;
+        }
+        int waits = 0;
+    } waiting;
+    timeLine.partCells = {{p.part("arm"), 2}, {p.part("arm"), 6}, {p.part("arm"), 4},
+                          {p.part("body"), 3}, {p.part("body"), 4}};
+    for (const char* name : {"sequence", "queuedmany"}) {
+        const std::string before = p.saved();
+        const std::string answers = run(name);
+        const std::string onGui = p.saved();
+        ASSERT_TRUE(global.undo()) << name;
+        {
+            kvtest::HookScope scopeWaiting(&KvSetSnippetProgress, &waiting);
+            EXPECT_EQ(run(name), answers) << name;
+        }
+        EXPECT_TRUE(errors.empty()) << name;
+        EXPECT_EQ(p.saved(), onGui) << name;
+        ASSERT_TRUE(global.undo()) << name;
+        EXPECT_EQ(p.saved(), before) << name;
+    }
+    EXPECT_EQ(waiting.waits, 2);
 }
 
 TEST_F(SnippetInterface, AnEndlessMainIsStoppedAndAThrowingOneIsLoggedOnce)
