@@ -5,8 +5,9 @@
 // with one cell selected; the time reported is the snippet's, "loop_ms" is the loop's with
 // every key selected and "x_loop" the snippet's time over it; "one_cell_loop_ms" is the loop
 // with one cell selected and "x_one_cell" the snippet's time over that (bound: 2). The
-// snippet's cost includes making the 10,000 keyframe objects of the selection and one call
-// from the script into the editor for each edit.
+// snippet's cost includes making the 10,000 keyframe objects of the selection, queueing each
+// edit in the script and the editor's ChangeAttributeEx for each, the queue taken a thousand
+// edits at a time.
 #include "edit/controllers/changeattributeparams.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/framecontrolselection.h"

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -35,15 +37,17 @@ std::optional<T> lookUp(const std::pair<const char*, T> (&table)[N], const QStri
     return std::nullopt;
 }
 
+// The attributes a script names; the script's queue names them by their place here.
+const std::pair<const char*, KvAttributeKind> kAttributes[] = {
+    {"posx", KvAttributeKind::POSX},
+    {"posy", KvAttributeKind::POSY},
+    {"rotz", KvAttributeKind::ROTZ},
+    {"alph", KvAttributeKind::ALPH},
+};
+
 std::optional<KvAttributeKind> attributeNamed(const QString& name)
 {
-    static const std::pair<const char*, KvAttributeKind> table[] = {
-        {"posx", KvAttributeKind::POSX},
-        {"posy", KvAttributeKind::POSY},
-        {"rotz", KvAttributeKind::ROTZ},
-        {"alph", KvAttributeKind::ALPH},
-    };
-    return lookUp(table, name.trimmed().toLower());
+    return lookUp(kAttributes, name.trimmed().toLower());
 }
 
 // Part types and places are matched exactly.
@@ -109,6 +113,16 @@ void KvSnippetDynamic::createDynamic(KvSnippetDynamic* child)
     m_dynamics.append(child);
     child->deleteDynamic();
     child->m_scriptEngine = m_scriptEngine;
+    child->m_run = m_run;
+}
+
+void KvSnippetDynamic::applyQueued() const
+{
+    if (!m_run)
+        return;
+    m_run->applyQueuedChanges();
+    // What follows may change the selection or let the time line do so.
+    m_run->m_readCurrent = false;
 }
 
 void KvSnippetDynamic::deleteDynamic()
@@ -149,6 +163,22 @@ namespace {
 
 bool usable(KvPart* part, int time) { return part && time >= 0; }
 
+// One key's change as the editor makes it; the record is the caller's, to be filled again.
+void changeCell(KvChangeAttributeParams& params, KvPart* part, int time, KvAttributeKind kind,
+                float number, bool add)
+{
+    params.attrTarget = ListedAttrs;
+    params.attrs = {kind};
+    params.partTarget = ListedParts;
+    params.parts.assign(1, part);
+    params.timeTarget = ListedTimes;
+    params.times.assign(1, time);
+    params.value.f = number;
+    params.valuePredicate = add ? &KvAttrValuePredicate_add : &KvAttrValuePredicate_set;
+    params.createKey = true;
+    gModelController.ChangeAttributeEx(params, true);
+}
+
 } // namespace
 
 bool KvSnippetDynamicKeyframe::changeAttribute(KvPart* part, int time, const QString& name,
@@ -164,21 +194,13 @@ bool KvSnippetDynamicKeyframe::changeAttribute(KvPart* part, int time, const QSt
     if (!ok)
         return false;
     KvChangeAttributeParams params;
-    params.attrTarget = ListedAttrs;
-    params.attrs = {*kind};
-    params.partTarget = ListedParts;
-    params.parts = {part};
-    params.timeTarget = ListedTimes;
-    params.times = {time};
-    params.value.f = number;
-    params.valuePredicate = add ? &KvAttrValuePredicate_add : &KvAttrValuePredicate_set;
-    params.createKey = true;
-    gModelController.ChangeAttributeEx(params, true);
+    changeCell(params, part, time, *kind, number, add);
     return true;
 }
 
 bool KvSnippetDynamicKeyframe::set_or_create(const QString& strAttr, const QVariant& attrValue)
 {
+    applyQueued();
     bool done = false;
     onGui([&] { done = changeAttribute(m_part, m_time, strAttr, attrValue, false); });
     return done;
@@ -186,6 +208,7 @@ bool KvSnippetDynamicKeyframe::set_or_create(const QString& strAttr, const QVari
 
 bool KvSnippetDynamicKeyframe::add_or_create(const QString& strAttr, const QVariant& attrValue)
 {
+    applyQueued();
     bool done = false;
     onGui([&] { done = changeAttribute(m_part, m_time, strAttr, attrValue, true); });
     return done;
@@ -200,6 +223,7 @@ QJSValue KvSnippetDynamicKeyframe::adoptPart(KvPart* part)
 
 QJSValue KvSnippetDynamicKeyframe::add_part(const QString& strType, const QString& strHierarchy)
 {
+    applyQueued();
     QJSValue made(QJSValue::UndefinedValue);
     onGui([&] {
         if (KvPart* part = addPart(m_part, m_time, strType, strHierarchy))
@@ -223,6 +247,7 @@ KvPart* KvSnippetDynamicKeyframe::addPart(KvPart* part, int time, const QString&
 
 QJSValue KvSnippetDynamicKeyframe::duplicate(const QString& strHierarchy)
 {
+    applyQueued();
     QJSValue made(QJSValue::UndefinedValue);
     onGui([&] {
         if (KvPart* part = duplicatePart(m_part, m_time, strHierarchy))
@@ -262,6 +287,7 @@ KvPart* KvSnippetDynamicKeyframe::duplicatePart(KvPart* part, int time,
 
 KvSnippetInvoker::KvSnippetInvoker(QJSEngine* engine) : KvSnippetDynamic(engine)
 {
+    m_run = this;
     setupFrameControlSelection();
 }
 
@@ -290,9 +316,13 @@ void KvSnippetInvoker::setupFrameControlSelection()
     const int now = gController.getTime_();
     m_currentKeyframe = adopt(project ? project->currentPart() : nullptr, now);
 
-    KvFrameControlSelection selection;
-    if (!gController.GetFrameControlSelection(selection))
+    m_read = std::make_unique<KvFrameControlSelection>();
+    KvFrameControlSelection& selection = *m_read;
+    if (!gController.GetFrameControlSelection(selection)) {
+        m_read.reset();
         return;
+    }
+    m_readCurrent = true;
     if (selection.chartPartSelection) {
         m_selection.assign(selection.chartPartSelection->begin(),
                            selection.chartPartSelection->end());
@@ -306,24 +336,28 @@ void KvSnippetInvoker::setupFrameControlSelection()
 // The log's listeners include windows.
 bool KvSnippetInvoker::log_info(const QString& str)
 {
+    applyQueued();
     onGui([&] { KvLog(INF, str.toStdString()); });
     return true;
 }
 
 bool KvSnippetInvoker::log_warn(const QString& str)
 {
+    applyQueued();
     onGui([&] { KvLog(WRN, str.toStdString()); });
     return true;
 }
 
 bool KvSnippetInvoker::log_error(const QString& str)
 {
+    applyQueued();
     onGui([&] { KvLog(ERR, str.toStdString()); });
     return true;
 }
 
 bool KvSnippetInvoker::progress_show()
 {
+    applyQueued();
     bool shown = false;
     onGui([&] { shown = progressShow_(); });
     return shown;
@@ -331,6 +365,7 @@ bool KvSnippetInvoker::progress_show()
 
 bool KvSnippetInvoker::progress_hide()
 {
+    applyQueued();
     bool hidden = false;
     onGui([&] { hidden = progressHide_(); });
     return hidden;
@@ -338,6 +373,7 @@ bool KvSnippetInvoker::progress_hide()
 
 bool KvSnippetInvoker::progress_update(double dProgress)
 {
+    applyQueued();
     onGui([&] { progressUpdate_(dProgress); });
     return true;
 }
@@ -371,13 +407,18 @@ void KvSnippetInvoker::progressUpdate_(double dProgress)
         QCoreApplication::processEvents();
 }
 
-QJSValue KvSnippetInvoker::current_keyframe() { return m_currentKeyframe; }
+QJSValue KvSnippetInvoker::current_keyframe()
+{
+    applyQueued();
+    return m_currentKeyframe;
+}
 
 int KvSnippetInvoker::select_keyframe_count() { return static_cast<int>(m_selection.size()); }
 
 // The script object answers this itself; here for a caller holding the wrapped invoker.
 QJSValue KvSnippetInvoker::select_keyframe_at(int iIndex)
 {
+    applyQueued();
     if (iIndex < 0 || iIndex >= select_keyframe_count()) {
         throwException(QStringLiteral("select_keyframe_at iIndex out of range."));
         return QJSValue(false);
@@ -389,6 +430,7 @@ QJSValue KvSnippetInvoker::select_keyframe_at(int iIndex)
 bool KvSnippetInvoker::selected_change(int indexAndAdd, const QString& strAttr,
                                        const QVariant& attrValue)
 {
+    applyQueued();
     const int index = indexAndAdd >> 1;
     const bool add = (indexAndAdd & 1) != 0;
     if (indexAndAdd < 0 || index >= select_keyframe_count())
@@ -400,9 +442,67 @@ bool KvSnippetInvoker::selected_change(int indexAndAdd, const QString& strAttr,
     return done;
 }
 
+void KvSnippetInvoker::apply_queued() { applyQueuedChanges(true); }
+
+void KvSnippetInvoker::applyQueuedChanges(bool whole)
+{
+    if (!m_queue.isObject())
+        return;
+    // Most operations find nothing new: one element read says so.
+    if (!whole && !(m_queue.property(uint(2 * m_taken)).toNumber() >= 0))
+        return;
+    const QByteArray bytes = m_queueBuffer.toVariant().toByteArray();
+    const char* const data = bytes.constData();
+    const auto codeAt = [data](size_t pair) {
+        double code = 0;
+        std::memcpy(&code, data + 16 * pair, 8);
+        return code;
+    };
+    const size_t pairs = size_t(bytes.size()) / 16;
+    const size_t begin = m_taken;
+    size_t end = begin;
+    while (end < pairs && codeAt(end) >= 0)
+        ++end;
+    // Taken before they are applied: what they call may not take them twice. A whole queue
+    // starts again from its first pair.
+    m_taken = whole ? 0 : end;
+    onGui([&] {
+        if (!onGuiThread())
+            return;
+        // The run's first step takes the selection as read when the run began, rather than
+        // reading the time line again, while nothing but these changes has run since.
+        const bool lend = m_readCurrent && m_read && g_runsOffGui.load() == 0;
+        const KvFrameControlSelection* lentBefore =
+            lend ? KvLendTimeLineSelection(m_read.get()) : nullptr;
+        struct GiveBack {
+            bool lent;
+            const KvFrameControlSelection* before;
+            ~GiveBack()
+            {
+                if (lent)
+                    KvLendTimeLineSelection(before);
+            }
+        } giveBack{lend, lentBefore};
+        KvChangeAttributeParams params;
+        for (size_t i = begin; i < end; ++i) {
+            double value = 0;
+            std::memcpy(&value, data + 16 * i + 8, 8);
+            const int64_t c = static_cast<int64_t>(codeAt(i));
+            const size_t attribute = size_t(c & 7);
+            const int64_t index = c >> 4;
+            if (attribute >= std::size(kAttributes) || index >= int64_t(m_selection.size()))
+                continue;
+            const auto& [part, frame] = m_selection[size_t(index)];
+            changeCell(params, part, frame, kAttributes[attribute].second,
+                       static_cast<float>(value), (c & 8) != 0);
+        }
+    });
+}
+
 QJSValue KvSnippetInvoker::adoptMadeAt(int index,
                                        const std::function<KvPart*(KvPart*, int)>& make)
 {
+    applyQueued();
     QJSValue made(QJSValue::UndefinedValue);
     if (index < 0 || index >= select_keyframe_count())
         return made;
@@ -436,8 +536,14 @@ namespace {
 // sees: its operations call the invoker's through methods read once, and the selection's
 // keyframe objects are plain objects made when first asked for, each the same at every call.
 // After the run every operation of the objects raises a TypeError.
-const char* const kScriptObjectMaker = R"JS((function (native, count) {
+// A change of a selected key that names a known attribute (names: their places in the
+// editor's list) with a number waits in the queue, answered true as the editor answers it;
+// each is a code, ((index * 2 + add) * 8 + attribute), and its value. Anything else goes to the
+// editor, which applies the queue first; so does every other operation.
+const char* const kScriptObjectMaker = R"JS((function (native, count, queueing, names) {
     "use strict";
+    // In the calls made many times, "void 0" rather than undefined: a global name, looked up
+    // by name at every use.
     let live = true;
     const check = () => {
         if (!live)
@@ -454,15 +560,68 @@ const char* const kScriptObjectMaker = R"JS((function (native, count) {
     const change = native.selected_change;
     const addPart = native.selected_add_part;
     const duplicate = native.selected_duplicate;
+    const applyQueued = native.apply_queued;
+    const kinds = Object.create(null);
+    for (let a = 0; a < names.length; ++a)
+        kinds[names[a]] = a;
+    // The name a script passes again and again, compared before the table is searched: the
+    // script's own text, found at once; none at first.
+    let lastName = {};
+    let lastKind = 0;
+    const kindOf = (name) => {
+        if (typeof name !== "string")
+            return undefined;
+        const a = kinds[name];
+        if (a !== undefined) {
+            lastName = name;
+            lastKind = a;
+        }
+        return a;
+    };
+    // Pairs of a code and a value; a code of -1 ends the queue. The editor takes the pairs it
+    // has not taken yet; a full queue is taken whole and starts again.
+    const capacity = 1024;
+    const queue = new Float64Array(2 * capacity).fill(-1);
+    let queued = 0;
     const at = Symbol("index");
-    const keyframe = {
+    // A keyframe object's set_or_create (add 0) or add_or_create (add 1). The check is written
+    // out and the queue written here: each call costs more than either.
+    const editing = (add) => function (strAttr, attrValue) {
+        if (!live)
+            check();
+        const i = this[at];
+        // The place a whole number in the selection (a script can reach the symbol); a number
+        // less itself is 0 but for NaN and the infinities.
+        if (queueing && i >>> 0 === i && i < count && typeof attrValue === "number" &&
+            attrValue - attrValue === 0) {
+            const a = strAttr === lastName ? lastKind : kindOf(strAttr);
+            if (a !== void 0) {
+                const n = queued;
+                queue[2 * n] = (i * 2 + add) * 8 + a;
+                queue[2 * n + 1] = attrValue;
+                if ((queued = n + 1) === capacity) {
+                    applyQueued();
+                    queue.fill(-1);
+                    queued = 0;
+                }
+                return true;
+            }
+        }
         // The place and the kind of change in one number: each argument costs the call.
-        set_or_create(strAttr, attrValue) { check(); return change(this[at] * 2, strAttr, attrValue); },
-        add_or_create(strAttr, attrValue) { check(); return change(this[at] * 2 + 1, strAttr, attrValue); },
+        return change(i * 2 + add, strAttr, attrValue);
+    };
+    const named = (f, name) => Object.defineProperty(f, "name", { value: name });
+    const keyframe = {
+        set_or_create: named(editing(0), "set_or_create"),
+        add_or_create: named(editing(1), "add_or_create"),
         add_part(strType, strHierarchy) { check(); return addPart(this[at], strType, strHierarchy); },
         duplicate(strHierarchy) { check(); return duplicate(this[at], strHierarchy); },
     };
-    const selection = [];
+    function Keyframe(i) { this[at] = i; }
+    Keyframe.prototype = keyframe;
+    // Filled up front, below what the memory guard weighs: an array grown one place at a time
+    // costs each object made.
+    const selection = count <= 32768 ? new Array(count).fill(undefined) : [];
     let current;
     const functions = {
         log_info(str) { check(); return logInfo(str); },
@@ -479,20 +638,21 @@ const char* const kScriptObjectMaker = R"JS((function (native, count) {
         },
         select_keyframe_count() { check(); return count; },
         select_keyframe_at(iIndex) {
-            check();
+            if (!live)
+                check();
             const i = iIndex | 0;
-            if (i < 0 || i >= count)
+            // A place below 0 is one past every count as a whole number without sign.
+            if (i >>> 0 >= count)
                 throw new Error("select_keyframe_at iIndex out of range.");
             let k = selection[i];
-            if (k === undefined) {
-                k = Object.create(keyframe);
-                k[at] = i;
+            if (k === void 0) {
+                k = new Keyframe(i);
                 selection[i] = k;
             }
             return k;
         },
     };
-    return [functions, () => { live = false; }];
+    return [functions, () => { live = false; }, queue];
 }))JS";
 
 } // namespace
@@ -508,13 +668,29 @@ QJSValue KvSnippetInvoker::scriptObject(const QJSValue& maker)
     if (!engine || !maker.isCallable())
         return QJSValue(QJSValue::UndefinedValue);
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
-    const QJSValue made = maker.call({engine->newQObject(this), select_keyframe_count()});
+    // Queued only where the editor's answer is known beforehand: every cell usable, edits
+    // made on this thread.
+    const auto usableCell = [](const std::pair<KvPart*, int>& cell) {
+        return usable(cell.first, cell.second);
+    };
+    const bool queueing =
+        onGuiThread() && std::all_of(m_selection.begin(), m_selection.end(), usableCell);
+    QJSValue names = engine->newArray(uint(std::size(kAttributes)));
+    for (uint i = 0; i < std::size(kAttributes); ++i)
+        names.setProperty(i, QString::fromLatin1(kAttributes[i].first));
+    const QJSValue made =
+        maker.call({engine->newQObject(this), select_keyframe_count(), queueing, names});
     m_endRun = made.property(1);
+    m_queue = made.property(2);
+    m_queueBuffer = m_queue.property(QStringLiteral("buffer"));
     return made.property(0);
 }
 
 void KvSnippetInvoker::endRun()
 {
+    applyQueuedChanges();
+    m_queue = QJSValue();
+    m_queueBuffer = QJSValue();
     if (m_endRun.isCallable())
         m_endRun.call();
     m_endRun = QJSValue();

@@ -7,6 +7,9 @@
 // reaches the interface object and the selection's keyframe objects through small script
 // objects made once a run: a wrapped object's method, read by a script, is a new script object
 // each time, and a selection of thousands of keys would otherwise be as many wrapped objects.
+// A selected key's change that the script can answer as the editor would (a known attribute
+// name, a number) waits in the run's queue instead of one call into the editor each; every
+// other call of the run's objects, and the run's end, applies the queue first, in order.
 
 #include "edit/undo/partundo.h"
 
@@ -22,7 +25,9 @@
 #include <vector>
 
 class IKvSnippetProgressWindow;
+class KvFrameControlSelection;
 class KvPart;
+class KvSnippetInvoker;
 class KvPartAnime;
 class QJSEngine;
 
@@ -32,7 +37,8 @@ public:
     explicit KvSnippetDynamic(QJSEngine* engine = nullptr);
     ~KvSnippetDynamic() override;
 
-    // Adopts the child: its own children go, and it wraps with this object's engine.
+    // Adopts the child: its own children go, and it wraps with this object's engine and
+    // belongs to this object's run.
     void createDynamic(KvSnippetDynamic* child);
     void deleteDynamic();
     void deleteDynamic(KvSnippetDynamic* child);
@@ -55,6 +61,9 @@ public:
     };
 
 protected:
+    // Applies the changes the run's script has queued; every operation calls it first.
+    void applyQueued() const;
+
     // Runs work on the GUI thread: here when this is it or no run is off it; otherwise
     // handed over, waiting until it is done.
     static void onGui(const std::function<void()>& work);
@@ -64,7 +73,9 @@ protected:
     static bool onGuiThread();
 
 private:
+    friend class KvSnippetInvoker;
     QJSEngine* m_scriptEngine = nullptr;
+    KvSnippetInvoker* m_run = nullptr;
     QList<KvSnippetDynamic*> m_dynamics;
 };
 
@@ -121,15 +132,22 @@ public:
     Q_INVOKABLE QJSValue selected_add_part(int index, const QString& strType,
                                            const QString& strHierarchy);
     Q_INVOKABLE QJSValue selected_duplicate(int index, const QString& strHierarchy);
+    // The script's queue is full: applied now.
+    Q_INVOKABLE void apply_queued();
 
     // The script function that makes the object "functions" of a run; made once an engine.
     static QJSValue scriptObjectMaker(QJSEngine& engine);
     // The object "functions" for this run, made by the maker above; undefined without an engine.
     QJSValue scriptObject(const QJSValue& maker);
-    // Ends the run for the script: the objects it kept raise a TypeError from now on.
+    // Ends the run for the script, its queued changes applied: the objects it kept raise a
+    // TypeError from now on.
     void endRun();
+    // Applies the script's queued changes of the selection's cells not yet applied, in
+    // order; whole: the script's queue is full and starts again.
+    void applyQueuedChanges(bool whole = false);
 
 private:
+    friend class KvSnippetDynamic;
     void setupFrameControlSelection();
     QJSValue adopt(KvPart* part, int time);
     // The keyframe object of the part that make makes from the selection's cell at index.
@@ -141,7 +159,15 @@ private:
     QJSValue m_currentKeyframe;
     // The selection's cells (part and frame), in order.
     std::vector<std::pair<KvPart*, int>> m_selection;
+    // The selection as read when the run began; current while nothing but queued changes has
+    // run since.
+    std::unique_ptr<KvFrameControlSelection> m_read;
+    bool m_readCurrent = false;
     QJSValue m_endRun;
+    // The script's queue: its count, then a code and a value for each change (see the maker).
+    QJSValue m_queue;
+    QJSValue m_queueBuffer;
+    size_t m_taken = 0;
     std::unique_ptr<IKvSnippetProgressWindow> m_progressDialog;
 };
 

@@ -10,21 +10,27 @@
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/preview/snippetprogress.h"
+#include "edit/undo/undocontext.h"
 #include "model/anim/animation.h"
 #include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
 #include "model/project/filesethooks.h"
 #include "model/part/part.h"
 #include "model/undo/globalundobuffer.h"
+#include "model/undo/undobuffer.h"
+#include "model/undo/undoobject.h"
 
 #include "support/hookscope.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <set>
 #include <fstream>
 #include <string>
 
@@ -44,11 +50,13 @@ protected:
     }
     void TearDown() override { gController.SetCurrentTime(0); }
 
-    // The line the case logged, without its name; empty when it logged none.
-    std::string run(const char* name)
+    // The line the case logged, without its name; empty when it logged none. as: "text" for
+    // the cases that take their numbers as texts.
+    std::string run(const char* name, const char* as = "number")
     {
         kvtest::LogLines log;
-        EXPECT_TRUE(folder.run("edits.mjs", {{"case", QString::fromLatin1(name)}}));
+        EXPECT_TRUE(folder.run("edits.mjs", {{"case", QString::fromLatin1(name)},
+                                             {"as", QString::fromLatin1(as)}}));
         const std::vector<std::string> lines = linesStarting(log, std::string(name) + ": ");
         errors = linesStarting(log, "snippet error: ");
         return lines.empty() ? std::string() : lines.front().substr(std::strlen(name) + 2);
@@ -163,6 +171,130 @@ TEST_F(SnippetInterface, DuplicatePlacesTheCopyBesideTheObjectsOwnPart)
     EXPECT_EQ(p.saved(), before);
 }
 
+// The selected keys' changes a script makes with numbers wait until something else of the
+// run comes or it ends; each of these would miss them, or see them in the wrong order, if it
+// came first.
+TEST_F(SnippetInterface, SelectedKeysChangesComeBeforeWhatFollowsThemAndOneUndoTakesThemBack)
+{
+    const struct {
+        const char* name;
+        std::set<KvFrameControlSelection::PartCell> cells;
+        const char* answers;
+        std::function<void()> check;
+    } cases[] = {
+        {"queuedthencurrent", {{p.part("body"), 4}}, "true true",
+         [&] {
+             ASSERT_NE(key("body", KvAttributeKind::POSX, 4), nullptr);
+             EXPECT_FLOAT_EQ(decimalOf(key("body", KvAttributeKind::POSX, 4)), 9.0f)
+                 << "the current keyframe's change came last";
+         }},
+        // Last: the copy becomes the current part.
+        {"queuedthenduplicate", {{p.part("arm"), 4}}, "true object",
+         [&] {
+             const std::vector<KvPart*> under = children("body");
+             ASSERT_EQ(under.size(), 2u);
+             const KvKeyframe* copied = key(under[1]->name().c_str(), KvAttributeKind::POSX, 4);
+             ASSERT_NE(copied, nullptr) << "the copy has the key set before it was made";
+             EXPECT_FLOAT_EQ(decimalOf(copied), 8.0f);
+         }},
+    };
+    for (const auto& [name, cells, answers, check] : cases) {
+        timeLine.partCells = cells;
+        const std::string before = p.saved();
+        const size_t steps = global.undoStack().size();
+        EXPECT_EQ(run(name), answers) << name;
+        EXPECT_TRUE(errors.empty()) << name;
+        check();
+        const std::string after = p.saved();
+        EXPECT_EQ(global.undoStack().size(), steps + 1) << name;
+        ASSERT_TRUE(global.undo()) << name;
+        EXPECT_EQ(p.saved(), before) << name;
+        ASSERT_TRUE(global.redo()) << name;
+        EXPECT_EQ(p.saved(), after) << name;
+    }
+}
+
+// The run's step restores the selection as the time line held it at the step's first change,
+// read again when the time line may have changed meanwhile (events pumped by the progress).
+TEST_F(SnippetInterface, TheRunsStepKeepsTheSelectionAsItWasAtItsFirstChange)
+{
+    kvtest::HookScopeOf<&KvUndoObject::setContextFactory> contexts{
+        &KvUndoObject::setContextFactory, KvUndoObject::ContextFactory(&KvUndoContextFacyory)};
+    using Cells = std::set<KvFrameControlSelection::PartCell>;
+    const Cells one{{p.part("arm"), 2}};
+    const Cells two{{p.part("arm"), 2}, {p.part("body"), 3}};
+    const struct {
+        const char* name;
+        bool changedByEvents;
+    } cases[] = {{"selection", false}, {"pumpthenselected", true}};
+    for (const auto& [name, changedByEvents] : cases) {
+        timeLine.partCells = one;
+        if (changedByEvents)
+            QTimer::singleShot(0, [&] { timeLine.partCells = two; });
+        EXPECT_NE(run(name), "") << name;
+        EXPECT_TRUE(errors.empty()) << name;
+        ASSERT_FALSE(p.buffer()->undoStack().empty()) << name;
+        const auto* context =
+            dynamic_cast<const KvUndoContext*>(p.buffer()->undoStack().back()->context());
+        ASSERT_NE(context, nullptr) << name;
+        ASSERT_NE(context->selection, nullptr) << name;
+        ASSERT_NE(context->selection->chartPartSelection, nullptr) << name;
+        EXPECT_EQ(*context->selection->chartPartSelection, changedByEvents ? two : one) << name;
+        ASSERT_TRUE(global.undo()) << name;
+    }
+}
+
+// What the queue answers and leaves in the project is what the editor's own path gives: the
+// same changes as numbers (queued) and as texts of numbers (each one a call into the editor).
+TEST_F(SnippetInterface, SelectedKeysChangesGiveWhatTheEditorsOwnPathGives)
+{
+    timeLine.partCells = {{p.part("arm"), 2}, {p.part("arm"), 6}, {p.part("arm"), 4},
+                          {p.part("body"), 3}, {p.part("body"), 4}};
+    for (const char* name : {"sequence", "queuedmany"}) {
+        const std::string before = p.saved();
+        const std::string queued = run(name, "number");
+        EXPECT_TRUE(errors.empty()) << name;
+        const std::string edited = p.saved();
+        EXPECT_NE(edited, before) << name;
+        ASSERT_TRUE(global.undo()) << name;
+        EXPECT_EQ(p.saved(), before) << name;
+        EXPECT_EQ(run(name, "text"), queued) << name;
+        EXPECT_EQ(p.saved(), edited) << name;
+        ASSERT_TRUE(global.undo()) << name;
+        EXPECT_EQ(p.saved(), before) << name;
+    }
+
+    timeLine.partCells = {{p.part("arm"), 2}};
+    const std::string answers = run("queuedanswers");
+    EXPECT_EQ(answers, "false false true true true true set_or_create add_or_create");
+    ASSERT_NE(key("arm", KvAttributeKind::POSY, 2), nullptr);
+    EXPECT_FLOAT_EQ(decimalOf(key("arm", KvAttributeKind::POSY, 2)), 6.0f);
+    EXPECT_FLOAT_EQ(decimalOf(key("arm", KvAttributeKind::ROTZ, 2)), 7.0f);
+    EXPECT_FLOAT_EQ(decimalOf(key("arm", KvAttributeKind::ALPH, 2)), 0.25f);
+}
+
+// A run that fails or is stopped keeps the changes it made, queued or not, as one step.
+TEST_F(SnippetInterface, AStoppedOrFailingRunKeepsItsSelectedKeysChangesAsOneStep)
+{
+    TimeLimit limit(500);
+    timeLine.partCells = {{p.part("arm"), 2}, {p.part("arm"), 6}, {p.part("body"), 3}};
+    for (const char* name : {"queuedthenthrow", "queuedthenloop"}) {
+        const std::string before = p.saved();
+        const size_t steps = global.undoStack().size();
+        EXPECT_EQ(run(name), "") << name;
+        EXPECT_EQ(errors.size(), 1u) << name;
+        float value = 10.0f;
+        for (const auto& [part, frame] : timeLine.partCells) {
+            const KvKeyframe* made = key(part->name().c_str(), KvAttributeKind::POSX, frame);
+            ASSERT_NE(made, nullptr) << name << " " << part->name() << " " << frame;
+            EXPECT_FLOAT_EQ(decimalOf(made), value++) << name << " " << part->name();
+        }
+        EXPECT_EQ(global.undoStack().size(), steps + 1) << name;
+        ASSERT_TRUE(global.undo()) << name;
+        EXPECT_EQ(p.saved(), before) << name;
+    }
+}
+
 // Records what a script does with its progress window.
 class WindowLog : public IKvSnippetProgress {
 public:
@@ -189,6 +321,68 @@ TEST_F(SnippetInterface, TheProgressWindowIsMadeOnFirstShowAndGoesWithTheRun)
     kvtest::HookScope scopeWindows(&KvSetSnippetProgress, &windows);
     EXPECT_EQ(run("progress"), "false true true true true true");
     EXPECT_EQ(windows.log, "create open 250 close open close deleted ");
+}
+
+// The window's value is set while the run goes on: what it shows may read the project.
+TEST_F(SnippetInterface, TheProgressWindowSeesTheSelectedKeysChangesMadeBeforeIt)
+{
+    using Read = std::function<const KvKeyframe*()>;
+    struct Reads : WindowLog::Window {
+        Reads(std::string& log, Read read) : Window(log), read(std::move(read)) {}
+        void setValue(int value) override
+        {
+            const KvKeyframe* k = read();
+            log += std::to_string(value) + "=" +
+                   (k ? std::to_string(int(decimalOf(k))) : std::string("none")) + " ";
+        }
+        Read read;
+    };
+    struct Windows : WindowLog {
+        std::unique_ptr<IKvSnippetProgressWindow> createWindow() override
+        {
+            return std::make_unique<Reads>(log, read);
+        }
+        Read read;
+    } windows;
+    windows.read = [&] { return key("body", KvAttributeKind::POSX, 4); };
+    kvtest::HookScope scopeWindows(&KvSetSnippetProgress, &windows);
+    timeLine.partCells = {{p.part("body"), 4}};
+    EXPECT_EQ(run("queuedthenprogress"), "true true true true true");
+    EXPECT_EQ(windows.log, "open 500=4 1000=5 close deleted ");
+}
+
+// A script on a thread of its own hands its queued changes to the GUI thread: the run leaves
+// what it leaves on the GUI thread.
+TEST_F(SnippetInterface, ARunOnItsOwnThreadLeavesWhatARunOnTheGuiThreadLeaves)
+{
+    struct Waiting : WindowLog {
+        bool canWaitForRun() override { return true; }
+        void waitForRun(const QString&, const std::function<bool()>& finished,
+                        const std::function<void()>&) override
+        {
+            while (!finished())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            ++waits;
+        }
+        int waits = 0;
+    } waiting;
+    timeLine.partCells = {{p.part("arm"), 2}, {p.part("arm"), 6}, {p.part("arm"), 4},
+                          {p.part("body"), 3}, {p.part("body"), 4}};
+    for (const char* name : {"sequence", "queuedmany"}) {
+        const std::string before = p.saved();
+        const std::string answers = run(name);
+        const std::string onGui = p.saved();
+        ASSERT_TRUE(global.undo()) << name;
+        {
+            kvtest::HookScope scopeWaiting(&KvSetSnippetProgress, &waiting);
+            EXPECT_EQ(run(name), answers) << name;
+        }
+        EXPECT_TRUE(errors.empty()) << name;
+        EXPECT_EQ(p.saved(), onGui) << name;
+        ASSERT_TRUE(global.undo()) << name;
+        EXPECT_EQ(p.saved(), before) << name;
+    }
+    EXPECT_EQ(waiting.waits, 2);
 }
 
 TEST_F(SnippetInterface, AnEndlessMainIsStoppedAndAThrowingOneIsLoggedOnce)
