@@ -456,18 +456,20 @@ void MainFormUnit::createDocks()
     replaceDockContent(project, projectTree);
     gKeyBindController.addHandler(projectTree, QString());
     addDockWidget(Qt::LeftDockWidgetArea, project);
+    // Hidden at start, the part tree and the template library make their panels when they
+    // first show or are asked for, else after the first paint.
     QDockWidget* partTree = makeDock(PartTree, "PartTree");
-    auto* partTreePanel = new PartTreeWidget(partTree);
-    placePanel(partTree, partTreePanel);
-    gKeyBindController.addHandler(partTreePanel, QList<QString>{QString()});
-    // Hidden at start, the dock takes its panel's limits now, as the shown docks do when they
-    // are laid out; showing it later leaves them as they are.
-    partTree->layout()->setEnabled(true);
-    partTree->layout()->activate();
+    deferPanel(PartTree, [](QDockWidget* d) {
+        auto* view = new PartTreeWidget(d);
+        gKeyBindController.addHandler(view, QList<QString>{QString()});
+        // Made with a project open, it missed the time line's rebuilds: it takes the rows, the
+        // current part and the selection now.
+        if (gController.getProject())
+            view->requestUpdate(true, false, false);
+        return view;
+    });
     splitDockWidget(project, partTree, Qt::Horizontal);
     partTree->hide();
-    // Hidden at start: its panel is made when it first shows or is asked for, else after the
-    // first paint.
     QDockWidget* templates = makeDock(Templates, "Tmplate");
     deferPanel(Templates, [](QDockWidget* d) {
         auto* view = new TmplateContainerView(d);
@@ -491,16 +493,26 @@ void MainFormUnit::createDocks()
     gKeyBindController.addHandler(timeLine->widget(), QList<QString>{QString(), QStringLiteral("FrameControl")});
     delete timeLinePlaceholder;
     splitDockWidget(partTree, timeLine, Qt::Vertical);
+    // Behind the canvas's and the time line's tabs, the cell map and the curve editor are made
+    // like the hidden ones; the views port makes them when a project opens.
     QDockWidget* cellMap = makeDock(CellMap, "SourceObject");
-    auto* cellMapView = new cellmapWidget(cellMap);
-    placePanel(cellMap, cellMapView);
-    // The view's own scope alone: its zoom keys are not the canvas's.
-    gKeyBindController.addHandler(cellMapView, QStringLiteral("CellMap"));
+    deferPanel(CellMap, [](QDockWidget* d) {
+        auto* view = new cellmapWidget(d);
+        // The view's own scope alone: its zoom keys are not the canvas's.
+        gKeyBindController.addHandler(view, QStringLiteral("CellMap"));
+        // Its rebuild sets its menu entries' checks, as the window's start does for one made
+        // with it.
+        KvProject* project = gController.getProject();
+        view->Rebuild(project ? project->currentCellMap() : nullptr);
+        return view;
+    });
     splitDockWidget(partTree, cellMap, Qt::Horizontal);
     QDockWidget* curve = makeDock(CurveEditor, "CurveEditorCaption");
-    auto* curveEditor = new CurveEditerGadget(curve);
-    placePanel(curve, curveEditor);
-    gKeyBindController.addHandler(curveEditor, QList<QString>{QString(), QStringLiteral("CurveEditor")});
+    deferPanel(CurveEditor, [](QDockWidget* d) {
+        auto* view = new CurveEditerGadget(d);
+        gKeyBindController.addHandler(view, QList<QString>{QString(), QStringLiteral("CurveEditor")});
+        return view;
+    });
     tabifyDockWidget(timeLine, curve);
     timeLine->raise();
     QDockWidget* layout = makeDock(LayoutCanvas, "Layout");
@@ -764,6 +776,9 @@ void MainFormUnit::resizeEvent(QResizeEvent* event)
 
 void MainFormUnit::arrangeDefaultDocks_()
 {
+    // The arrangement reads the limits of the panels in these docks.
+    for (Dock d : {PartTree, CellMap, CurveEditor})
+        panel(d);
     // Three columns: the project tree over the cell list; the canvas over the time line; the
     // attribute panel. The side columns take a share of the width, never less than their
     // panels need, and the middle one the rest, never less than the time line and the curve

@@ -55,6 +55,12 @@ void makePanelForProject(MainFormUnit::Dock which, bool somethingToShow = false)
         MainFormUnit::panel(which);
 }
 
+CurveEditerGadget* curveEditor()
+{
+    makePanelForProject(MainFormUnit::CurveEditor);
+    return CurveEditerGadget::m_pForm;
+}
+
 } // namespace
 
 IModelFrameControl* KvShellViewPort::frameControl()
@@ -159,56 +165,58 @@ void KvShellViewPort::timeLineFoldOrExpand()
 
 void KvShellViewPort::curveEditorRebuild(KvProject* project)
 {
-    if (CurveEditerGadget::m_pForm)
-        CurveEditerGadget::m_pForm->Rebuild(project);
+    if (CurveEditerGadget* panel = curveEditor())
+        panel->Rebuild(project);
 }
 
 void KvShellViewPort::curveEditorReset()
 {
-    if (CurveEditerGadget::m_pForm)
-        CurveEditerGadget::m_pForm->ResetForAnimation();
+    if (CurveEditerGadget* panel = curveEditor())
+        panel->ResetForAnimation();
 }
 
 void KvShellViewPort::curveEditorInvalidateKeyLists(const std::set<KvAttrKeyList*>& lists)
 {
-    if (CurveEditerGadget::m_pForm)
-        CurveEditerGadget::m_pForm->InvalidateKeyLists(lists);
+    if (CurveEditerGadget* panel = curveEditor())
+        panel->InvalidateKeyLists(lists);
 }
 
 void KvShellViewPort::curveEditorClearKeySelection()
 {
-    if (CurveEditerGadget::m_pForm)
-        CurveEditerGadget::m_pForm->ClearSelection();
+    if (CurveEditerGadget* panel = curveEditor())
+        panel->ClearSelection();
 }
 
 bool KvShellViewPort::curveEditorGetContext(CurveEditorContext* context)
 {
-    if (!CurveEditerGadget::m_pForm || !context)
+    CurveEditerGadget* panel = curveEditor();
+    if (!panel || !context)
         return false;
-    CurveEditerGadget::m_pForm->GetCurrentContext(context);
+    panel->GetCurrentContext(context);
     return true;
 }
 
 void KvShellViewPort::curveEditorSetContext(const CurveEditorContext& context)
 {
-    if (CurveEditerGadget::m_pForm)
-        CurveEditerGadget::m_pForm->SetCurrentContext(context);
+    if (CurveEditerGadget* panel = curveEditor())
+        panel->SetCurrentContext(context);
 }
 
 KvAttrKeyList* KvShellViewPort::curveEditorKeyList()
 {
-    return CurveEditerGadget::m_pForm ? CurveEditerGadget::m_pForm->GetKeyList() : nullptr;
+    CurveEditerGadget* panel = curveEditor();
+    return panel ? panel->GetKeyList() : nullptr;
 }
 
 void KvShellViewPort::curveEditorShowKeyList(KvAttrKeyList* list)
 {
-    if (CurveEditerGadget::m_pForm)
-        CurveEditerGadget::m_pForm->Update(list, false, true);
+    if (CurveEditerGadget* panel = curveEditor())
+        panel->Update(list, false, true);
 }
 
 void KvShellViewPort::curveEditorUpdateKeyLists(const std::set<KvAttrKeyList*>& lists)
 {
-    CurveEditerGadget* panel = CurveEditerGadget::m_pForm;
+    CurveEditerGadget* panel = curveEditor();
     if (!panel)
         return;
     KvAttrKeyList* current = panel->GetKeyList();
@@ -229,53 +237,57 @@ void KvShellViewPort::curveEditorUpdateKeyLists(const std::set<KvAttrKeyList*>& 
 
 void KvShellViewPort::curveEditorSetPartsSelection(const std::list<KvPart*>& parts)
 {
-    if (CurveEditerGadget::m_pForm)
-        CurveEditerGadget::m_pForm->SetPartsSelection(std::vector<KvPart*>(parts.begin(), parts.end()));
+    if (CurveEditerGadget* panel = curveEditor())
+        panel->SetPartsSelection(std::vector<KvPart*>(parts.begin(), parts.end()));
 }
 
 void KvShellViewPort::curveEditorInvalidatePartAnimes(const std::set<KvPartAnime*>& animes)
 {
-    if (CurveEditerGadget::m_pForm)
-        CurveEditerGadget::m_pForm->InvalidatePartAnimes(animes);
+    if (CurveEditerGadget* panel = curveEditor())
+        panel->InvalidatePartAnimes(animes);
 }
 
 int KvShellViewPort::curveEditorCurrentAttributeKind()
 {
-    return CurveEditerGadget::m_pForm ? CurveEditerGadget::m_pForm->CurrentAttributeKind() : -1;
+    CurveEditerGadget* panel = curveEditor();
+    return panel ? panel->CurrentAttributeKind() : -1;
 }
 
 KvPart* KvShellViewPort::curveEditorCurrentPart()
 {
-    return CurveEditerGadget::m_pForm ? CurveEditerGadget::m_pForm->getCurrentPart() : nullptr;
+    CurveEditerGadget* panel = curveEditor();
+    return panel ? panel->getCurrentPart() : nullptr;
 }
 
 void KvShellViewPort::curveEditorSetKeySelection(const std::vector<std::tuple<KvPart*, KvAttributeKind, int>>& keys)
 {
-    if (CurveEditerGadget::m_pForm)
-        CurveEditerGadget::m_pForm->SetKeySelection(keys);
+    if (CurveEditerGadget* panel = curveEditor())
+        panel->SetKeySelection(keys);
 }
 
 void KvShellViewPort::curveEditorChangePart(KvPart* part)
 {
-    if (CurveEditerGadget::m_pForm)
-        CurveEditerGadget::m_pForm->ChangePart(part);
+    if (CurveEditerGadget* panel = curveEditor())
+        panel->ChangePart(part);
 }
 
 void KvShellViewPort::curveEditorSetCurrent(int frame)
 {
-    if (CurveEditerGadget::m_pForm && frame != CurveEditerGadget::m_pForm->GetCurrent())
-        CurveEditerGadget::m_pForm->SetCurrent(frame);
+    CurveEditerGadget* panel = curveEditor();
+    if (panel && frame != panel->GetCurrent())
+        panel->SetCurrent(frame);
 }
 
 void KvShellViewPort::curveEditorSetCurrentAttribute(KvAttributeKind kind)
 {
-    if (CurveEditerGadget::m_pForm)
-        CurveEditerGadget::m_pForm->SetCurrentAttribute(kind);
+    if (CurveEditerGadget* panel = curveEditor())
+        panel->SetCurrentAttribute(kind);
 }
 
 bool KvShellViewPort::curveEditorSelfTest()
 {
-    return !CurveEditerGadget::m_pForm || CurveEditerGadget::m_pForm->test();
+    CurveEditerGadget* panel = curveEditor();
+    return !panel || panel->test();
 }
 
 void KvShellViewPort::collectProjectUsage(KvProject* project) { makeProjectInfoJson(project); }
@@ -314,7 +326,11 @@ void KvShellViewPort::attributePanelChangePart(KvPart* part)
         AttributeFloating->ChangePart(part);
 }
 
-void KvShellViewPort::cellMapViewOnPartChange(KvPart*) { KvCellMapViewUVAnimeChange(); }
+void KvShellViewPort::cellMapViewOnPartChange(KvPart*)
+{
+    makePanelForProject(MainFormUnit::CellMap);
+    KvCellMapViewUVAnimeChange();
+}
 
 void KvShellViewPort::attributePanelChangeAttribute(KvAttributeKind kind)
 {
@@ -390,9 +406,10 @@ void KvShellViewPort::templateViewRefreshItemHeight()
 bool KvShellViewPort::curveEditorKeyValue(const KvAttrKeyList* list, const KvKeyframe* key,
                                           float* value)
 {
-    if (!CurveEditerGadget::m_pForm)
+    CurveEditerGadget* panel = curveEditor();
+    if (!panel)
         return false;
-    *value = CurveEditerGadget::m_pForm->GetKeyValue(list, key);
+    *value = panel->GetKeyValue(list, key);
     return true;
 }
 
@@ -714,12 +731,21 @@ void KvShellViewPort::instanceListRebuild(KvCellMap* map)
 
 void KvShellViewPort::partTreeSetSelection(const std::list<KvPart*>& parts)
 {
+    makePanelForProject(MainFormUnit::PartTree);
     KvPartTreeSetSelection(parts);
 }
 
-void KvShellViewPort::partTreeSetCurrent(KvPart* part) { KvPartTreeSetCurrent(part); }
+void KvShellViewPort::partTreeSetCurrent(KvPart* part)
+{
+    makePanelForProject(MainFormUnit::PartTree);
+    KvPartTreeSetCurrent(part);
+}
 
-void KvShellViewPort::partTreeOnChangeTime(int frame) { KvPartTreeOnChangeTime(frame); }
+void KvShellViewPort::partTreeOnChangeTime(int frame)
+{
+    makePanelForProject(MainFormUnit::PartTree);
+    KvPartTreeOnChangeTime(frame);
+}
 
 bool KvShellViewPort::partTreeHadFocusLast()
 {
@@ -727,12 +753,17 @@ bool KvShellViewPort::partTreeHadFocusLast()
            gMainFormUnit->lastFocusedPane() == PartTreeWidget::m_pForm;
 }
 
-void KvShellViewPort::partTreeRefresh() { KvPartTreeRefresh(); }
+void KvShellViewPort::partTreeRefresh()
+{
+    makePanelForProject(MainFormUnit::PartTree);
+    KvPartTreeRefresh();
+}
 
 void KvShellViewPort::partTreeClear() { KvPartTreeClear(); }
 
 void KvShellViewPort::updatePart(KvPart* part)
 {
+    makePanelForProject(MainFormUnit::PartTree);
     KvPartTreeRefreshItem(part);
     if (AttributeFloating)
         AttributeFloating->UpdatePartInfo(part);
@@ -748,8 +779,8 @@ void KvShellViewPort::timeLineUpdatePart(KvPart* part)
 
 void KvShellViewPort::curveEditorUpdatePart(KvPart* part)
 {
-    if (CurveEditerGadget::m_pForm)
-        CurveEditerGadget::m_pForm->UpdatePart(part);
+    if (CurveEditerGadget* panel = curveEditor())
+        panel->UpdatePart(part);
 }
 
 void KvShellViewPort::instanceListRebuildAnimeList()
@@ -791,11 +822,23 @@ void KvShellViewPort::layoutInfoSetEnabled(bool enabled)
 
 void KvShellViewPort::updateCell(KvCell*) { KvCellEditorUpdate(); }
 
-void KvShellViewPort::cellMapViewRebuild(KvCellMap* map) { KvCellMapViewRebuild(map); }
+void KvShellViewPort::cellMapViewRebuild(KvCellMap* map)
+{
+    makePanelForProject(MainFormUnit::CellMap);
+    KvCellMapViewRebuild(map);
+}
 
-void KvShellViewPort::cellMapViewSetCurrentCell(KvCell* cell) { KvCellMapViewSetCurrentCell(cell); }
+void KvShellViewPort::cellMapViewSetCurrentCell(KvCell* cell)
+{
+    makePanelForProject(MainFormUnit::CellMap);
+    KvCellMapViewSetCurrentCell(cell);
+}
 
-void KvShellViewPort::cellMapViewOnTimeChange(int) { KvCellMapViewUVAnimeChange(); }
+void KvShellViewPort::cellMapViewOnTimeChange(int)
+{
+    makePanelForProject(MainFormUnit::CellMap);
+    KvCellMapViewUVAnimeChange();
+}
 
 void KvShellViewPort::attributePanelChangeTime(int frame)
 {
@@ -805,15 +848,21 @@ void KvShellViewPort::attributePanelChangeTime(int frame)
 
 void KvShellViewPort::cellMapViewSetCellSelectionSub(const std::vector<KvCell*>& cells)
 {
+    makePanelForProject(MainFormUnit::CellMap);
     KvCellMapViewSetCellSelectionSub(cells);
 }
 
 void KvShellViewPort::cellMapViewSetCellSelection(const std::vector<KvCell*>& cells)
 {
+    makePanelForProject(MainFormUnit::CellMap);
     KvSetCellViewSelection(cells);
 }
 
-void KvShellViewPort::cellMapViewCellUpdate(KvCell* cell) { KvCellMapViewCellUpdate(cell); }
+void KvShellViewPort::cellMapViewCellUpdate(KvCell* cell)
+{
+    makePanelForProject(MainFormUnit::CellMap);
+    KvCellMapViewCellUpdate(cell);
+}
 
 void KvShellViewPort::updateCellTagList(const std::vector<KvTag>* tags)
 {

@@ -52,6 +52,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 bool KvShellMainWindowParts::exists() { return gMainFormUnit != nullptr; }
 
@@ -279,9 +280,15 @@ bool KvShellUndoPlaybackViews::callWindow(const KvWindowCall& call)
         return OpenAttributeSelector(gMainFormUnit, &call.text, project);
     if (call.window == "shell" && openBatchTool(call.operation, project))
         return true;
-    // The template panel may not be made yet: the call makes it.
-    if (call.window == "TmplateContainerView")
-        MainFormUnit::templateView();
+    // A panel made on first use may not be made yet: the call makes it.
+    static const std::pair<const char*, MainFormUnit::Dock> madeOnFirstUse[] = {
+        {"TmplateContainerView", MainFormUnit::Templates},
+        {"cellmapWidget", MainFormUnit::CellMap},
+        {"CurveEditerGadget", MainFormUnit::CurveEditor},
+        {"PartTreeWidget", MainFormUnit::PartTree}};
+    for (const auto& [window, dock] : madeOnFirstUse)
+        if (call.window == window)
+            MainFormUnit::panel(dock);
     if (KvCallCellView(call.window, call.operation) ||
         KvCallTemplateView(call.window, call.operation))
         return true;

@@ -4,6 +4,7 @@
 #include "gui/commands/commandhost.h"
 #include "app/commands/commandprocessor.h"
 #include "gui/commands/gui.h"
+#include "gui/commands/command.h"
 #include "gui/commands/mousedragdetect.h"
 #include "edit/controllers/editorviewport.h"
 #include "gui/qtsupport/menumanager.h"
@@ -48,6 +49,11 @@
 #include "views/timeline/framecontrolpanel.h"
 #include "views/timeline/kvitem.h"
 #include "views/timeline/framecontrolfloating.h"
+#include "views/timeline/curveeditergadget.h"
+#include "gui/widgets/busyindicator.h"
+#include "views/cellmap/cellmapwidget.h"
+#include "views/panels/parttreewidget.h"
+#include "app/commands/undoplaybackcommands.h"
 #include "gui/widgets/integeredit.h"
 #include "app/shell/shellprojectservices.h"
 #include "support/gltest.h"
@@ -83,6 +89,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
+#include <QSplitter>
+#include <QTreeWidget>
 #include <QTest>
 #include <QToolBar>
 
@@ -92,6 +100,7 @@
 #include <csignal>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 
 namespace {
@@ -1110,4 +1119,68 @@ TEST_F(MainWindow, TheTimeLineDockHoldsTheOnePanelWhichFollowsTheAnimationAndThe
     }
     window.reset();
     EXPECT_EQ(FrameControlFloating, nullptr);
+}
+
+// Hidden or behind another dock's tab at the start, the part tree, the cell map view and the
+// curve editor are not made with the window. The first project opened makes them, each showing
+// it as one made with the window does: the part tree its rows with the current part picked,
+// the curve editor its interpolations and attributes, the cell map its map's menu checks.
+TEST_F(MainWindow, ThePartTreeCellMapAndCurveEditorAreMadeByTheFirstProjectAndShowIt)
+{
+    build();
+    EXPECT_EQ(PartTreeWidget::m_pForm, nullptr);
+    EXPECT_EQ(cellmapWidget::m_pForm, nullptr);
+    EXPECT_EQ(CurveEditerGadget::m_pForm, nullptr);
+    {
+        edittest::CurrentPack pack;
+        ASSERT_TRUE(pack.loaded);
+        pack.select("walk", "body");
+        KvShellProjectServices::instance()->initFrameControlModel(6);
+        gController.SetCurrentProject(pack.project.get(), false);
+
+        PartTreeWidget* parts = PartTreeWidget::m_pForm;
+        CurveEditerGadget* curves = CurveEditerGadget::m_pForm;
+        ASSERT_NE(parts, nullptr);
+        ASSERT_NE(curves, nullptr);
+        ASSERT_NE(cellmapWidget::m_pForm, nullptr);
+        EXPECT_EQ(window->dock(MainFormUnit::PartTree)->widget(), parts);
+        EXPECT_EQ(window->dock(MainFormUnit::CurveEditor)->widget(), curves);
+        EXPECT_EQ(window->dock(MainFormUnit::CellMap)->widget(), cellmapWidget::m_pForm);
+
+        EXPECT_TRUE(curves->splitter()->isEnabled());
+        EXPECT_EQ(curves->leftInterpolationBox()->count(),
+                  static_cast<int>(pack.project->settings().availableInterpolationTypeSet.size()));
+        EXPECT_GT(curves->attributeTree()->topLevelItemCount(), 0);
+        EXPECT_EQ(curves->getCurrentPart(), pack.part("body"));
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !parts->isUpdatePending(); }, 5000));
+        PartTreeItem* body = parts->findItem(pack.part("body"));
+        ASSERT_NE(body, nullptr);
+        EXPECT_NE(parts->findItem(pack.pack->model()->rootPart()), nullptr);
+        EXPECT_EQ(parts->treeWidget()->currentItem(), body);
+        // Closed as the window closes a project, which deletes it.
+        gController.SetCurrentProject(nullptr, false);
+        (void)pack.project.release();
+    }
+}
+
+// With no project, a call by the window's name makes the panel it names; the cell map view
+// made so checks its menu entries from its settings, as one made with the window does.
+TEST_F(MainWindow, ACallByNameMakesThePanelItNamesBeforeAnyProject)
+{
+    bool& grid = KvOption::getInstance()->cellMapViewSettings.showGrid;
+    const bool gridBefore = std::exchange(grid, true);
+    build();
+    gCommandController.getCommand(QStringLiteral("CmToggleShowGrid"))->setChecked(false);
+    const std::pair<const char*, std::function<QWidget*()>> calls[] = {
+        {"CurveEditerGadget", [] { return CurveEditerGadget::m_pForm; }},
+        {"PartTreeWidget", [] { return PartTreeWidget::m_pForm; }},
+        {"cellmapWidget", [] { return cellmapWidget::m_pForm; }}};
+    for (const auto& [name, made] : calls) {
+        EXPECT_EQ(made(), nullptr) << name;
+        KvGetUndoPlaybackViews().callWindow({name, "NoSuchOperation", {}, {}});
+        EXPECT_NE(made(), nullptr) << name;
+    }
+    EXPECT_TRUE(gCommandController.getCommand(QStringLiteral("CmToggleShowGrid"))->isChecked());
+    grid = gridBefore;
 }
