@@ -372,8 +372,9 @@ std::string loadedBytes(const std::string& path)
 
 // No path of the build or the source folder is compiled into the launcher, the editor library
 // or the sound module: nothing installed reaches back into the trees it was made from. The
-// build maps those paths itself, so this holds in any build, not only one whose compiler
-// cache was told to write relative paths.
+// build maps those paths itself, so a plain build holds it without the compiler cache; GCC
+// leaves the undefined-behaviour checker's file names unmapped, so a sanitized build holds it
+// only when compiled through the cache with relative paths, as ./kv does.
 TEST(EditorUsageRun, NoPathOfTheBuildFolderIsCompiledIntoTheProgram)
 {
     const std::filesystem::path bin = kvtest::builtProgramFolder();
