@@ -164,7 +164,8 @@ private:
     std::unique_ptr<KvFrameControlSelection> m_read;
     bool m_readCurrent = false;
     QJSValue m_endRun;
-    // The script's queue: its count, then a code and a value for each change (see the maker).
+    // The script's queue: a code and a value for each change, a code of -1 ending it (see the
+    // maker); the pairs before m_taken are applied.
     QJSValue m_queue;
     QJSValue m_queueBuffer;
     size_t m_taken = 0;
