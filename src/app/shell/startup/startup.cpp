@@ -8,6 +8,7 @@
 #include "app/shell/startup/application.h"
 #include "app/shell/startup/bootlock.h"
 #include "app/shell/startup/fatalerror.h"
+#include "app/shell/startup/sharedglcontext.h"
 #include "gui/qtsupport/afterfirstpaint.h"
 #include "gui/shell/headlessmessagebox.h"
 #include "app/support/optionupgrade.h"
@@ -204,7 +205,7 @@ int runWithoutWindow(KvApplication& app, KvTaskProcess& tasks)
 }
 
 int runWithWindow(KvApplication& app, MainFormUnit& window, KvTaskProcess& tasks,
-                  QSplashScreen* splash)
+                  QSplashScreen* splash, KvSharedGLContext& sharedContext)
 {
     // The usage-record client's start (a process spawned) waits for the window's first paint.
     KvAfterFirstPaint(&window, [] { kvshell::logSenderInit(); });
@@ -213,6 +214,7 @@ int runWithWindow(KvApplication& app, MainFormUnit& window, KvTaskProcess& tasks
     window.setTaskProcess(&tasks);
     window.setOpenProjectIgnored(app.projectGiven());
     window.setSplashScreen(splash);
+    sharedContext.wait();
     window.showFirst();
     ApplicationLock::release();
     const int code = KvRunEventLoop([&app] { return app.exec(); });
@@ -245,18 +247,20 @@ void emptyUnusedFontConfiguration()
     ::dlclose(library);
 }
 
+bool runsWithoutWindow(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--nogui") == 0)
+            return true;
+    return false;
+}
+
 // A run without a window needs no display: unless the user chose a platform, it runs on
 // the offscreen one.
 void chooseHeadlessPlatform(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--nogui") == 0) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            return;
-        }
-    }
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && runsWithoutWindow(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 // The splash stays on top of every window: a question shown while it is up would lie under
@@ -343,7 +347,16 @@ int KvEditorMain(int argc, char** argv)
 
     chooseHeadlessPlatform(argc, argv);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // A run without a window keeps Qt's own shared context: it draws only where it exports.
+    std::unique_ptr<KvSharedGLContext> sharedContext;
+    if (!runsWithoutWindow(argc, argv))
+        sharedContext = std::make_unique<KvSharedGLContext>();
     KvApplication app(argc, argv);
+    if (sharedContext)
+        sharedContext->start();
+    // Goes before the application, however the start ends.
+    const std::unique_ptr<KvSharedGLContext, void (*)(KvSharedGLContext*)> endSharedContext(
+        sharedContext.get(), [](KvSharedGLContext* context) { context->end(); });
     KvSetInstalledFilePath(QCoreApplication::applicationFilePath());
 
     const std::string dataFolder = qtliblayer::getApplicationDataFolder().toStdString();
@@ -355,6 +368,8 @@ int KvEditorMain(int argc, char** argv)
         return 1;
     }
     const bool withWindow = !app.noGui();
+    if (!withWindow && sharedContext)
+        sharedContext->wait();
     qInstallMessageHandler(consoleMessageHandler);
 
     if (ApplicationLock::check()) {
@@ -489,7 +504,7 @@ int KvEditorMain(int argc, char** argv)
     int code = 0;
     {
         KvTaskProcess tasks(&app.taskList());
-        code = withWindow ? runWithWindow(app, *window, tasks, splash.get())
+        code = withWindow ? runWithWindow(app, *window, tasks, splash.get(), *sharedContext)
                           : runWithoutWindow(app, tasks);
     }
     kvshell::logSenderExit();
