@@ -6,8 +6,10 @@
 #include <QSurfaceFormat>
 #include <QThread>
 
-// Exported by QtGui as Qt's own start sets the shared context; declared by no public header.
+// Exported by QtGui, which sets and reads the shared context through them; declared by no
+// public header.
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
 
 namespace {
 
@@ -22,7 +24,8 @@ void make(QOpenGLContext* context, QThread* owner)
 
 } // namespace
 
-KvSharedGLContext::KvSharedGLContext() : m_context(std::make_unique<QOpenGLContext>())
+KvSharedGLContext::KvSharedGLContext()
+    : m_context(std::make_unique<QOpenGLContext>()), m_previous(qt_gl_global_share_context())
 {
     qt_gl_set_global_share_context(m_context.get());
 }
@@ -61,6 +64,6 @@ void KvSharedGLContext::end()
         m_made.get();
     if (!m_context)
         return;
-    qt_gl_set_global_share_context(nullptr);
+    qt_gl_set_global_share_context(m_previous);
     m_context.reset();
 }

@@ -21,10 +21,11 @@ public:
     void start();
     // The made context; waits for its thread.
     QOpenGLContext* wait();
-    // Before the application goes: the context goes, and with it Qt's record of it.
+    // Before the application goes: the context goes, and Qt's record is what it was before.
     void end();
 
 private:
     std::unique_ptr<QOpenGLContext> m_context;
+    QOpenGLContext* m_previous;
     std::future<void> m_made;
 };
