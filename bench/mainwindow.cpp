@@ -6,7 +6,7 @@
 // both and their ratio are its counters (bound: 3x). Beside them, interleaved the same way, a
 // window of one OpenGL widget in shared contexts (kv_glwindow): the part of any start that
 // shows an OpenGL view, which the editor's first paint does; the editor over it is
-// overGlWindow (bound: 2x, glBound). Needs an X display (run under xvfb-run);
+// overGlWindow (bound: 1.5x, glBound). Needs an X display (run under xvfb-run);
 // every start runs in one prepared home, whose first start (which writes the folders, the
 // option file and the working layout) is not timed. BM_StartToFirstPaintWithA32MBProject: the
 // editor started with a generated project of about 32 MB on its command line beside the editor
@@ -219,7 +219,7 @@ void BM_StartToFirstPaintBesideBareWindow(benchmark::State& state)
     state.counters["glWindowRatio"] = median(gl) / median(bare);
     // The editor beside the window of one OpenGL widget, the floor of its own first paint.
     state.counters["overGlWindow"] = median(editor) / median(gl);
-    state.counters["glBound"] = 2.0;
+    state.counters["glBound"] = 1.5;
 }
 // One iteration of 21 interleaved starts of each (with seven, two runs of one build were a
 // quarter apart); the time is the editor's median.
