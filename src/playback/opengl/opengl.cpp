@@ -102,12 +102,24 @@ KvOpenGL& KvOpenGL::getInstance()
     return instance;
 }
 
+namespace {
+std::atomic<bool> g_entryPointsLoaded{false};
+} // namespace
+
+bool KvOpenGL::loadEntryPoints()
+{
+    glewExperimental = GL_TRUE;
+    const bool loaded = glewInit() == GLEW_OK;
+    g_entryPointsLoaded.store(loaded);
+    return loaded;
+}
+
 bool KvOpenGL::initGlew()
 {
     KvLog(INF, "GlewInit Start");
     updateInfo();
     glewExperimental = GL_TRUE;
-    const GLenum code = glewInit();
+    const GLenum code = g_entryPointsLoaded.load() ? GLEW_OK : glewInit();
     if (code != GLEW_OK) {
         KvLog(INF, "glewInit error %s", reinterpret_cast<const char*>(glewGetErrorString(code)));
         return false;

@@ -40,6 +40,10 @@ public:
     // updateInfo, glewInit, the extension check and the shader check; true when all
     // passed. Logs each step.
     bool initGlew();
+    // GLEW's look-up of the entry points alone, with a context current on this thread; on
+    // GLX they hold for every context, and initGlew uses them instead of looking them up
+    // again. True when it succeeded.
+    static bool loadEntryPoints();
     void termGlew() {}
     void updateInfo();
     // True when every extension the drawing code needs is there; each missing one adds a

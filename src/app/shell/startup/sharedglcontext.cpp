@@ -1,6 +1,9 @@
 #include "app/shell/startup/sharedglcontext.h"
 
+#include "playback/opengl/opengl.h"
+
 #include <QGuiApplication>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QSurfaceFormat>
@@ -13,13 +16,23 @@ Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
 
 namespace {
 
+// Makes the context on this thread, with its group and the drawing's entry points, and hands
+// both objects to the owner's thread, where the views' contexts are made and deleted.
 void make(QOpenGLContext* context, QThread* owner)
 {
-    context->create();
-    // A group made here would belong to this thread, which ends: it is deleted where the
-    // contexts are.
+    if (context->create()) {
+        QOffscreenSurface surface;
+        surface.setFormat(context->format());
+        surface.create();
+        if (surface.isValid() && context->makeCurrent(&surface)) {
+            KvOpenGL::loadEntryPoints();
+            context->doneCurrent();
+        }
+    }
     if (QOpenGLContextGroup* group = context->shareGroup(); group && group->thread() != owner)
         group->moveToThread(owner);
+    if (context->thread() != owner)
+        context->moveToThread(owner);
 }
 
 } // namespace
@@ -40,18 +53,25 @@ void KvSharedGLContext::start()
     // here would set it up beside the thread. The first view made sets it up, not the driver.
     { QOpenGLWidget firstUse; }
     QThread* owner = QThread::currentThread();
-    m_made = std::async(std::launch::async, [context = m_context.get(), owner] {
+    QOpenGLContext* context = m_context.get();
+    m_thread.reset(QThread::create([context, owner] {
         // Asked there: the answer loads the driver.
         if (QOpenGLContext::supportsThreadedOpenGL())
             make(context, owner);
-    });
+        else
+            context->moveToThread(owner);
+    }));
+    // A context is made current only on its own thread.
+    context->moveToThread(m_thread.get());
+    m_thread->start();
 }
 
 QOpenGLContext* KvSharedGLContext::wait()
 {
-    if (!m_made.valid())
+    if (!m_thread)
         return m_context.get();
-    m_made.get();
+    m_thread->wait();
+    m_thread.reset();
     // Not made on the thread: made here, as Qt would have.
     if (!m_context->isValid())
         make(m_context.get(), QThread::currentThread());
@@ -60,8 +80,10 @@ QOpenGLContext* KvSharedGLContext::wait()
 
 void KvSharedGLContext::end()
 {
-    if (m_made.valid())
-        m_made.get();
+    if (m_thread) {
+        m_thread->wait();
+        m_thread.reset();
+    }
     if (!m_context)
         return;
     qt_gl_set_global_share_context(m_previous);

@@ -3,10 +3,10 @@
 // where loading the driver holds up all that follows; made here on a thread of its own it
 // loads while the window is built, and is waited for before the window first shows.
 
-#include <future>
 #include <memory>
 
 class QOpenGLContext;
+class QThread;
 
 class KvSharedGLContext {
 public:
@@ -27,5 +27,5 @@ public:
 private:
     std::unique_ptr<QOpenGLContext> m_context;
     QOpenGLContext* m_previous;
-    std::future<void> m_made;
+    std::unique_ptr<QThread> m_thread;
 };
