@@ -9,6 +9,8 @@
 #include <QSurfaceFormat>
 #include <QThread>
 
+#include <utility>
+
 // Exported by QtGui, which sets and reads the shared context through them; declared by no
 // public header.
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
@@ -49,6 +51,11 @@ void KvSharedGLContext::start()
 {
     m_context->setScreen(QGuiApplication::primaryScreen());
     m_context->setFormat(QSurfaceFormat::defaultFormat());
+    m_started = true;
+    // What follows holds for X11's platform, where the start was measured; elsewhere the
+    // context is made when it is waited for, as Qt would have made it.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
     // The platform's OpenGL support is set up on first use, unguarded: a view's construction
     // here would set it up beside the thread. The first view made sets it up, not the driver.
     { QOpenGLWidget firstUse; }
@@ -68,12 +75,12 @@ void KvSharedGLContext::start()
 
 QOpenGLContext* KvSharedGLContext::wait()
 {
-    if (!m_thread)
-        return m_context.get();
-    m_thread->wait();
-    m_thread.reset();
-    // Not made on the thread: made here, as Qt would have.
-    if (!m_context->isValid())
+    if (m_thread) {
+        m_thread->wait();
+        m_thread.reset();
+    }
+    // Not made on the thread: made here, as Qt would have, once.
+    if (std::exchange(m_started, false) && !m_context->isValid())
         make(m_context.get(), QThread::currentThread());
     return m_context.get();
 }
@@ -84,6 +91,7 @@ void KvSharedGLContext::end()
         m_thread->wait();
         m_thread.reset();
     }
+    m_started = false;
     if (!m_context)
         return;
     qt_gl_set_global_share_context(m_previous);

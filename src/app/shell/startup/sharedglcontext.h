@@ -16,8 +16,8 @@ public:
     KvSharedGLContext(const KvSharedGLContext&) = delete;
     KvSharedGLContext& operator=(const KvSharedGLContext&) = delete;
 
-    // Once the application is made: the context's making starts on its own thread, or here
-    // where the platform makes no context off its GUI thread.
+    // Once the application is made: the context's making starts on its own thread; where
+    // that is not to be, it is made when first waited for.
     void start();
     // The made context; waits for its thread.
     QOpenGLContext* wait();
@@ -28,4 +28,5 @@ private:
     std::unique_ptr<QOpenGLContext> m_context;
     QOpenGLContext* m_previous;
     std::unique_ptr<QThread> m_thread;
+    bool m_started = false;
 };
