@@ -3,7 +3,10 @@
 // primitives and answer some style hints its own way while everything else stays the
 // base style's.
 
+#include <QIcon>
 #include <QProxyStyle>
+
+#include <array>
 
 class KvMainWindowStyle : public QProxyStyle {
     Q_OBJECT
@@ -20,4 +23,12 @@ public:
     int styleHint(QStyle::StyleHint hint, const QStyleOption* option = nullptr,
                   const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;
+    // The docks' title buttons' icons, made once: every layout pass of a dock asks for them
+    // to size its buttons, and the base decodes them again each time.
+    QIcon standardIcon(QStyle::StandardPixmap which, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
+
+private:
+    mutable const QStyle* m_iconBase = nullptr;
+    mutable std::array<QIcon, 3> m_titleIcons;
 };

@@ -29,7 +29,10 @@ void KvFlowBox::pushWidget(QWidget* w, int order)
 {
     if (!w || m_widgets.contains(w))
         return;
-    w->setParent(this);
+    // Moved again to the box it is in, a widget under a style sheet is polished again for
+    // nothing.
+    if (w->parentWidget() != this)
+        w->setParent(this);
     w->setGeometry(QRect(QPoint(0, 0), w->size()));
     w->show();
     if (order != 0)

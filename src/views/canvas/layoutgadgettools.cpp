@@ -114,8 +114,28 @@ void LayoutGadget::buildToolGroups_()
         m_nestLabels[i] = label;
     }
 
+    // Each group's stored state, made with the defaults where none is stored.
+    std::vector<KvFloatingToolSettings> records;
+    records.reserve(specs.size());
+    for (size_t i = 0; i < specs.size(); ++i) {
+        const std::string name = specs[i].name;
+        auto entry = settings.floatingTool.find(name);
+        if (entry == settings.floatingTool.end()) {
+            KvFloatingToolSettings made;
+            made.expanded = true;
+            made.anchorX = kDefaultAnchorX;
+            made.anchorY = specs[i].anchorY;
+            entry = settings.floatingTool.emplace(name, made).first;
+        }
+        records.push_back(entry->second);
+    }
+
     for (size_t i = 0; i < specs.size(); ++i) {
         auto* group = new KvFloatingToolWidget(m_view);
+        // A group docked in the tool bar goes there before it has its buttons: moved there
+        // with them, its style sheet would polish every button again.
+        if (!m_nestLabels[i] && records[i].expanded)
+            group->setParent(m_toolBarLayout);
         group->setObjectName(QString::fromLatin1(specs[i].name));
         connect(group, &KvFloatingToolWidget::moved, this, &LayoutGadget::onMovedToolWidget);
         connect(group, &KvFloatingToolWidget::expanded, this, &LayoutGadget::onExpandedToolWidget);
@@ -152,17 +172,8 @@ void LayoutGadget::buildToolGroups_()
     }
 
     for (size_t i = 0; i < specs.size(); ++i) {
-        const std::string name = specs[i].name;
-        auto entry = settings.floatingTool.find(name);
-        if (entry == settings.floatingTool.end()) {
-            KvFloatingToolSettings made;
-            made.expanded = true;
-            made.anchorX = kDefaultAnchorX;
-            made.anchorY = specs[i].anchorY;
-            entry = settings.floatingTool.emplace(name, made).first;
-        }
         // Docking and floating move the group on the way; the stored place must survive that.
-        const KvFloatingToolSettings record = entry->second;
+        const KvFloatingToolSettings& record = records[i];
         KvFloatingToolWidget* group = m_toolGroups[i];
         const QSignalBlocker quiet(group);
         group->setExpand(true);

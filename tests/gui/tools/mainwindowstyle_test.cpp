@@ -71,3 +71,21 @@ TEST(MainWindowStyle, KeepsScrollBarsAndDropsTheTabBarFrame)
     KvMainWindow window;
     EXPECT_EQ(window.style()->styleHint(QStyle::StyleHint(96), nullptr, &window), 0);
 }
+
+TEST(MainWindowStyle, GivesTheDocksTitleIconsOfItsBaseMadeOnce)
+{
+    QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    ASSERT_NE(fusion, nullptr);
+    KvMainWindowStyle style(fusion);
+    for (QStyle::StandardPixmap which :
+         {QStyle::SP_TitleBarNormalButton, QStyle::SP_TitleBarCloseButton, QStyle::SP_DockWidgetCloseButton}) {
+        SCOPED_TRACE(static_cast<int>(which));
+        const QIcon first = style.standardIcon(which);
+        ASSERT_FALSE(first.isNull());
+        EXPECT_EQ(first.pixmap(16, 16).toImage(), fusion->standardIcon(which).pixmap(16, 16).toImage());
+        EXPECT_EQ(style.standardIcon(which).cacheKey(), first.cacheKey()) << "decoded again";
+    }
+    // Any other icon is the base's own.
+    EXPECT_EQ(style.standardIcon(QStyle::SP_ArrowBack).pixmap(16, 16).toImage(),
+              fusion->standardIcon(QStyle::SP_ArrowBack).pixmap(16, 16).toImage());
+}
