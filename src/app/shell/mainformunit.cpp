@@ -277,7 +277,7 @@ MainFormUnit::MainFormUnit(QWidget* parent)
             QtlWindowStateFile* states = QtlWindowStateFile::getInstance();
             if (states->restoreFromJson(QString::fromLatin1(kDefaultLayout), this)) {
                 m_restoredEntry = states->readEntry(states->getWindowState(this)->getName());
-                m_restoredAt = size();
+                m_restoredAt = QRect(pos(), size());
             }
             logoBarToTheEnd_();
         });
@@ -859,12 +859,12 @@ bool MainFormUnit::event(QEvent* event)
 
 void MainFormUnit::firstActivation_()
 {
-    // The window's own entry, restored before the first show at the size the window still has,
-    // restored again would change nothing and only lay the window out once more.
+    // The window's own entry, restored before the first show where the window still is, restored
+    // again would change nothing and only lay the window out once more.
     QtlWindowStateFile* states = QtlWindowStateFile::getInstance();
     const QString layout = QString::fromLatin1(kDefaultLayout);
     const QtlWindowState* own = states->getWindowState(this);
-    if (!m_restoredEntry.isEmpty() && m_restoredAt == size() && own &&
+    if (!m_restoredEntry.isEmpty() && m_restoredAt == QRect(pos(), size()) && own &&
         states->savedEntry(layout, own->getName()) == m_restoredEntry)
         states->restoreOthersFromJson(layout, this);
     else

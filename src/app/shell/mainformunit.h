@@ -239,9 +239,9 @@ private:
     bool m_openProjectIgnored = false;
     bool m_newDay = false;
     bool m_noSavedLayout = true;
-    // The window's own entry restored before the first show, and the size it was laid out at.
+    // The window's own entry restored before the first show, and where it put the window.
     QJsonObject m_restoredEntry;
-    QSize m_restoredAt;
+    QRect m_restoredAt;
     KvMadeOnFirstUse<KvMessageDialog> m_messageDialog;
     class MessageBoxStandIn;
     std::unique_ptr<MessageBoxStandIn> m_messageBoxStandIn;
