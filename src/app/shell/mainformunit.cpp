@@ -274,7 +274,11 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     m_noSavedLayout = !layouts->isExistLayoutFile(QString::fromLatin1(kDefaultLayout));
     if (!m_noSavedLayout)
         m_restoreSavedLayout.arm([this] {
-            QtlWindowStateFile::getInstance()->restoreFromJson(QString::fromLatin1(kDefaultLayout), this);
+            QtlWindowStateFile* states = QtlWindowStateFile::getInstance();
+            if (states->restoreFromJson(QString::fromLatin1(kDefaultLayout), this)) {
+                m_restoredEntry = states->readEntry(states->getWindowState(this)->getName());
+                m_restoredAt = QRect(pos(), size());
+            }
             logoBarToTheEnd_();
         });
     m_firstShow.arm([this] { firstShow_(); });
@@ -855,7 +859,16 @@ bool MainFormUnit::event(QEvent* event)
 
 void MainFormUnit::firstActivation_()
 {
-    QtlWindowStateFile::getInstance()->restoreFromJson(QString::fromLatin1(kDefaultLayout), nullptr);
+    // The window's own entry, restored before the first show where the window still is, restored
+    // again would change nothing and only lay the window out once more.
+    QtlWindowStateFile* states = QtlWindowStateFile::getInstance();
+    const QString layout = QString::fromLatin1(kDefaultLayout);
+    const QtlWindowState* own = states->getWindowState(this);
+    if (!m_restoredEntry.isEmpty() && m_restoredAt == QRect(pos(), size()) && own &&
+        states->savedEntry(layout, own->getName()) == m_restoredEntry)
+        states->restoreOthersFromJson(layout, this);
+    else
+        states->restoreFromJson(layout, nullptr);
     for (QDockWidget* d : findChildren<QDockWidget*>()) {
         if (d->isFloating() && d->geometry().top() < 0)
             d->move(d->x(), 0);

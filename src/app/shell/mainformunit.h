@@ -10,6 +10,7 @@
 #include "gui/qtsupport/mainwindow.h"
 
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QString>
 
 #include <array>
@@ -238,6 +239,9 @@ private:
     bool m_openProjectIgnored = false;
     bool m_newDay = false;
     bool m_noSavedLayout = true;
+    // The window's own entry restored before the first show, and where it put the window.
+    QJsonObject m_restoredEntry;
+    QRect m_restoredAt;
     KvMadeOnFirstUse<KvMessageDialog> m_messageDialog;
     class MessageBoxStandIn;
     std::unique_ptr<MessageBoxStandIn> m_messageBoxStandIn;

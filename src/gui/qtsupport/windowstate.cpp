@@ -322,6 +322,16 @@ bool QtlWindowStateFile::saveToJson(const QString& name, int index)
 
 bool QtlWindowStateFile::restoreFromJson(const QString& name, QWidget* window)
 {
+    return restore_(name, window, nullptr);
+}
+
+bool QtlWindowStateFile::restoreOthersFromJson(const QString& name, const QWidget* except)
+{
+    return restore_(name, nullptr, except);
+}
+
+bool QtlWindowStateFile::restore_(const QString& name, QWidget* window, const QWidget* except)
+{
     const QString path = pathOf_(name);
     makeParent(path);
     QFile file(path);
@@ -339,8 +349,10 @@ bool QtlWindowStateFile::restoreFromJson(const QString& name, QWidget* window)
         state->restore(json.value(state->getName()).toObject());
         return true;
     }
-    for (QtlWindowState* state : m_states)
-        state->restore(json.value(state->getName()).toObject());
+    for (QtlWindowState* state : m_states) {
+        if (!except || state->getWindow() != except)
+            state->restore(json.value(state->getName()).toObject());
+    }
     return true;
 }
 

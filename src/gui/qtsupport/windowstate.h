@@ -95,6 +95,10 @@ public:
     bool saveToJson(const QString& name, int index);
     // Every registered state when window is null, else the one bound to window.
     bool restoreFromJson(const QString& name, QWidget* window);
+    // Every registered state but the one bound to except.
+    bool restoreOthersFromJson(const QString& name, const QWidget* except);
+    // The entry of the window of that name in the layout file last read; empty when missing.
+    QJsonObject readEntry(const QString& windowName) const { return m_stored.value(windowName).toObject(); }
     // While held, saveToJson writes nothing and answers false: the quit closes the windows
     // one by one after the layout of the session was saved, and must not record them closed.
     void holdSaves(bool hold) { m_savesHeld = hold; }
@@ -118,6 +122,7 @@ private:
     QtlWindowStateFile() = default;
     ~QtlWindowStateFile();
     QString pathOf_(const QString& name) const;
+    bool restore_(const QString& name, QWidget* window, const QWidget* except);
 
     QList<QtlWindowState*> m_states;
     QList<QtlWindowState*> m_dropped;

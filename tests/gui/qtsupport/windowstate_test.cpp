@@ -149,7 +149,19 @@ TEST_F(WindowStateTest, RestoringPutsMovedWindowsBack)
     EXPECT_EQ(a->size(), QSize(320, 200));
     EXPECT_EQ(b->pos(), QPoint(50, 60));
 
+    // All but one: that one stays where it was moved again.
+    a->setGeometry(QRect(300, 400, 200, 100));
+    QApplication::processEvents();
+    ASSERT_TRUE(registry()->restoreOthersFromJson(QStringLiteral("default.json"), a.get()));
+    EXPECT_EQ(a->size(), QSize(200, 100));
+    EXPECT_EQ(b->pos(), bPos);
+    EXPECT_EQ(b->size(), QSize(240, 180));
+
+    b->setGeometry(QRect(50, 60, 100, 100));
+    QApplication::processEvents();
     ASSERT_TRUE(registry()->restoreFromJson(QStringLiteral("default.json"), nullptr));
+    EXPECT_EQ(a->pos(), aPos);
+    EXPECT_EQ(a->size(), QSize(320, 200));
     EXPECT_EQ(b->pos(), bPos);
     EXPECT_EQ(b->size(), QSize(240, 180));
 
