@@ -205,7 +205,7 @@ int runWithoutWindow(KvApplication& app, KvTaskProcess& tasks)
 }
 
 int runWithWindow(KvApplication& app, MainFormUnit& window, KvTaskProcess& tasks,
-                  QSplashScreen* splash, KvSharedGLContext& sharedContext)
+                  QSplashScreen* splash, KvSharedGLContext* sharedContext)
 {
     // The usage-record client's start (a process spawned) waits for the window's first paint.
     KvAfterFirstPaint(&window, [] { kvshell::logSenderInit(); });
@@ -214,7 +214,8 @@ int runWithWindow(KvApplication& app, MainFormUnit& window, KvTaskProcess& tasks
     window.setTaskProcess(&tasks);
     window.setOpenProjectIgnored(app.projectGiven());
     window.setSplashScreen(splash);
-    sharedContext.wait();
+    if (sharedContext)
+        sharedContext->wait();
     window.showFirst();
     ApplicationLock::release();
     const int code = KvRunEventLoop([&app] { return app.exec(); });
@@ -504,7 +505,7 @@ int KvEditorMain(int argc, char** argv)
     int code = 0;
     {
         KvTaskProcess tasks(&app.taskList());
-        code = withWindow ? runWithWindow(app, *window, tasks, splash.get(), *sharedContext)
+        code = withWindow ? runWithWindow(app, *window, tasks, splash.get(), sharedContext.get())
                           : runWithoutWindow(app, tasks);
     }
     kvshell::logSenderExit();
