@@ -1,12 +1,16 @@
 // The start of the editor with its window, as a user starts it. BM_WindowStartToFirstPaint:
 // the time from the log's banner line to "Started auto backup task.", which the window logs at
-// its first paint, both read from the log's own timestamps. BM_StartToFirstPaintBesideBareWindow:
-// from the spawn of the process to that first paint, interleaved start by start with the floor,
-// a bare Qt widgets window (kv_barewindow) from its spawn to its own first paint; the medians of
-// both and their ratio are its counters (bound: 3x). Beside them, interleaved the same way, a
-// window of one OpenGL widget in shared contexts (kv_glwindow): the part of any start that
+// its first paint, both read from the log's own timestamps (the line is written at the event
+// loop's first turn after that paint, once the frame is flushed).
+// BM_StartToFirstPaintBesideBareWindow: from the spawn of the process to that first paint,
+// interleaved start by start with the floor, a bare Qt widgets window (kv_barewindow) from its
+// spawn to its own first frame; the medians of both and their ratio are its counters (bound:
+// 3x). Beside them, interleaved the same way, a window of one OpenGL widget in shared contexts
+// (kv_glwindow), to its first frame with the widget's paint in it: the part of any start that
 // shows an OpenGL view, which the editor's first paint does; the editor over it is
-// overGlWindow (bound: 1.5x, glBound). Needs an X display (run under xvfb-run);
+// overGlWindow (bound: 1.5x, glBound). Both floors show maximised, as the editor's first start
+// does, and stamp at the turn of their event loop where the editor logs. Needs an X display
+// (run under xvfb-run);
 // every start runs in one prepared home, whose first start (which writes the folders, the
 // option file and the working layout) is not timed. BM_StartToFirstPaintWithA32MBProject: the
 // editor started with a generated project of about 32 MB on its command line beside the editor

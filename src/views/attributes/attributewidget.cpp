@@ -166,12 +166,7 @@ void Ui::AttributeWidget::setupUi(QWidget* panel)
     verticalLayout_2->setContentsMargins(frameMargins.left(), 2, frameMargins.right(), 2);
     splitter = new QSplitter(Qt::Vertical, frame);
     splitter->setObjectName(QStringLiteral("splitter"));
-    partbrowser = new QtTreePropertyBrowser(splitter);
-    partbrowser->setObjectName(QStringLiteral("partbrowser"));
-    attributebrowser = new QtTreePropertyBrowser(splitter);
-    attributebrowser->setObjectName(QStringLiteral("attributebrowser"));
-    splitter->addWidget(partbrowser);
-    splitter->addWidget(attributebrowser);
+    // The two browsers come with their own row painting, made by the panel (createBrowser).
     verticalLayout_2->addWidget(splitter);
     verticalLayout->addWidget(frame);
 }
@@ -265,16 +260,14 @@ AttributeWidget::~AttributeWidget()
 
 void AttributeWidget::createBrowser()
 {
-    const QFont partFont = m_pForm->partbrowser->font();
-    const QFont attributeFont = m_pForm->attributebrowser->font();
-    delete m_pForm->partbrowser;
-    delete m_pForm->attributebrowser;
+    // Each browser keeps the font it has in the splitter, not the panel's.
+    const QFont font = m_pForm->splitter->font();
     m_pAttributeBrowserPrivate = new attributePrivateBrowser;
     m_pPartBrowserPrivate = new partPrivateBrowser;
     m_pForm->attributebrowser = new QtTreePropertyBrowser(this, m_pAttributeBrowserPrivate);
     m_pForm->partbrowser = new QtTreePropertyBrowser(this, m_pPartBrowserPrivate);
-    m_pForm->partbrowser->setFont(partFont);
-    m_pForm->attributebrowser->setFont(attributeFont);
+    m_pForm->partbrowser->setFont(font);
+    m_pForm->attributebrowser->setFont(font);
     m_pForm->partbrowser->setObjectName(QStringLiteral("partbrowser"));
     m_pForm->attributebrowser->setObjectName(QStringLiteral("attributebrowser"));
     m_pAttributeBrowserPrivate->setRowInfo(this);
