@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QOpenGLWidget>
 #include <QContextMenuEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -155,16 +156,24 @@ inline bool clickMenu(const QString& command)
 
 // A right click at the point of the widget, then clicks on the items of the menu it opens, its
 // sub-menus' down to the item of that command. What the item opens runs inside the click; false
-// when the menu did not open or holds no enabled item of it.
+// when the menu did not open or holds no enabled item of it. A menu that never showed, or closed
+// before it could be read (on a busy desktop a popup can lose its grab at once), is asked for
+// again, as a user right-clicks once more; a shown menu without the item fails after its wait.
 inline bool clickContextMenu(QWidget* widget, QPoint at, const QString& command)
 {
-    auto picked = std::make_shared<bool>(false);
-    auto* timer = new QTimer(qApp);
+    struct State {
+        bool picked = false;
+        bool shown = false;
+    };
+    auto state = std::make_shared<State>();
+    QPointer<QTimer> timer = new QTimer(qApp);
     timer->setInterval(20);
     QElapsedTimer clock;
     clock.start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, picked, command, clock] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, state, command, clock] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu && menu->isVisible())
+            state->shown = true;
         std::vector<std::pair<QMenu*, QAction*>> path;
         const bool found = menu && menu->isVisible() && pathTo(menu, command, path);
         if (!found || !path.front().second->isEnabled()) {
@@ -179,18 +188,27 @@ inline bool clickContextMenu(QWidget* widget, QPoint at, const QString& command)
         const bool last = path.size() == 1;
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
         if (last) {
-            *picked = true;
+            state->picked = true;
             timer->stop();
             timer->deleteLater();
         }
     });
     timer->start();
-    // The press asks for the menu, as the window does on this desktop for a right press.
-    QTest::mousePress(widget, Qt::RightButton, {}, at);
-    QContextMenuEvent ask(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &ask);
-    QTest::mouseRelease(widget, Qt::RightButton, {}, at);
-    return waitFor([&] { return *picked; });
+    for (int attempt = 0; attempt < 3 && !state->picked && clock.elapsed() < 15000; ++attempt) {
+        // The press asks for the menu, as the window does on this desktop for a right press.
+        QTest::mousePress(widget, Qt::RightButton, {}, at);
+        QContextMenuEvent ask(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &ask);
+        QTest::mouseRelease(widget, Qt::RightButton, {}, at);
+        waitFor([&] { return state->picked; }, 2000);
+    }
+    if (!state->picked) {
+        std::fprintf(stderr, "the menu for %s: %s\n", qPrintable(command),
+                     state->shown ? "shown without it enabled" : "never shown");
+        if (timer)
+            timer->deleteLater();
+    }
+    return state->picked;
 }
 
 // Runs step once on the first shown modal window of class T, from inside that window's own
