@@ -8383,6 +8383,18 @@ in all selected animations.</translation>
 <context>
     <name>AttrSignalEditDialog</name>
     <message>
+        <source>AttrSignalEditDialogTitle</source>
+        <translation>Edit Signal</translation>
+    </message>
+    <message>
+        <source>Sig</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>OpenHist...</source>
+        <translation>Open History...</translation>
+    </message>
+    <message>
         <source>Command</source>
         <translation>Command</translation>
     </message>

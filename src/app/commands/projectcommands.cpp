@@ -31,6 +31,7 @@
 #include "model/object/fileobject.h"
 #include "model/options/option.h"
 #include "model/project/currentproject.h"
+#include "model/project/filesethooks.h"
 #include "model/project/project.h"
 #include "playback/animecontroller.h"
 
@@ -314,6 +315,9 @@ Result newProject(KvCommandContext&)
     }
     project->createBaseDirectories();
     rememberProjectFolder(path);
+    // The signal settings its settings name, as the same project reopened reads them: every
+    // window that shows or edits signals works on that table.
+    KvReloadSignalSettings(project->settings().signal);
     setCurrentKvProject(project);
     gController.SetCurrentProject(project, false);
     return Result::completed;

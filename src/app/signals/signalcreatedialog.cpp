@@ -32,10 +32,17 @@ QVBoxLayout* boxLayout(QWidget* owner)
     return layout;
 }
 
+// The open project's table; before any table is read the dialog offers no command.
+const KvSignal& signalTable()
+{
+    static const KvSignal none;
+    return gSignal ? *gSignal : none;
+}
+
 const KvSignalListSettings* findList(const std::string& id)
 {
-    auto found = gSignal->listMap.find(id);
-    return found == gSignal->listMap.end() ? nullptr : found->second;
+    auto found = signalTable().listMap.find(id);
+    return found == signalTable().listMap.end() ? nullptr : found->second;
 }
 } // namespace
 
@@ -217,9 +224,9 @@ void SignalCreateDialog::SetDefaultCommand(KvSignalCommand& command, std::string
 const KvSignalCommandSettings& SignalCreateDialog::GetSelectedCommandSettings() const
 {
     const int index = m_commandCombo->currentIndex();
-    if (index < 0 || index >= static_cast<int>(gSignal->commands.size()))
+    if (index < 0 || index >= static_cast<int>(signalTable().commands.size()))
         return m_fallback;
-    return gSignal->commands[static_cast<size_t>(index)];
+    return signalTable().commands[static_cast<size_t>(index)];
 }
 
 void SignalCreateDialog::UpdateSigParams()
@@ -232,8 +239,8 @@ void SignalCreateDialog::UpdateSigParams()
     m_commandCombo->setUpdatesEnabled(false);
     m_commandCombo->clear();
     int selected = 0;
-    for (size_t i = 0; i < gSignal->commands.size(); ++i) {
-        const KvSignalCommandSettings& definition = gSignal->commands[i];
+    for (size_t i = 0; i < signalTable().commands.size(); ++i) {
+        const KvSignalCommandSettings& definition = signalTable().commands[i];
         m_commandCombo->addItem(definition.name.empty() ? QStringLiteral("ID: ") + QString::fromStdString(definition.id)
                                                         : QString::fromStdString(definition.name));
         if (definition.id == m_command.commandId)
@@ -249,9 +256,9 @@ void SignalCreateDialog::UpdateSigParams()
 void SignalCreateDialog::RefreshParamList()
 {
     const KvSignalCommandSettings& definition = GetSelectedCommandSettings();
-    auto value = gSignal->valueMap.find(definition.valueId);
+    auto value = signalTable().valueMap.find(definition.valueId);
     m_params->clear();
-    if (value == gSignal->valueMap.end()) {
+    if (value == signalTable().valueMap.end()) {
         m_params->setEnabled(false);
         return;
     }
@@ -282,13 +289,14 @@ void SignalCreateDialog::ApplyToParamList()
 void SignalCreateDialog::SetCurrent(KvSignalCommand& command)
 {
     const int index = m_commandCombo->currentIndex();
-    if (index < 0 || index >= m_commandCombo->count()) {
+    if (index < 0 || index >= m_commandCombo->count() ||
+        index >= static_cast<int>(signalTable().commands.size())) {
         SetDefaultCommand(command, {});
         return;
     }
-    std::string id = gSignal->commands[static_cast<size_t>(index)].id;
-    if (id.empty() && !gSignal->commandMap.empty())
-        id = gSignal->commandMap.begin()->first;
+    std::string id = signalTable().commands[static_cast<size_t>(index)].id;
+    if (id.empty() && !signalTable().commandMap.empty())
+        id = signalTable().commandMap.begin()->first;
     command.active = true;
     command.commandId = id;
     command.params.clear();
@@ -310,9 +318,9 @@ void SignalCreateDialog::on_ButtonCancel_clicked() { reject(); }
 
 void SignalCreateDialog::on_ComboBoxItemCommand_currentIndexChanged(int index)
 {
-    if (index < 0 || index >= m_commandCombo->count() || index >= static_cast<int>(gSignal->commands.size()))
+    if (index < 0 || index >= m_commandCombo->count() || index >= static_cast<int>(signalTable().commands.size()))
         return;
-    SetDefaultCommand(m_command, gSignal->commands[static_cast<size_t>(index)].id);
+    SetDefaultCommand(m_command, signalTable().commands[static_cast<size_t>(index)].id);
     RefreshParamList();
     ApplyToParamList();
 }

@@ -1697,6 +1697,11 @@ void AttributeWidget::endAdjustHeight()
         int needed = margins.top() + margins.bottom() + view->header()->height();
         for (int i = 0; i < view->topLevelItemCount(); ++i)
             needed += rowsHeight(view, view->topLevelItem(i));
+        // Panes not laid out yet (hidden until the first part shows) report no size: the
+        // splitter's own height is what they share, or the key pane would stay shut.
+        const int shared = m_pForm->splitter->height() - m_pForm->splitter->handleWidth();
+        if (sizes[0] + sizes[1] <= 0 && shared > 0)
+            sizes[1] = shared;
         // A part pane that needs more than both panes have leaves the attribute pane empty.
         sizes[1] = std::max(0, sizes[1] - (needed - sizes[0]));
         sizes[0] = needed;

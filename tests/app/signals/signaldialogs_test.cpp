@@ -156,6 +156,22 @@ TEST_F(SignalCreateTest, WithoutDefinitionsOkGivesAnActiveCommandWithNothingElse
     EXPECT_EQ(built.note, "");
 }
 
+// Before any signal settings are read (no table at all), the dialog opens with no command to
+// choose and OK still gives an active command: once it ended the editor there.
+TEST_F(SignalCreateTest, WithoutAnySignalSettingsItOpensAndOkGivesAnActiveCommand)
+{
+    KvSignal* table = gSignal;
+    gSignal = nullptr;
+    show(command("b", {param("n", PT::integer, 4)}, "note"));
+    EXPECT_EQ(combo->count(), 0);
+    EXPECT_EQ(params->topLevelItemCount(), 0);
+    const KvSignalCommand built = accepted();
+    gSignal = table;
+    EXPECT_TRUE(built.active);
+    EXPECT_EQ(built.commandId, "");
+    EXPECT_TRUE(built.params.empty());
+}
+
 TEST_F(SignalCreateTest, CancelKeepsTheGivenCommand)
 {
     const KvSignalCommand start = command("b", {param("n", PT::integer, 3)}, "n");

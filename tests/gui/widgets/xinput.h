@@ -3,6 +3,7 @@
 // makes: spontaneous wheel events, double clicks it pairs itself, context-menu presses.
 
 #include <QPoint>
+#include <QString>
 
 namespace kvtest {
 
@@ -29,6 +30,12 @@ bool xClick(int button);
 // A key pressed and let go by its X key code (9 is Escape on the server's own key map): it
 // reaches the window that has the keyboard focus, as a typed key does.
 bool xKey(int keycode);
+// A key by its keysym (0xff0d Return, 0xff09 Tab, a Latin-1 letter its own code), with Shift
+// held around it where the server's map puts the symbol on the shifted level, and another key
+// held around it where one is named (0xffe3 Control_L for a Ctrl chord).
+bool xKeySym(unsigned keysym, unsigned heldKeysym = 0);
+// Each character typed as its key (Latin-1; "\n" as Return), at the pace of the given gap.
+bool xType(const QString& text, int gapMs = 15);
 // Lets Qt read and deliver what the server sent back.
 void xSettle(int ms = 50);
 
