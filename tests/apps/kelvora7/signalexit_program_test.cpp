@@ -12,6 +12,7 @@
 #include "edit/rendering/avirecorder.h"
 #include "edit/rendering/dib32.h"
 #include "foundation/platform/processstart.h"
+#include "foundation/xml/safefilewriter.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/message/message.h"
@@ -225,9 +226,10 @@ void upAndQuit()
     QTimer::singleShot(0, [] { QCoreApplication::quit(); });
 }
 
-// A render beside the tasks of a run without a window, which has no event loop: once the log
-// says the tasks run, frame after frame into the movie the test names, "RENDERING" once its
-// hidden file is written, for a minute at most.
+// A render and a save beside the tasks of a run without a window, which has no event loop:
+// once the log says the tasks run, frame after frame into the movie the test names, and a save
+// of a file beside it that stays open as long; "RENDERING" once both have written, for a minute
+// at most.
 void renderBesideTheTasks()
 {
     std::thread([movie = std::string(std::getenv(kMovieVariable)), log = std::string(std::getenv(kLogVariable))] {
@@ -241,9 +243,15 @@ void renderBesideTheTasks()
             return;
         }
         std::fflush(recorder.file);
+        KvSafeFileWriter save(std::filesystem::path(movie).replace_extension(".kvpj").string());
+        if (!save.open() || !save.write("<project/>", 10)) {
+            say("SAVE FAILED");
+            return;
+        }
         say("RENDERING");
         for (int i = 0; i < 3000 && recorder.update(frame); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        save.commit();
         recorder.close();
     }).detach();
 }
@@ -589,9 +597,9 @@ TEST(EditorSignals, ASignalDuringSaveAllWaitsForTheSaveToFinish)
 }
 
 // Without a window the tasks run straight through, with no event loop to take a stop signal
-// on: a signal in the middle of a render still ends the run by the signal, with the render's
-// hidden half file removed and no crash report.
-TEST(EditorSignals, AStopSignalWithoutAWindowRemovesTheHalfRenderedMovie)
+// on: a signal in the middle of a render and a save still ends the run by the signal, with the
+// render's hidden half file and the save's temporary file removed and no crash report.
+TEST(EditorSignals, AStopSignalWithoutAWindowRemovesTheHalfRenderedMovieAndTheHalfSavedFile)
 {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         Home home;
@@ -606,6 +614,10 @@ TEST(EditorSignals, AStopSignalWithoutAWindowRemovesTheHalfRenderedMovie)
         const std::string said = readUntil(editor, "RENDERING", 120000);
         ASSERT_NE(said.find("RENDERING"), std::string::npos) << signal << said;
         ASSERT_TRUE(std::filesystem::exists(out + "/.movie.avi.part")) << signal;
+        int saving = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(out))
+            saving += entry.path().filename().string().rfind("movie.kvpj.kvsave-", 0) == 0;
+        ASSERT_EQ(saving, 1) << signal;
         // The tasks are still running.
         ASSERT_EQ(editor.state(), QProcess::Running) << signal;
         ::kill(static_cast<pid_t>(editor.processId()), signal);
