@@ -40,14 +40,18 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -187,6 +191,20 @@ void reportStartFailure()
     answer->start(50);
 }
 
+// A box shown at the start: its text said once; the test answers it.
+void reportStartBox()
+{
+    auto* watch = new QTimer(qApp);
+    QObject::connect(watch, &QTimer::timeout, [watch] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        say("SHOWN " + box->text().toStdString());
+        watch->stop();
+    });
+    watch->start(50);
+}
+
 // The threads of ours that ran when the session bus's thread forked: those carrying the main
 // thread's name (Qt and Mesa name theirs), the main thread aside.
 std::vector<std::string> g_besideBusFork;
@@ -275,6 +293,13 @@ void scheduleChild()
         reportStartFailure();
         return;
     }
+    if (name == "refused") {
+        reportStartBox();
+        QTimer::singleShot(0, upAndQuit);
+        return;
+    }
+    if (name == "refusedheadless")
+        return;
     QTimer::singleShot(0, name == "edit"      ? editAndWait
                           : name == "saveall" ? saveAllAndWait
                           : name == "crash"   ? crashAndQuit
@@ -633,6 +658,97 @@ TEST(EditorSignals, AStopSignalWithoutAWindowRemovesTheHalfRenderedMovieAndTheHa
     }
 }
 
+// The editor of a user whose registry name another user made first (or on purpose) does not
+// use that registry: with a window it says so in a box and, once answered, comes up; without
+// one it says so on its error output and runs its tasks.
+TEST(EditorStart, ARegistryNameAnotherUserHoldsIsToldAndTheEditorRunsWithoutIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a second user needs root to become";
+    // Users of no one on the machine: this user, and the one who made the name.
+    constexpr uid_t kUser = 61031;
+    constexpr uid_t kTheirs = 61032;
+    const std::string planted = "/VerOV5_SharedMem.u" + std::to_string(kUser) + ".12";
+    const std::string told = "Kelvora cannot keep its record of running editors: " + planted +
+                             " belongs to another user. Kelvora runs without it, so another version "
+                             "of Kelvora that runs is not noticed.";
+    const auto unlinkAll = [] {
+        for (const char* name : {".12", "._Lock12", ".101"})
+            ::shm_unlink(("/VerOV5_SharedMem.u" + std::to_string(kUser) + name).c_str());
+    };
+    for (const bool withWindow : {true, false}) {
+        SCOPED_TRACE(withWindow ? "with a window" : "without a window");
+        unlinkAll();
+        // Their registry, full of editors of another version, open to all.
+        std::vector<unsigned char> full(4616, 0);
+        std::memcpy(full.data(), "RNIF", 4);
+        full[4] = 0x08;
+        full[5] = 0x12;
+        for (int k = 0; k < 64; ++k) {
+            full[8 + 72 * k] = 1;
+            full[8 + 72 * k + 4] = 1;
+            full[8 + 72 * k + 8] = '6';
+        }
+        {
+            const int fd = ::shm_open(planted.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::pwrite(fd, full.data(), full.size(), 0), static_cast<ssize_t>(full.size()));
+            ASSERT_EQ(::fchown(fd, kTheirs, kTheirs), 0);
+            ASSERT_EQ(::fchmod(fd, 0666), 0);
+            ::close(fd);
+        }
+        Home home;
+        // The home and the display's key are the user's.
+        const std::string xauthority = home.root + "/Xauthority";
+        if (const char* key = std::getenv("XAUTHORITY"); key && *key)
+            std::filesystem::copy_file(key, xauthority);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(home.root))
+            ASSERT_EQ(::lchown(entry.path().c_str(), kUser, kUser), 0) << entry.path();
+        ASSERT_EQ(::chown(home.root.c_str(), kUser, kUser), 0);
+        QProcess editor;
+        editor.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kUser) != 0 || ::setuid(kUser) != 0)
+                ::_exit(90);
+        });
+        home.start(editor, withWindow ? "refused" : "refusedheadless", [&](QProcessEnvironment& env) {
+            if (std::filesystem::exists(xauthority))
+                env.insert(QStringLiteral("XAUTHORITY"), QString::fromStdString(xauthority));
+            env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        });
+        ASSERT_TRUE(editor.waitForStarted(20000));
+        std::string said;
+        if (withWindow) {
+            said = readUntil(editor, "SHOWN", 120000);
+            ASSERT_NE(said.find("SHOWN " + told), std::string::npos) << said;
+            // Read, then answered as a user does.
+            const QString box = kvtest::waitForWindowNamed(QStringLiteral("^Brixol Kelvora 7$"), editor);
+            ASSERT_FALSE(box.isEmpty()) << said;
+            QTest::qWait(1500);
+            kvtest::typeInWindow(box, {QStringLiteral("Return")});
+            said += readUntil(editor, "UP", 120000);
+            EXPECT_NE(said.find("\nUP"), std::string::npos) << said;
+        }
+        ASSERT_TRUE(editor.waitForFinished(120000)) << said;
+        said += editor.readAllStandardOutput().toStdString();
+        const std::string errors = editor.readAllStandardError().toStdString();
+        EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit) << said << errors;
+        EXPECT_EQ(editor.exitCode(), 0) << said << errors;
+        EXPECT_NE(errors.find(told), std::string::npos) << errors;
+        EXPECT_EQ((said + errors).find("existing instance"), std::string::npos) << said << errors;
+        // Their registry as it was.
+        const int fd = ::shm_open(planted.c_str(), O_RDONLY, 0);
+        ASSERT_GE(fd, 0);
+        struct stat st {};
+        ASSERT_EQ(::fstat(fd, &st), 0);
+        EXPECT_EQ(st.st_uid, kTheirs);
+        std::vector<unsigned char> after(full.size());
+        EXPECT_EQ(::pread(fd, after.data(), after.size(), 0), static_cast<ssize_t>(after.size()));
+        EXPECT_EQ(after, full);
+        ::close(fd);
+    }
+    unlinkAll();
+}
+
 // Where no session bus is named and none listens in the runtime folder, connecting to it forks
 // the bus's launch helper. A child forked while other threads of the start run can hang before
 // it runs the helper, and the start with it: that fork comes before they start.
@@ -662,10 +778,11 @@ int main(int argc, char** argv)
         KvPrepareProcess();
         std::string project = std::getenv(kProjectVariable) ? std::getenv(kProjectVariable) : "";
         char name[] = "Kelvora7";
-        if (std::string(std::getenv(kChildVariable)) == "headless") {
+        const std::string part = std::getenv(kChildVariable);
+        if (part == "headless" || part == "refusedheadless") {
             // The project opened again and again: tasks that outlast the render's start.
             std::string tasks = R"({"version":1,"tasks":[)";
-            for (int i = 0; i < 2000; ++i)
+            for (int i = 0; i < (part == "headless" ? 2000 : 1); ++i)
                 tasks += std::string(i ? "," : "") + R"({"command":"open_project","args":{"filePath":")" +
                          project + R"("}})";
             tasks += "]}";
