@@ -3,15 +3,19 @@
 // signal's ending included.
 #include "foundation/files/partialfile.h"
 
+#include "support/loglines.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <climits>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,4 +192,45 @@ TEST(PartialFile, RemovingTheListedFilesTakesOnlyTheUnfinishedOnes)
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"done.png"});
     EXPECT_FALSE(a.finish(true)) << "a removed file gives no movie";
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"done.png"});
+}
+
+// A file the list cannot hold (the list is full, or its path is longer than a listed path can
+// be) is logged where it is made, and its writer still removes it on its own ends.
+TEST(PartialFile, AFileTheListCannotHoldIsLoggedAndStillRemovedByItsWriter)
+{
+    const std::string folder = kvtest::makeTempDir("partialfull");
+    std::vector<std::unique_ptr<KvPartialFile>> made;
+    std::string unlisted;
+    for (int i = 0; i < 1000 && unlisted.empty(); ++i) {
+        auto partial = std::make_unique<KvPartialFile>();
+        kvtest::LogLines log;
+        ASSERT_TRUE(partial->create(folder + "/frame" + std::to_string(i) + ".png"));
+        if (!log.lines.empty()) {
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_EQ(log.lines[0], "2:An unfinished file stays behind if a stop signal ends the "
+                                    "editor (the list of unfinished files is full): " +
+                                        partial->path());
+            unlisted = partial->path();
+        }
+        made.push_back(std::move(partial));
+    }
+    ASSERT_FALSE(unlisted.empty()) << "the list never filled";
+    EXPECT_EQ(made.size(), 33u);
+    KvRemovePartialFiles();
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{fs::path(unlisted).filename().string()});
+    made.clear();
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{});
+
+    const std::string tooLong(PATH_MAX, 'x');
+    kvtest::LogLines log;
+    EXPECT_EQ(KvListPartialFile(tooLong), -1);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("(its path is too long for the list of unfinished files): xxx"),
+              std::string::npos)
+        << log.lines[0].substr(0, 200);
+    // With room again, a file is listed and the ending removes it.
+    KvPartialFile partial;
+    ASSERT_TRUE(partial.create(folder + "/movie.avi"));
+    KvRemovePartialFiles();
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{});
 }

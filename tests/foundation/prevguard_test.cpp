@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 #include <vector>
 
@@ -23,12 +28,21 @@ protected:
         static int serial = 0;
         m_base = "KvTest_prevguard_" + std::to_string(::getpid()) + "_" + std::to_string(++serial);
     }
+    // Every user's registry and lock of this test's base.
     void TearDown() override
     {
-        ::shm_unlink(KvSharedBuffer::SystemName(shared(), KvPrevGuard::kBlockId).c_str());
-        ::shm_unlink(KvSharedBuffer::SystemName(shared() + "_Lock", KvPrevGuard::kBlockId).c_str());
+        if (DIR* d = ::opendir("/dev/shm")) {
+            std::vector<std::string> names;
+            while (const dirent* e = ::readdir(d))
+                if (std::string(e->d_name).rfind(m_base + "_", 0) == 0)
+                    names.push_back(std::string("/") + e->d_name);
+            ::closedir(d);
+            for (const std::string& n : names)
+                ::shm_unlink(n.c_str());
+        }
     }
-    std::string shared() const { return m_base + "_SharedMem"; }
+    // This user's name of the block.
+    std::string shared() const { return KvSharedBuffer::UserName(m_base + "_SharedMem"); }
 
     KvSbIdxRunningBlock readBlock()
     {
@@ -74,6 +88,32 @@ protected:
 
 // Init always runs, so its id stands for another running editor.
 constexpr int32_t kRunningPid = 1;
+
+// Users of no one on the machine.
+constexpr uid_t kUserA = 61011;
+constexpr uid_t kUserB = 61012;
+
+bool becomeUser(uid_t user) { return ::setgid(user) == 0 && ::setuid(user) == 0; }
+
+// Runs body in a child as an editor of its own; its exit status, 0 when body was true, or
+// -1 when it had not ended after ms (it is then killed).
+int inEditorProcess(const std::function<bool()>& body, int ms = 20000)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body() ? 0 : 1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= until) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        ::usleep(10000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
 } // namespace
 
 TEST_F(PrevGuard, FirstEditorCreatesTheBlockWithItsRecordInSlotZero)
@@ -369,4 +409,168 @@ TEST(PrevGuardVersion, VersionTextIsOneCharacterPerByteZeroFilled)
     EXPECT_TRUE(KvPrevGuard::CheckProcessEntryPoint(::getpid(), nullptr));
     EXPECT_FALSE(KvPrevGuard::CheckProcessName(::getpid())); // the test program is no editor
     EXPECT_FALSE(KvPrevGuard::DisableByInfo(nullptr));
+}
+
+// Two users on one machine: each one's editors register in a registry of that user's, so that a
+// user whose other editor runs, or ran, never stops, feeds or hangs another user's start.
+TEST_F(PrevGuard, EditorsOfTwoUsersNeverMeetInTheRegistry)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "two users need root to become";
+    int ready[2];
+    int quit[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(quit), 0);
+    // User A's editor: registered until told to quit.
+    const pid_t editorA = ::fork();
+    ASSERT_GE(editorA, 0);
+    if (editorA == 0) {
+        bool ok = becomeUser(kUserA);
+        KvPrevGuard guard(m_base);
+        ok = ok && guard.Check() && guard.SetHandle(nullptr);
+        char c = ok ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(quit[0], &c, 1);
+        ::_exit(ok ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+
+    // User B starts, twice: while A's editor runs, and after it quit (its registry stays).
+    for (const char* when : {"while A's editor runs", "after A's editor quit"}) {
+        const int status = inEditorProcess([&] {
+            if (!becomeUser(kUserB))
+                return false;
+            KvPrevGuard guard(m_base);
+            const bool checked = guard.Check() && guard.CheckResult() == 0;
+            const bool registered = guard.SetHandle(nullptr);
+            // Only its own record: nothing of A's is read or written.
+            return checked && registered && guard.GetActiveCount() == 1 && !guard.checkError();
+        });
+        EXPECT_EQ(status, 0) << when;
+        if (std::string(when) == "while A's editor runs") {
+            (void)!::write(quit[1], "q", 1);
+            int st = 0;
+            ASSERT_EQ(::waitpid(editorA, &st, 0), editorA);
+            EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+        }
+    }
+    for (int fd : {ready[0], ready[1], quit[0], quit[1]})
+        ::close(fd);
+
+    // Each user's registry and lock carry the user's id in their names and are the user's own.
+    std::vector<std::pair<std::string, uid_t>> found;
+    if (DIR* d = ::opendir("/dev/shm")) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            struct stat st {};
+            if (n.rfind(m_base + "_", 0) == 0 && ::stat(("/dev/shm/" + n).c_str(), &st) == 0) {
+                found.emplace_back(n, st.st_uid);
+                EXPECT_EQ(st.st_mode & 0777, 0600u) << n;
+            }
+        }
+        ::closedir(d);
+    }
+    ASSERT_EQ(found.size(), 4u);
+    for (const auto& [n, owner] : found)
+        EXPECT_NE(n.find(".u" + std::to_string(owner) + "."), std::string::npos) << n;
+}
+
+// A block or lock under this user's name that another user made (first, or on purpose) is
+// refused: not read, not written, not waited for. The editor goes on without the registry,
+// and the result names what was refused. This user's own lock, held by a stuck editor of
+// its own, is waited for a while only.
+TEST_F(PrevGuard, ABlockOrLockOfAnotherUserUnderThisUsersNameIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's names need root to make";
+    KvSbIdxRunningBlock full = emptyBlock();
+    for (KvSbIdxRunningInfo& r : full.records)
+        fill(r, kRunningPid, "6.9.9");
+    const struct {
+        const char* what;
+        bool lock;
+        uid_t thisUser;
+        uid_t holder;
+    } cases[] = {
+        {"another user's full registry of another version, root", false, 0, kUserA},
+        {"another user's full registry of another version, an ordinary user", false, kUserB, kUserA},
+        {"another user's lock held for good, root", true, 0, kUserA},
+        {"another user's lock held for good, an ordinary user", true, kUserB, kUserA},
+        {"this user's lock held by a stuck editor", true, kUserB, kUserB},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        const std::string base = m_base + "_SharedMem.u" + std::to_string(c.thisUser) + ".";
+        const std::string planted = c.lock ? "/" + base + "_Lock12" : "/" + base + "12";
+        const bool refused = c.holder != c.thisUser;
+        int ready[2];
+        int quit[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(quit), 0);
+        // The holder makes the name open to all, fills or locks it, and keeps it.
+        const pid_t holder = ::fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            bool ok = becomeUser(c.holder);
+            ::umask(0);
+            const int fd = ok ? ::shm_open(planted.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666) : -1;
+            ok = fd >= 0 && (c.lock ? ::flock(fd, LOCK_EX) == 0
+                                    : ::ftruncate(fd, sizeof full) == 0 &&
+                                          ::pwrite(fd, &full, sizeof full, 0) == sizeof full);
+            char byte = ok ? 'y' : 'n';
+            (void)!::write(ready[1], &byte, 1);
+            (void)!::read(quit[0], &byte, 1);
+            ::_exit(ok ? 0 : 1);
+        }
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ASSERT_EQ(byte, 'y') << c.what;
+
+        const int status = inEditorProcess([&] {
+            if (c.thisUser != 0 && !becomeUser(c.thisUser))
+                return false;
+            KvPrevGuard guard(m_base);
+            if (guard.blockName() != "/" + base + "12" || guard.lockName() != "/" + base + "_Lock12")
+                return false;
+            if (!guard.Check())
+                return false;
+            const bool checkRefused = (guard.CheckResult() & KvPrevGuard::kOthersName) != 0;
+            if (checkRefused != (refused && !c.lock) || (guard.CheckResult() & KvPrevGuard::kOtherVersion))
+                return false;
+            const bool registered = guard.SetHandle(nullptr);
+            if (registered == refused)
+                return false;
+            if (refused && (!(guard.CheckResult() & KvPrevGuard::kOthersName) ||
+                            guard.RefusedName() != planted))
+                return false;
+            if (!refused && (guard.CheckResult() != 0 || !guard.RefusedName().empty()))
+                return false;
+            // Refused, the start goes on; registered, this editor is counted.
+            if (guard.GetActiveCount() != (registered ? 1 : 0) || guard.checkError())
+                return false;
+            guard.Close();
+            return true;
+        });
+        EXPECT_EQ(status, 0) << c.what << (status == -1 ? ": hung" : "");
+
+        // What the holder made is as it was.
+        const int fd = ::shm_open(planted.c_str(), O_RDONLY, 0);
+        ASSERT_GE(fd, 0) << c.what;
+        struct stat st {};
+        ASSERT_EQ(::fstat(fd, &st), 0);
+        EXPECT_EQ(st.st_uid, c.holder) << c.what;
+        if (!c.lock) {
+            KvSbIdxRunningBlock after{};
+            EXPECT_EQ(::pread(fd, &after, sizeof after, 0), static_cast<ssize_t>(sizeof after));
+            EXPECT_EQ(std::memcmp(&after, &full, sizeof after), 0) << c.what;
+        }
+        ::close(fd);
+        (void)!::write(quit[1], "q", 1);
+        int st2 = 0;
+        ::waitpid(holder, &st2, 0);
+        for (int f : {ready[0], ready[1], quit[0], quit[1]})
+            ::close(f);
+    }
 }

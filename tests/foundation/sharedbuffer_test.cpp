@@ -40,6 +40,74 @@ TEST(SharedBufferName, IdFollowsTheNameUnlessZero)
     EXPECT_EQ(KvSharedBuffer::SystemName("VerOV5_SharedMem", 12), "/VerOV5_SharedMem12");
     EXPECT_EQ(KvSharedBuffer::SystemName("VerOV5_SharedMem", 101), "/VerOV5_SharedMem101");
     EXPECT_EQ(KvSharedBuffer::SystemName("Block", 0), "/Block");
+    EXPECT_EQ(KvSharedBuffer::UserName("VerOV5_SharedMem"),
+              "VerOV5_SharedMem.u" + std::to_string(::geteuid()) + ".");
+}
+
+// A block under a name this user would use that another user made (first, or on purpose) is
+// neither read, written nor replaced: by an ordinary user, and by root, who could.
+TEST_F(SharedBuffer, ABlockOfAnotherUserIsNeitherOpenedNorReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's block needs root to make";
+    constexpr uid_t kTheirs = 61001;
+    constexpr uid_t kOrdinary = 61002;
+    const std::string n = name("others");
+    const std::string sysName = KvSharedBuffer::SystemName(n, kId);
+    const struct {
+        const char* what;
+        uid_t user;
+        mode_t mode;
+    } cases[] = {
+        {"an ordinary user, an owner-only block", kOrdinary, 0600},
+        {"an ordinary user, a block open to all", kOrdinary, 0666},
+        {"root, an owner-only block", 0, 0600},
+        {"root, a block open to all", 0, 0666},
+    };
+    for (const auto& c : cases) {
+        ::shm_unlink(sysName.c_str());
+        const int desc = ::shm_open(sysName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(desc, 0) << c.what;
+        ASSERT_EQ(::ftruncate(desc, 16), 0);
+        ASSERT_EQ(::pwrite(desc, "theirs", 6, 0), 6);
+        ASSERT_EQ(::fchown(desc, kTheirs, kTheirs), 0);
+        ASSERT_EQ(::fchmod(desc, c.mode), 0);
+        ::close(desc);
+
+        const int status = [&] {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                if (c.user != 0 && (::setgid(c.user) != 0 || ::setuid(c.user) != 0))
+                    ::_exit(10);
+                KvSharedBuffer b;
+                if (b.Open(n, kId, 16) || !b.refusedAsOthers())
+                    ::_exit(11);
+                if (b.Create(n, kId, 16, false) || !b.refusedAsOthers())
+                    ::_exit(12);
+                if (b.Create(n, kId, 16, true) || !b.refusedAsOthers())
+                    ::_exit(13);
+                // A name nobody holds is no refusal.
+                if (b.Open(n + "none", kId, 16) || b.refusedAsOthers())
+                    ::_exit(14);
+                ::_exit(0);
+            }
+            int st = 0;
+            ::waitpid(child, &st, 0);
+            return WIFEXITED(st) ? WEXITSTATUS(st) : 100;
+        }();
+        EXPECT_EQ(status, 0) << c.what << " (the step that failed: 10 to 14)";
+
+        // Theirs as it was: not replaced, not written.
+        const int after = ::shm_open(sysName.c_str(), O_RDONLY, 0);
+        ASSERT_GE(after, 0) << c.what;
+        struct stat st {};
+        ASSERT_EQ(::fstat(after, &st), 0);
+        EXPECT_EQ(st.st_uid, kTheirs) << c.what;
+        char text[7] = {};
+        EXPECT_EQ(::pread(after, text, 6, 0), 6);
+        EXPECT_STREQ(text, "theirs") << c.what;
+        ::close(after);
+    }
 }
 
 TEST_F(SharedBuffer, CreateIsExclusiveUnlessReplacingAndReplaceStartsZeroFilled)

@@ -1,3 +1,4 @@
+#include "foundation/files/partialfile.h"
 #include "foundation/platform/processstart.h"
 #include "foundation/xml/safefilewriter.h"
 #include "foundation/xml/xmloarchive.h"
@@ -71,6 +72,36 @@ TEST(SafeFileWriter, InterruptedBeforeCommitLeavesTheOldFile)
         EXPECT_EQ(std::filesystem::path(w.temporaryPath()).parent_path(), dir);
         // ...and the save stops here: no commit.
     }
+    EXPECT_EQ(slurp(path), "old project");
+    EXPECT_EQ(entriesIn(dir), 1);
+}
+
+// A stop signal's ending removes the temporary file of a save it cuts short, and only that: a
+// save that committed or gave up is no longer listed, however many came before.
+TEST(SafeFileWriter, AStopSignalsEndingRemovesTheTemporaryOfASaveItCutsShort)
+{
+    const std::string dir = kvtest::makeTempDir("safe");
+    const std::string path = dir + "/project.kvpj";
+    spit(path, "old project");
+    // More saves than the list holds at once, each ended one way or the other.
+    for (int i = 0; i < 80; ++i) {
+        KvSafeFileWriter w(path);
+        ASSERT_TRUE(w.open()) << i;
+        ASSERT_TRUE(w.write("saved", 5));
+        if (i % 2 == 0) {
+            ASSERT_TRUE(w.commit()) << i;
+        }
+    }
+    EXPECT_EQ(slurp(path), "saved");
+
+    spit(path, "old project");
+    KvSafeFileWriter cut(path);
+    ASSERT_TRUE(cut.open());
+    ASSERT_TRUE(cut.write("half", 4));
+    const std::string temporary = cut.temporaryPath();
+    ASSERT_TRUE(std::filesystem::exists(temporary));
+    KvRemovePartialFiles();
+    EXPECT_FALSE(std::filesystem::exists(temporary));
     EXPECT_EQ(slurp(path), "old project");
     EXPECT_EQ(entriesIn(dir), 1);
 }

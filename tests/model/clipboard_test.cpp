@@ -3,6 +3,9 @@
 #include "model/clipboard/clipboard.h"
 #include "model/clipboard/curveparamlist.h"
 
+#include "model/message/messagedisplay.h"
+
+#include "support/hookscope.h"
 #include "support/loglines.h"
 #include "support/otherprocess.h"
 
@@ -15,7 +18,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -543,4 +548,86 @@ TEST_F(Clipboard, EachUserCopiesIntoABlockOfItsOwnAndAFailedCopyIsReported)
     }
     ::shm_unlink(KvSharedBuffer::SystemName(ownName, KvClipboard::kBlockId).c_str());
     ::shm_unlink(KvSharedBuffer::SystemName(otherName, KvClipboard::kBlockId).c_str());
+}
+
+// A block under this user's name that another user made, with a copy of theirs in it: this
+// user's editor neither pastes it nor writes over it, and tells the user once that copies are
+// not shared, instead of losing them in silence. Root, who could, refuses it too.
+TEST_F(Clipboard, AnotherUsersBlockUnderThisUsersNameIsNeitherPastedNorReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's block needs root to make";
+    constexpr uid_t kTheirs = 61021;
+    // Their copy, as their editor wrote it.
+    std::vector<unsigned char> theirCopy(20);
+    {
+        KvClipboard theirs(m_name + "_theirs");
+        theirs.add(bones({7, 7}));
+        const std::vector<unsigned char> payload = encode(theirs);
+        std::memcpy(theirCopy.data(), "CLBD", 4);
+        KvByteWriter out(theirCopy.data() + 4);
+        out.i32(20);
+        out.i32(1);
+        out.i32(1); // a writer that runs
+        out.i32(static_cast<int32_t>(payload.size()));
+        theirCopy.insert(theirCopy.end(), payload.begin(), payload.end());
+    }
+    for (const uid_t thisUser : {uid_t(0), uid_t(61022)}) {
+        // The name this user's editor takes, made by them before, open to all.
+        const std::string sysName = KvSharedBuffer::SystemName(
+            m_name + ".u" + std::to_string(thisUser) + ".", KvClipboard::kBlockId);
+        ::shm_unlink(sysName.c_str());
+        const int fd = ::shm_open(sysName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, theirCopy.data(), theirCopy.size(), 0),
+                  static_cast<ssize_t>(theirCopy.size()));
+        ASSERT_EQ(::fchown(fd, kTheirs, kTheirs), 0);
+        ASSERT_EQ(::fchmod(fd, 0666), 0);
+        ::close(fd);
+
+        const int status = inOtherEditor([&] {
+            if (thisUser != 0 && (::setgid(thisUser) != 0 || ::setuid(thisUser) != 0))
+                return false;
+            std::vector<std::string> told;
+            kvtest::HookScope noWindowBox(&KvSetMessageBoxHook, nullptr);
+            kvtest::HookScope boxes(&KvSetFallbackMessageBox,
+                                    [&](KvMsgDlgType, const std::string& text, unsigned) {
+                                        told.push_back(text);
+                                        return KvQueryResult_Ok;
+                                    });
+            KvClipboard mine(KvClipboard::userBlockName(m_name));
+            if (KvSharedBuffer::SystemName(KvClipboard::userBlockName(m_name), KvClipboard::kBlockId) != sysName)
+                return false;
+            void* buf = nullptr;
+            int len = 0;
+            // Their copy is not pasted.
+            if (mine.ReadSharedBuffer(buf, len) || !mine.get().empty())
+                return false;
+            // Two copies: neither is shared, and the user hears of it once.
+            kvtest::LogLines log;
+            if (copy(mine, {bones({1})}) || copy(mine, {bones({2})}))
+                return false;
+            const std::string expected = "The copy is not shared with your other Kelvora editors: the "
+                                         "shared block " + sysName + " belongs to another user.";
+            const long logged = std::count(log.lines.begin(), log.lines.end(),
+                                           "3:Clipboard: the copy is not shared with other editors: block " +
+                                               sysName + " belongs to another user");
+            // The copy holds in this editor.
+            return told == std::vector<std::string>{expected} && logged == 2 &&
+                   weightsOf(mine.get().at(0)) == std::vector<int32_t>{2};
+        });
+        EXPECT_EQ(status, 0) << "user " << thisUser;
+
+        // Their block as it was.
+        const int after = ::shm_open(sysName.c_str(), O_RDONLY, 0);
+        ASSERT_GE(after, 0);
+        struct stat st {};
+        ASSERT_EQ(::fstat(after, &st), 0);
+        EXPECT_EQ(st.st_uid, kTheirs);
+        std::vector<unsigned char> bytes(theirCopy.size());
+        EXPECT_EQ(::pread(after, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        EXPECT_EQ(bytes, theirCopy) << "user " << thisUser;
+        ::close(after);
+        ::shm_unlink(sysName.c_str());
+    }
 }

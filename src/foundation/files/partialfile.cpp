@@ -1,5 +1,7 @@
 #include "foundation/files/partialfile.h"
 
+#include "foundation/log/log.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -24,26 +26,36 @@ struct Slot {
 };
 Slot g_slots[kSlots];
 
-int list(const std::string& path)
+} // namespace
+
+int KvListPartialFile(const std::string& path)
 {
-    if (path.size() >= PATH_MAX)
-        return -1;
-    for (int i = 0; i < kSlots; ++i) {
-        int free = 0;
-        if (!g_slots[i].state.compare_exchange_strong(free, 1))
-            continue;
-        std::memcpy(g_slots[i].path, path.c_str(), path.size() + 1);
-        g_slots[i].state.store(2);
-        return i;
+    const char* why = "the list of unfinished files is full";
+    if (path.size() >= PATH_MAX) {
+        why = "its path is too long for the list of unfinished files";
+    } else {
+        for (int i = 0; i < kSlots; ++i) {
+            int free = 0;
+            if (!g_slots[i].state.compare_exchange_strong(free, 1))
+                continue;
+            std::memcpy(g_slots[i].path, path.c_str(), path.size() + 1);
+            g_slots[i].state.store(2);
+            return i;
+        }
     }
+    // Its writer still removes it on every other way out.
+    KvLog(WRN, std::string("An unfinished file stays behind if a stop signal ends the editor (") +
+                   why + "): " + path);
     return -1;
 }
 
-void unlist(int slot)
+void KvUnlistPartialFile(int slot)
 {
-    if (slot >= 0)
+    if (slot >= 0 && slot < kSlots)
         g_slots[slot].state.store(0);
 }
+
+namespace {
 
 // A new file of this user's only, or -1; never through a link, never over a file.
 int makeFresh(std::string& path)
@@ -89,7 +101,7 @@ bool KvPartialFile::create(const std::string& target)
         path_.clear();
         return false;
     }
-    slot_ = list(path_);
+    slot_ = KvListPartialFile(path_);
     return true;
 }
 
@@ -138,7 +150,7 @@ void KvPartialFile::remove()
 
 void KvPartialFile::forget_()
 {
-    unlist(slot_);
+    KvUnlistPartialFile(slot_);
     slot_ = -1;
     path_.clear();
     target_.clear();

@@ -42,3 +42,7 @@ private:
 
 // Removes every hidden file still listed; safe inside a signal handler.
 void KvRemovePartialFiles();
+// Lists a file that a writer of its own removes unless finished, for KvRemovePartialFiles; the
+// slot to unlist it by, or -1, logged, when the list has no room for it (32 files).
+int KvListPartialFile(const std::string& path);
+void KvUnlistPartialFile(int slot);

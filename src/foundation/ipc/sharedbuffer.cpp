@@ -14,6 +14,25 @@ constexpr mode_t kOwnerOnly = 0600;
 constexpr int kRetryCount = 10;
 constexpr int kTimeoutMs = 500;
 constexpr int kCreateAttempts = 100;
+
+// Another user's object: one of someone else's, or one this user may not even open (an
+// owner-only object of another user, seen by anyone but root).
+bool othersObject(int desc)
+{
+    struct stat st {};
+    return ::fstat(desc, &st) == 0 && st.st_uid != ::geteuid();
+}
+
+// Whether an object of that name exists and belongs to another user.
+bool heldByOthers(const std::string& sysName)
+{
+    const int desc = ::shm_open(sysName.c_str(), O_RDONLY, 0);
+    if (desc < 0)
+        return errno == EACCES;
+    const bool others = othersObject(desc);
+    ::close(desc);
+    return others;
+}
 } // namespace
 
 KvSharedBuffer::~KvSharedBuffer() { Close(); }
@@ -24,6 +43,11 @@ std::string KvSharedBuffer::SystemName(const std::string& name, int id)
     if (id != 0)
         result += std::to_string(id);
     return result;
+}
+
+std::string KvSharedBuffer::UserName(const std::string& base)
+{
+    return base + ".u" + std::to_string(::geteuid()) + ".";
 }
 
 bool KvSharedBuffer::Create(const std::string& name, int id, size_t size, bool replace)
@@ -38,21 +62,31 @@ bool KvSharedBuffer::Create_mac(const std::string& name, int id, size_t length, 
 {
     if (mapping)
         return false;
+    othersBlock = false;
     const std::string sysName = SystemName(name, id);
     // Only a block made here is ever sized: sizing one that another writer has just made and
     // mapped would shrink it under that mapping, and touching the lost pages faults. With
     // replace, another writer may make its block between the unlink and the open; the old
     // name is unlinked again, that writer keeps its own block through its mapping.
+    // Another user's object under the name is left alone, also where this user (root) could
+    // remove it.
     int desc = -1;
     for (int attempt = 0; attempt < (replace ? kCreateAttempts : 1); ++attempt) {
-        if (replace)
+        if (replace) {
+            if (heldByOthers(sysName)) {
+                othersBlock = true;
+                return false;
+            }
             ::shm_unlink(sysName.c_str());
+        }
         desc = ::shm_open(sysName.c_str(), O_CREAT | O_EXCL | O_RDWR, kOwnerOnly);
         if (desc >= 0 || errno != EEXIST)
             break;
     }
-    if (desc < 0)
+    if (desc < 0) {
+        othersBlock = errno == EEXIST && heldByOthers(sysName);
         return false;
+    }
     if (::ftruncate(desc, static_cast<off_t>(length)) != 0) {
         ::close(desc);
         return false;
@@ -72,9 +106,18 @@ bool KvSharedBuffer::Open_mac(const std::string& name, int id, size_t length)
 {
     if (mapping)
         return false;
+    othersBlock = false;
     const int desc = ::shm_open(SystemName(name, id).c_str(), O_RDWR, kOwnerOnly);
-    if (desc < 0)
+    if (desc < 0) {
+        othersBlock = errno == EACCES;
         return false;
+    }
+    // What another user wrote is not this user's, and what this user writes is not theirs to read.
+    if (othersObject(desc)) {
+        ::close(desc);
+        othersBlock = true;
+        return false;
+    }
     // Pages past the end of the object fault on access: a block smaller than asked for
     // (another writer's size, a damaged length word) must not be mapped.
     struct stat st {};

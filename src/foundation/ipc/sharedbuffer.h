@@ -1,7 +1,8 @@
 #pragma once
 // A named block of shared memory between running editors: create or open it by name, read and
 // write byte ranges at offsets, close it. Blocks are made with owner-only access and outlive
-// the processes that made them; closing never removes one.
+// the processes that made them; closing never removes one. Names are machine-wide: a block
+// another user owns is never opened, written or replaced.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,9 @@ public:
 
     // The system-wide name: "/" + name, followed by the id in decimal when it is not 0.
     static std::string SystemName(const std::string& name, int id);
+    // The name of this user's block of base: base, ".u", the user id and ".", so that no two
+    // users meet under one name.
+    static std::string UserName(const std::string& base);
 
     // Without replace an existing block of that name makes the call fail; with replace the
     // old block is removed first, so the new one starts zero-filled. Only a block this call
@@ -25,6 +29,8 @@ public:
     // Fails when no block of that name exists or it is smaller than size.
     bool Open(const std::string& name, int id, size_t size);
     bool Open_mac(const std::string& name, int id, size_t size);
+    // Whether the last Create or Open failed because another user owns the name.
+    bool refusedAsOthers() const { return othersBlock; }
     bool Close();
     bool Close_mac();
     // Both check the block's present size first: a range past its end fails. The bytes are
@@ -46,6 +52,7 @@ private:
     uint64_t size = 0;
     int32_t fd = -1;
     void* mapping = nullptr;
+    bool othersBlock = false;
 };
 
 // Reads n bytes at offset 0; with expected not 0 the first 32-bit word must equal it.

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,15 +34,36 @@ void prepare(KvSbIdxRunningBlock& local)
 
 // Registrations read, change and write the whole block: two editors doing so at once would
 // each write back the block without the other's record. The lock is an object of its own
-// beside the block, so that it holds also while a damaged block is made anew.
+// beside the block, so that it holds also while a damaged block is made anew. It is this
+// user's: one of another user under its name is refused, and an editor of this user that holds
+// it for long (stopped, stuck) is waited for a while only.
 class RegistryLock {
 public:
+    static constexpr int kWaitMs = 2000;
+
     explicit RegistryLock(const std::string& name)
         : m_fd(::shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
     {
-        if (m_fd >= 0)
-            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
-            }
+        if (m_fd < 0) {
+            m_others = errno == EACCES;
+            return;
+        }
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0 || st.st_uid != ::geteuid()) {
+            m_others = true;
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        for (int waited = 0; ::flock(m_fd, LOCK_EX | LOCK_NB) != 0; waited += kPollMs) {
+            if (errno == EINTR)
+                continue;
+            // Past the wait it goes on unlocked: a record may be lost, no start hangs. Nothing
+            // is logged, as a crash's close comes here too.
+            if (errno != EWOULDBLOCK || waited >= kWaitMs)
+                break;
+            ::usleep(kPollMs * 1000);
+        }
     }
     ~RegistryLock()
     {
@@ -51,8 +73,12 @@ public:
     RegistryLock(const RegistryLock&) = delete;
     RegistryLock& operator=(const RegistryLock&) = delete;
 
+    bool othersName() const { return m_others; }
+
 private:
+    static constexpr int kPollMs = 10;
     int m_fd;
+    bool m_others = false;
 };
 
 size_t textLength(const wchar_t* text, size_t capacity)
@@ -65,7 +91,7 @@ size_t textLength(const wchar_t* text, size_t capacity)
 } // namespace
 
 KvPrevGuard::KvPrevGuard(const std::string& name)
-    : baseName(name), sharedName(name + "_SharedMem")
+    : baseName(name), sharedName(KvSharedBuffer::UserName(name + "_SharedMem"))
 {
 }
 
@@ -105,10 +131,23 @@ std::string KvPrevGuard::lockName() const
     return KvSharedBuffer::SystemName(sharedName + "_Lock", kBlockId);
 }
 
+std::string KvPrevGuard::blockName() const { return KvSharedBuffer::SystemName(sharedName, kBlockId); }
+
+void KvPrevGuard::refuseAsOthers_(const std::string& name)
+{
+    resultBits |= kOthersName;
+    refused = name;
+}
+
 bool KvPrevGuard::Check()
 {
-    if (!block.isMapped() && !block.Open(sharedName, kBlockId, kBlockSize))
+    if (!block.isMapped() && !block.Open(sharedName, kBlockId, kBlockSize)) {
+        // Another user's block under this user's name is not read: this editor starts
+        // without the registry, and the shell says so.
+        if (block.refusedAsOthers())
+            refuseAsOthers_(blockName());
         return true; // no registry yet, or one too short to read: no other editor
+    }
     KvSbIdxRunningBlock local;
     // A block without the signature is damaged: registering makes it anew.
     if (!read_(block, local))
@@ -131,19 +170,30 @@ bool KvPrevGuard::Check()
 bool KvPrevGuard::SetHandle(QWidget*)
 {
     RegistryLock lock(lockName());
+    if (lock.othersName()) {
+        refuseAsOthers_(lockName());
+        return false;
+    }
     KvSbIdxRunningBlock local;
     prepare(local);
     // The block by its name now, which another editor may have made anew since Check.
     block.Close();
     bool fresh = block.Create(sharedName, kBlockId, kBlockSize, false);
     if (!fresh && (!block.Open(sharedName, kBlockId, kBlockSize) || !read_(block, local))) {
+        if (block.refusedAsOthers()) {
+            refuseAsOthers_(blockName());
+            return false;
+        }
         // Shorter than a block or without the signature: it would refuse every later
         // start, so it is made anew.
         block.Close();
         prepare(local);
         fresh = block.Create(sharedName, kBlockId, kBlockSize, true);
         if (!fresh) {
-            setError();
+            if (block.refusedAsOthers())
+                refuseAsOthers_(blockName());
+            else
+                setError();
             return false;
         }
     }
@@ -168,6 +218,8 @@ void KvPrevGuard::Close()
 {
     RegistryLock lock(lockName());
     block.Close();
+    if (lock.othersName())
+        return;
     block.Open(sharedName, kBlockId, kBlockSize);
     KvSbIdxRunningBlock local;
     if (read_(block, local)) {

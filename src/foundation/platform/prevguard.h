@@ -1,7 +1,9 @@
 #pragma once
 // The running-instance registry: one shared block with a record per running editor, so that a
 // starting editor learns whether an editor of another version runs, and at most 64 editors
-// are registered at a time. The application shell turns the results into its messages.
+// are registered at a time. The application shell turns the results into its messages. The
+// block and its lock are named for the user: editors of other users never meet them, and a
+// block or lock under this user's name that another user owns is refused.
 
 #include "foundation/ipc/sharedbuffer.h"
 
@@ -40,9 +42,12 @@ public:
     static constexpr size_t kBlockSize = sizeof(KvSbIdxRunningBlock);
     // Bits of CheckResult().
     static constexpr int32_t kUnusable = 0x1;
+    // The block or its lock under this user's name belongs to another user: the editor runs
+    // without the registry (RefusedName() names it).
+    static constexpr int32_t kOthersName = 0x2;
     static constexpr int32_t kOtherVersion = 0x1000;
 
-    // The block is named by baseName + "_SharedMem" and the id 12.
+    // The block is named by baseName + "_SharedMem", this user's id and the id 12.
     explicit KvPrevGuard(const std::string& baseName);
     ~KvPrevGuard();
     KvPrevGuard(const KvPrevGuard&) = delete;
@@ -68,6 +73,11 @@ public:
     // through a mapping of its own.
     int GetActiveCount() const;
     std::string GetParamFileName() const { return std::string(); }
+    // The system names of the block and of the lock between editors.
+    std::string blockName() const;
+    std::string lockName() const;
+    // The name of another user's that was refused; empty while none.
+    const std::string& RefusedName() const { return refused; }
 
     // The version text, one character per byte, zero-filled to capacity.
     static size_t GetEditionVersion(wchar_t* dst, size_t capacity);
@@ -79,8 +89,7 @@ public:
 
 private:
     bool read_(KvSharedBuffer& from, KvSbIdxRunningBlock& local) const;
-    // The lock that registrations and closes take between editors.
-    std::string lockName() const;
+    void refuseAsOthers_(const std::string& name);
     int findOwn_(const KvSbIdxRunningBlock& local) const;
 
     bool failed = false;
@@ -88,4 +97,5 @@ private:
     std::string baseName;
     std::string sharedName;
     KvSharedBuffer block;
+    std::string refused;
 };

@@ -1,5 +1,7 @@
 #include "foundation/xml/safefilewriter.h"
 
+#include "foundation/files/partialfile.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -127,7 +129,14 @@ void KvSafeFileWriter::discard()
         ::unlink(m_temp.c_str());
         m_temp.clear();
     }
+    unlist();
     releaseLock();
+}
+
+void KvSafeFileWriter::unlist()
+{
+    KvUnlistPartialFile(m_listed);
+    m_listed = -1;
 }
 
 void KvSafeFileWriter::releaseLock()
@@ -201,6 +210,8 @@ bool KvSafeFileWriter::open()
             m_fd = fd;
             m_temp = temp;
             m_lockFd = lockFd;
+            // A stop signal's ending removes it too.
+            m_listed = KvListPartialFile(temp);
             return true;
         }
         if (errno != EEXIST) {
@@ -279,6 +290,7 @@ bool KvSafeFileWriter::commit()
     if (unmarkFd >= 0)
         ::fremovexattr(unmarkFd, kOwnMarkName);
     m_temp.clear();
+    unlist();
     releaseLock();
     return true;
 }

@@ -4,7 +4,8 @@
 // destroyed without a successful commit removes its temporary file and leaves the target
 // as it was. Temporary files of the same target that no running save holds (left by a save
 // that was killed) are removed when the next writer opens: only files a writer of this user
-// made, which carry its mark; a file that is merely named like one stays.
+// made, which carry its mark; a file that is merely named like one stays. While it exists the
+// temporary file is listed with the unfinished files a stop signal's ending removes.
 
 #include <cstddef>
 #include <string>
@@ -46,12 +47,15 @@ private:
     void fail(int error);
     void discard();
     void releaseLock();
+    void unlist();
 
     std::string m_target;
     std::string m_temp;
     int m_fd = -1;
     // Locks the temporary file while this writer uses it.
     int m_lockFd = -1;
+    // The temporary file's slot in the list of unfinished files.
+    int m_listed = -1;
     int m_error = 0;
     bool m_keepMode = false;
     unsigned m_mode = 0;

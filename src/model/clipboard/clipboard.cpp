@@ -4,6 +4,7 @@
 #include "model/clipboard/bytestream.h"
 #include "model/clipboard/curveparamlist.h"
 #include "model/clipboard/keyframeandtimelist.h"
+#include "model/message/messagedisplay.h"
 
 #include "foundation/log/assert.h"
 #include "foundation/log/log.h"
@@ -145,7 +146,7 @@ bool readBlock(const std::string& name, int id, void*& buf, int& len, int32_t& w
 
 std::string KvClipboard::userBlockName(const std::string& base)
 {
-    return base + ".u" + std::to_string(::getuid()) + ".";
+    return KvSharedBuffer::UserName(base);
 }
 
 KvClipboard::KvClipboard(const std::string& name, int id) : m_name(name), m_id(id) {}
@@ -399,11 +400,27 @@ bool KvClipboard::ReadSharedBuffer(void*& buf, int& len) const
 bool KvClipboard::WriteSharedBuffer(const void* buf, int len) const
 {
     const bool written = writeBlock_(buf, len);
-    if (!written)
+    if (written)
+        return true;
+    const std::string block = KvSharedBuffer::SystemName(m_name, m_id);
+    if (!m_writer.refusedAsOthers()) {
         KvLog(ERR, "Clipboard: the copy is not shared with other editors: block %s cannot be "
                    "written",
-              KvSharedBuffer::SystemName(m_name, m_id).c_str());
-    return written;
+              block.c_str());
+        return false;
+    }
+    KvLog(ERR, "Clipboard: the copy is not shared with other editors: block %s belongs to another "
+               "user",
+          block.c_str());
+    // Told once: every later copy meets the same block.
+    if (!m_toldOthersBlock) {
+        m_toldOthersBlock = true;
+        KvShowMessageText_(KvMsgDlgType_Warning,
+                           "The copy is not shared with your other Kelvora editors: the shared "
+                           "block " + block + " belongs to another user.",
+                           KvMsgDlgBtn_Ok, KvMsgDlgBtn_Ok);
+    }
+    return false;
 }
 
 bool KvClipboard::writeBlock_(const void* buf, int len) const

@@ -87,7 +87,7 @@ public:
     // The payload of a valid block that another process wrote (free it with std::free).
     bool ReadSharedBuffer(void*& buf, int& len) const;
     // False, with a log line, when the block cannot be made or written: the copy then holds
-    // in this editor only.
+    // in this editor only. A block another user owns is refused, and the user told once.
     bool WriteSharedBuffer(const void* buf, int len) const;
 
     KvPart* part = nullptr;
@@ -102,6 +102,7 @@ private:
     int m_id;
     // Kept open until the next write, so the block lives on for editors started later.
     mutable KvSharedBuffer m_writer;
+    mutable bool m_toldOthersBlock = false;
     // Objects replaced by a newer block while a caller may still hold them.
     Items m_retired;
     // The last block seen from another editor: its writer and payload.

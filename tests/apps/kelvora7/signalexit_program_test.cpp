@@ -12,6 +12,7 @@
 #include "edit/rendering/avirecorder.h"
 #include "edit/rendering/dib32.h"
 #include "foundation/platform/processstart.h"
+#include "foundation/xml/safefilewriter.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/message/message.h"
@@ -39,14 +40,18 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -186,6 +191,20 @@ void reportStartFailure()
     answer->start(50);
 }
 
+// A box shown at the start: its text said once; the test answers it.
+void reportStartBox()
+{
+    auto* watch = new QTimer(qApp);
+    QObject::connect(watch, &QTimer::timeout, [watch] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        say("SHOWN " + box->text().toStdString());
+        watch->stop();
+    });
+    watch->start(50);
+}
+
 // The threads of ours that ran when the session bus's thread forked: those carrying the main
 // thread's name (Qt and Mesa name theirs), the main thread aside.
 std::vector<std::string> g_besideBusFork;
@@ -225,9 +244,10 @@ void upAndQuit()
     QTimer::singleShot(0, [] { QCoreApplication::quit(); });
 }
 
-// A render beside the tasks of a run without a window, which has no event loop: once the log
-// says the tasks run, frame after frame into the movie the test names, "RENDERING" once its
-// hidden file is written, for a minute at most.
+// A render and a save beside the tasks of a run without a window, which has no event loop:
+// once the log says the tasks run, frame after frame into the movie the test names, and a save
+// of a file beside it that stays open as long; "RENDERING" once both have written, for a minute
+// at most.
 void renderBesideTheTasks()
 {
     std::thread([movie = std::string(std::getenv(kMovieVariable)), log = std::string(std::getenv(kLogVariable))] {
@@ -241,9 +261,15 @@ void renderBesideTheTasks()
             return;
         }
         std::fflush(recorder.file);
+        KvSafeFileWriter save(std::filesystem::path(movie).replace_extension(".kvpj").string());
+        if (!save.open() || !save.write("<project/>", 10)) {
+            say("SAVE FAILED");
+            return;
+        }
         say("RENDERING");
         for (int i = 0; i < 3000 && recorder.update(frame); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        save.commit();
         recorder.close();
     }).detach();
 }
@@ -267,6 +293,13 @@ void scheduleChild()
         reportStartFailure();
         return;
     }
+    if (name == "refused") {
+        reportStartBox();
+        QTimer::singleShot(0, upAndQuit);
+        return;
+    }
+    if (name == "refusedheadless")
+        return;
     QTimer::singleShot(0, name == "edit"      ? editAndWait
                           : name == "saveall" ? saveAllAndWait
                           : name == "crash"   ? crashAndQuit
@@ -589,9 +622,9 @@ TEST(EditorSignals, ASignalDuringSaveAllWaitsForTheSaveToFinish)
 }
 
 // Without a window the tasks run straight through, with no event loop to take a stop signal
-// on: a signal in the middle of a render still ends the run by the signal, with the render's
-// hidden half file removed and no crash report.
-TEST(EditorSignals, AStopSignalWithoutAWindowRemovesTheHalfRenderedMovie)
+// on: a signal in the middle of a render and a save still ends the run by the signal, with the
+// render's hidden half file and the save's temporary file removed and no crash report.
+TEST(EditorSignals, AStopSignalWithoutAWindowRemovesTheHalfRenderedMovieAndTheHalfSavedFile)
 {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         Home home;
@@ -606,6 +639,10 @@ TEST(EditorSignals, AStopSignalWithoutAWindowRemovesTheHalfRenderedMovie)
         const std::string said = readUntil(editor, "RENDERING", 120000);
         ASSERT_NE(said.find("RENDERING"), std::string::npos) << signal << said;
         ASSERT_TRUE(std::filesystem::exists(out + "/.movie.avi.part")) << signal;
+        int saving = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(out))
+            saving += entry.path().filename().string().rfind("movie.kvpj.kvsave-", 0) == 0;
+        ASSERT_EQ(saving, 1) << signal;
         // The tasks are still running.
         ASSERT_EQ(editor.state(), QProcess::Running) << signal;
         ::kill(static_cast<pid_t>(editor.processId()), signal);
@@ -619,6 +656,97 @@ TEST(EditorSignals, AStopSignalWithoutAWindowRemovesTheHalfRenderedMovie)
         const std::string log = readAll(home.dataFolder() + "/Kelvora.log");
         EXPECT_EQ(log.find("Caught signal"), std::string::npos) << signal << log;
     }
+}
+
+// The editor of a user whose registry name another user made first (or on purpose) does not
+// use that registry: with a window it says so in a box and, once answered, comes up; without
+// one it says so on its error output and runs its tasks.
+TEST(EditorStart, ARegistryNameAnotherUserHoldsIsToldAndTheEditorRunsWithoutIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a second user needs root to become";
+    // Users of no one on the machine: this user, and the one who made the name.
+    constexpr uid_t kUser = 61031;
+    constexpr uid_t kTheirs = 61032;
+    const std::string planted = "/VerOV5_SharedMem.u" + std::to_string(kUser) + ".12";
+    const std::string told = "Kelvora cannot keep its record of running editors: " + planted +
+                             " belongs to another user. Kelvora runs without it, so another version "
+                             "of Kelvora that runs is not noticed.";
+    const auto unlinkAll = [] {
+        for (const char* name : {".12", "._Lock12", ".101"})
+            ::shm_unlink(("/VerOV5_SharedMem.u" + std::to_string(kUser) + name).c_str());
+    };
+    for (const bool withWindow : {true, false}) {
+        SCOPED_TRACE(withWindow ? "with a window" : "without a window");
+        unlinkAll();
+        // Their registry, full of editors of another version, open to all.
+        std::vector<unsigned char> full(4616, 0);
+        std::memcpy(full.data(), "RNIF", 4);
+        full[4] = 0x08;
+        full[5] = 0x12;
+        for (int k = 0; k < 64; ++k) {
+            full[8 + 72 * k] = 1;
+            full[8 + 72 * k + 4] = 1;
+            full[8 + 72 * k + 8] = '6';
+        }
+        {
+            const int fd = ::shm_open(planted.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::pwrite(fd, full.data(), full.size(), 0), static_cast<ssize_t>(full.size()));
+            ASSERT_EQ(::fchown(fd, kTheirs, kTheirs), 0);
+            ASSERT_EQ(::fchmod(fd, 0666), 0);
+            ::close(fd);
+        }
+        Home home;
+        // The home and the display's key are the user's.
+        const std::string xauthority = home.root + "/Xauthority";
+        if (const char* key = std::getenv("XAUTHORITY"); key && *key)
+            std::filesystem::copy_file(key, xauthority);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(home.root))
+            ASSERT_EQ(::lchown(entry.path().c_str(), kUser, kUser), 0) << entry.path();
+        ASSERT_EQ(::chown(home.root.c_str(), kUser, kUser), 0);
+        QProcess editor;
+        editor.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kUser) != 0 || ::setuid(kUser) != 0)
+                ::_exit(90);
+        });
+        home.start(editor, withWindow ? "refused" : "refusedheadless", [&](QProcessEnvironment& env) {
+            if (std::filesystem::exists(xauthority))
+                env.insert(QStringLiteral("XAUTHORITY"), QString::fromStdString(xauthority));
+            env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        });
+        ASSERT_TRUE(editor.waitForStarted(20000));
+        std::string said;
+        if (withWindow) {
+            said = readUntil(editor, "SHOWN", 120000);
+            ASSERT_NE(said.find("SHOWN " + told), std::string::npos) << said;
+            // Read, then answered as a user does.
+            const QString box = kvtest::waitForWindowNamed(QStringLiteral("^Brixol Kelvora 7$"), editor);
+            ASSERT_FALSE(box.isEmpty()) << said;
+            QTest::qWait(1500);
+            kvtest::typeInWindow(box, {QStringLiteral("Return")});
+            said += readUntil(editor, "UP", 120000);
+            EXPECT_NE(said.find("\nUP"), std::string::npos) << said;
+        }
+        ASSERT_TRUE(editor.waitForFinished(120000)) << said;
+        said += editor.readAllStandardOutput().toStdString();
+        const std::string errors = editor.readAllStandardError().toStdString();
+        EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit) << said << errors;
+        EXPECT_EQ(editor.exitCode(), 0) << said << errors;
+        EXPECT_NE(errors.find(told), std::string::npos) << errors;
+        EXPECT_EQ((said + errors).find("existing instance"), std::string::npos) << said << errors;
+        // Their registry as it was.
+        const int fd = ::shm_open(planted.c_str(), O_RDONLY, 0);
+        ASSERT_GE(fd, 0);
+        struct stat st {};
+        ASSERT_EQ(::fstat(fd, &st), 0);
+        EXPECT_EQ(st.st_uid, kTheirs);
+        std::vector<unsigned char> after(full.size());
+        EXPECT_EQ(::pread(fd, after.data(), after.size(), 0), static_cast<ssize_t>(after.size()));
+        EXPECT_EQ(after, full);
+        ::close(fd);
+    }
+    unlinkAll();
 }
 
 // Where no session bus is named and none listens in the runtime folder, connecting to it forks
@@ -650,10 +778,11 @@ int main(int argc, char** argv)
         KvPrepareProcess();
         std::string project = std::getenv(kProjectVariable) ? std::getenv(kProjectVariable) : "";
         char name[] = "Kelvora7";
-        if (std::string(std::getenv(kChildVariable)) == "headless") {
+        const std::string part = std::getenv(kChildVariable);
+        if (part == "headless" || part == "refusedheadless") {
             // The project opened again and again: tasks that outlast the render's start.
             std::string tasks = R"({"version":1,"tasks":[)";
-            for (int i = 0; i < 2000; ++i)
+            for (int i = 0; i < (part == "headless" ? 2000 : 1); ++i)
                 tasks += std::string(i ? "," : "") + R"({"command":"open_project","args":{"filePath":")" +
                          project + R"("}})";
             tasks += "]}";

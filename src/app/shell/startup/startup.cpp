@@ -479,6 +479,17 @@ int KvEditorMain(int argc, char** argv)
     if (withWindow)
         window = std::make_unique<MainFormUnit>(nullptr);
 
+    // A registry name of this user's that another user holds is not used: the editor runs
+    // without it, and the user learns why no other version can be noticed.
+    if (g_prevGuard->CheckResult() & KvPrevGuard::kOthersName) {
+        const std::string text = "Kelvora cannot keep its record of running editors: " +
+                                 g_prevGuard->RefusedName() +
+                                 " belongs to another user. Kelvora runs without it, so another "
+                                 "version of Kelvora that runs is not noticed.";
+        KvLog(ERR, text);
+        if (withWindow)
+            QMessageBox::warning(window.get(), QStringLiteral("Brixol Kelvora 7"), QString::fromStdString(text));
+    }
     if (g_prevGuard->CheckResult() & KvPrevGuard::kOtherVersion) {
         if (!KvAskRunBesideOtherVersion(window.get(), withWindow)) {
             KvLog(ERR, "Quit by failure due to an existing instance.");
