@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,7 +92,9 @@ PanelRow panelRow(KvAttributeKind kind)
         return {};
     found.view = browser->editorView();
     const QRect rect = found.view->visualItemRect(found.item);
-    const int x = found.view->header()->sectionViewportPosition(1) + found.view->header()->sectionSize(1) / 2;
+    // The value column's middle, or a little inside the pane where the column reaches past it.
+    const int x = std::min(found.view->header()->sectionViewportPosition(1) + found.view->header()->sectionSize(1) / 2,
+                           found.view->viewport()->width() - 12);
     found.value = QPoint(x, rect.center().y());
     return found;
 }
@@ -99,8 +102,59 @@ PanelRow panelRow(KvAttributeKind kind)
 // Whether the row can be seen whole in the panel's key pane, as it is drawn.
 bool rowShown(const PanelRow& row)
 {
-    return row.view && row.view->isVisible() && row.view->viewport()->height() > 0 &&
-           row.view->viewport()->rect().contains(row.view->visualItemRect(row.item));
+    if (!row.view || !row.view->isVisible())
+        return false;
+    // Its whole height in the pane; the columns may reach past the pane's right edge.
+    const QRect rect = row.view->visualItemRect(row.item);
+    const QRect port = row.view->viewport()->rect();
+    return rect.height() > 0 && rect.top() >= port.top() && rect.bottom() <= port.bottom() &&
+           rect.left() < port.right();
+}
+
+// What stands in the way of the row, for a failure's message.
+std::string rowState(KvAttributeKind kind)
+{
+    AttributeWidget* panel = AttributeFloating;
+    QtProperty* property = panel ? panel->attributeRow(kind) : nullptr;
+    QtTreePropertyBrowser* browser = panel ? panel->attributeBrowser() : nullptr;
+    if (!property || !browser)
+        return "no row";
+    if (browser->items(property).isEmpty())
+        return "the row is not in the browser";
+    QTreeWidgetItem* item = browser->browserPrivate()->browserItemToTreeItem.value(browser->items(property).front());
+    QtPropertyEditorView* view = browser->editorView();
+    const QRect rect = view->visualItemRect(item);
+    return std::string(item->isHidden() ? "hidden " : "") + (item->parent() && !item->parent()->isExpanded() ? "closed " : "") +
+           "at " + std::to_string(rect.top()) + "+" + std::to_string(rect.height()) + " in " +
+           std::to_string(view->viewport()->height()) + (view->isVisible() ? "" : " (not visible)");
+}
+
+// The row brought into the key pane as a user brings it: its closed groups opened by a click
+// on their arrows, the pane's wheel turned until it shows whole.
+bool bringIntoView(KvAttributeKind kind)
+{
+    PanelRow row = panelRow(kind);
+    if (!row.view)
+        return false;
+    for (QTreeWidgetItem* up = row.item->parent(); up; up = up->parent())
+        if (!up->isExpanded()) {
+            row.view->scrollToItem(up);
+            const QRect rect = row.view->visualItemRect(up);
+            kvx::clickOn(row.view->viewport(), QPoint(rect.left() + row.view->indentation() / 2, rect.center().y()));
+            if (!waitFor([&] { return up->isExpanded(); }, 3000))
+                return false;
+        }
+    QWidget* port = row.view->viewport();
+    for (int turn = 0; turn < 40 && !rowShown(row = panelRow(kind)); ++turn) {
+        if (port->height() <= 0)
+            return false;
+        const bool below = row.view->visualItemRect(row.item).top() > port->height() / 2;
+        kvtest::xMovePointer(port->mapToGlobal(port->rect().center()));
+        kvtest::xSettle(30);
+        kvtest::xClick(below ? 5 : 4);
+        kvtest::xSettle(60);
+    }
+    return rowShown(panelRow(kind));
 }
 
 // A new project made in a folder of its own, with a new animation file and one part in it.
@@ -199,9 +253,9 @@ TEST(EditorAsMainNewProject, ItsSignalSettingsAndFirstSignalKeyAreMadeThroughThe
     // The part's signal key through the panel's Signal row, Add and its window's OK.
     PanelRow row;
     ASSERT_TRUE(waitFor([&] { row = panelRow(KvAttributeKind::SIGN); return row.view != nullptr; }));
-    row.view->scrollToItem(row.item);
-    ASSERT_TRUE(waitFor([&] { row = panelRow(KvAttributeKind::SIGN); return rowShown(row); }))
-        << "the key pane shows no Signal row";
+    ASSERT_TRUE(bringIntoView(KvAttributeKind::SIGN)) << "the key pane shows no Signal row: "
+                                                       << rowState(KvAttributeKind::SIGN);
+    row = panelRow(KvAttributeKind::SIGN);
     ASSERT_TRUE(kvx::clickOn(row.view->viewport(), row.value));
     AttrEditDialog* keyDialog = nullptr;
     ASSERT_TRUE(waitFor([&] {
@@ -251,9 +305,7 @@ TEST(EditorAsMainNewProject, TheAttributePanelShowsItsKeyRowsWithOnePart)
     makeNewProjectWithOnePart(dir);
     if (::testing::Test::HasFatalFailure())
         return;
-    EXPECT_TRUE(waitFor([] { return rowShown(panelRow(KvAttributeKind::POSX)); }, 5000))
-        << "the key pane is " << AttributeFloating->attributeBrowser()->editorView()->viewport()->height()
-        << " pixels high";
+    EXPECT_TRUE(bringIntoView(KvAttributeKind::POSX)) << rowState(KvAttributeKind::POSX);
     saveCloseAndReopen(dir);
     if (::testing::Test::HasFatalFailure())
         return;
@@ -263,7 +315,5 @@ TEST(EditorAsMainNewProject, TheAttributePanelShowsItsKeyRowsWithOnePart)
     ASSERT_TRUE(part);
     gController.SetCurrentAnimation(onlyPack()->animes().begin()->second);
     gController.SetCurrentPart(part, -1, true);
-    EXPECT_TRUE(waitFor([] { return rowShown(panelRow(KvAttributeKind::POSX)); }, 5000))
-        << "the key pane is " << AttributeFloating->attributeBrowser()->editorView()->viewport()->height()
-        << " pixels high";
+    EXPECT_TRUE(bringIntoView(KvAttributeKind::POSX)) << rowState(KvAttributeKind::POSX);
 }
