@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -447,8 +448,18 @@ int gCopyFlushes = 0;
 // Likewise at the flush of the n-th write of the restore's journal, before it takes its name.
 int gKillingJournalFlush = 0;
 int gJournalFlushes = 0;
+// Told a byte at each flush of the restore's journal when not -1, so that another process
+// can kill this one at that moment; and the moment of the last such flush.
+int gJournalFlushTold = -1;
+std::chrono::steady_clock::time_point gLastJournalFlush;
 void killAtCopyFlush(const std::string& path)
 {
+    if (path.find(".restore-journal") != std::string::npos) {
+        gLastJournalFlush = std::chrono::steady_clock::now();
+        const char flushed = 1;
+        if (gJournalFlushTold >= 0 && ::write(gJournalFlushTold, &flushed, 1) != 1)
+            ::_exit(2);
+    }
     if (gKillingCopyFlush > 0 && path.find(".restoring~") != std::string::npos &&
         ++gCopyFlushes == gKillingCopyFlush)
         ::_exit(0);
@@ -573,20 +584,36 @@ TEST_F(Backups, ARestoreKilledAtAnyStepBeforeReplacingLeavesNothingAfterTheNextO
 }
 
 // kill -9 at any moment of a restore: after the next open each file is either as it was or
-// as the backup has it, all of them alike, and nothing of the restore is left.
+// as the backup has it, all of them alike, and nothing of the restore is left. Half the kills
+// fall anywhere in the restore, half just after the journal that says replacing begins is
+// flushed; both a restore dropped and one finished by the next open must be seen.
 TEST_F(Backups, ARestoreKilledAtAnyMomentIsAllOrNothingAfterTheNextOpen)
 {
     const KvBackupInfo info = backupOfTheCellMaps();
     ASSERT_EQ(info.files.size(), 3u);
     const std::map<std::string, std::string> copies = copiesOf(info);
     const std::string projectPath = folder + "/game/game.kvpj";
+    int told[2] = {-1, -1};
+    ASSERT_EQ(::pipe(told), 0);
     const auto restoreInChild = [&] {
         const pid_t child = ::fork();
         if (child == 0) {
+            gJournalFlushTold = told[1];
             std::vector<std::string> restored;
             ::_exit(KvApplyBackup(project, info.infoPath, restored) ? 0 : 1);
         }
         return child;
+    };
+    // The second flush of the journal is that of the one that says replacing begins.
+    const auto waitForTheSwappingJournal = [&] {
+        for (int flushes = 0; flushes < 2;) {
+            pollfd wait{told[0], POLLIN, 0};
+            char flushed = 0;
+            if (::poll(&wait, 1, 10000) != 1 || ::read(told[0], &flushed, 1) != 1)
+                return false;
+            ++flushes;
+        }
+        return true;
     };
     // How long a child takes to start and a whole restore takes here, so that the kills fall
     // across all of the restore.
@@ -602,19 +629,34 @@ TEST_F(Backups, ARestoreKilledAtAnyMomentIsAllOrNothingAfterTheNextOpen)
     start = std::chrono::steady_clock::now();
     std::vector<std::string> restored;
     ASSERT_TRUE(KvApplyBackup(project, info.infoPath, restored));
-    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
-        forking + std::chrono::steady_clock::now() - start);
+    const auto end = std::chrono::steady_clock::now();
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(forking + end - start);
+    // From the swapping journal's flush to the end: its write, the replacing and the cleaning.
+    const auto swapping = std::chrono::duration_cast<std::chrono::microseconds>(end - gLastJournalFlush);
     std::mt19937 random(5);
     int finished = 0;
+    int finishedByTheOpen = 0;
     int dropped = 0;
-    for (int kill = 0; kill < 30; ++kill) {
+    // Kills past the fortieth, at most 200 in all, only while a way is yet to be taken.
+    for (int kill = 0; kill < 40 || (kill < 200 && (finishedByTheOpen == 0 || dropped == 0)); ++kill) {
         for (const auto& [path, copy] : copies)
             kvtest::writeFile(path, "as it was");
         const pid_t child = restoreInChild();
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole.count() + 1)));
+        if (kill % 2 == 0 && kill < 40) {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole.count() + 1)));
+        } else {
+            EXPECT_TRUE(waitForTheSwappingJournal()) << kill;
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % (swapping.count() + 1)));
+        }
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
-        KvFinishUnfinishedRestore(projectPath);
+        // What the killed child told is of no more use.
+        for (pollfd left{told[0], POLLIN, 0}; ::poll(&left, 1, 0) == 1;) {
+            char flushed = 0;
+            if (::read(told[0], &flushed, 1) != 1)
+                break;
+        }
+        finishedByTheOpen += KvFinishUnfinishedRestore(projectPath) == KvRestoreFinish::Finished;
         int restoredNow = 0;
         for (const auto& [path, copy] : copies) {
             const std::string now = kvtest::readFile(path);
@@ -629,9 +671,12 @@ TEST_F(Backups, ARestoreKilledAtAnyMomentIsAllOrNothingAfterTheNextOpen)
             if (e.path().filename().string().find(".kvsave-") != std::string::npos)
                 fs::remove(e.path());
     }
+    ::close(told[0]);
+    ::close(told[1]);
     RecordProperty("finished", finished);
+    RecordProperty("finishedByTheOpen", finishedByTheOpen);
     RecordProperty("dropped", dropped);
-    EXPECT_GT(finished, 0);
+    EXPECT_GT(finishedByTheOpen, 0);
     EXPECT_GT(dropped, 0);
 }
 
