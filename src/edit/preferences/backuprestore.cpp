@@ -385,12 +385,11 @@ struct HeldStep {
 // Why the journal must not be acted on; empty when every file it names is the project's own
 // (below the project's folder, reached through no link) or the restore's own name beside one,
 // each absent or a plain file of this user, and its index one of this user's backups. The
-// folders checked are held in folders and the steps' names in held.
-std::string refusalOf(const std::string& projectPath, const RestoreJournal& journal, HeldFolders& folders,
-                      std::vector<HeldStep>& held)
+// project's folder is at projectFolder, real with its links resolved; the folders checked are
+// held in folders and the steps' names in held.
+std::string refusalOf(const fs::path& projectFolder, const std::string& real, const RestoreJournal& journal,
+                      HeldFolders& folders, std::vector<HeldStep>& held)
 {
-    const fs::path projectFolder = fs::path(projectPath).lexically_normal().parent_path();
-    const std::string real = realFolder(projectFolder.string());
     if (real.empty() || folders.byPath(real) < 0)
         return "the project's folder cannot be resolved";
     for (const RestoreStep& step : journal.steps) {
@@ -478,11 +477,13 @@ KvRestoreFinish KvFinishUnfinishedRestore(const std::string& projectPath)
     if (::lstat(journalPath.c_str(), &st) != 0)
         return KvRestoreFinish::None;
     RestoreJournal journal;
+    const fs::path projectFolder = fs::path(projectPath).lexically_normal().parent_path();
+    const std::string real = realFolder(projectFolder.string());
     HeldFolders folders;
     std::vector<HeldStep> held;
     std::string why;
     if (readRestoreJournal(journalPath, journal, why))
-        why = refusalOf(projectPath, journal, folders, held);
+        why = refusalOf(projectFolder, real, journal, folders, held);
     const auto refuse = [&] {
         KvLog(ERR, "Refused the journal of an unfinished restore, " + why + ": " + journalPath);
         KvShowMessageDirect_("RefusedRestoreJournal", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn_Ok,
@@ -547,8 +548,7 @@ KvRestoreFinish KvFinishUnfinishedRestore(const std::string& projectPath)
     } else {
         KvLog(INF, "Dropped the restore a stop left before it replaced anything: " + projectPath);
     }
-    ::unlinkat(folders.byPath(realFolder(fs::path(projectPath).lexically_normal().parent_path().string())),
-               leafOf(journalPath).c_str(), 0);
+    ::unlinkat(folders.byPath(real), leafOf(journalPath).c_str(), 0);
     return journal.swapping ? KvRestoreFinish::Finished : KvRestoreFinish::Dropped;
 }
 
