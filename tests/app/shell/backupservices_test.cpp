@@ -375,11 +375,19 @@ void beforeAct(const char* name)
     }
 }
 
+// A staged copy's own name: ".restoring~" and six letters at its end (its copy's temporary
+// files go on from there).
+bool isStagedCopy(const char* name)
+{
+    const char* mark = std::strstr(name, ".restoring~");
+    return mark && std::strlen(mark) == std::strlen(".restoring~") + 6;
+}
+
 // -1 with errno for the staged copy's rename that is to fail; else the call's own result.
 long renamed(const char* from, const std::function<long()>& call)
 {
     beforeAct(from);
-    const bool staged = std::strstr(from, ".restoring~") != nullptr;
+    const bool staged = isStagedCopy(from);
     const int n = staged ? ++gRenames : 0;
     if (staged && n == gFailingRename) {
         errno = gRenameError;
