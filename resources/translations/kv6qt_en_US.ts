@@ -582,8 +582,8 @@ Please adjust it to within %d characters.</translation>
     </message>
     <message>
         <source>FailedToApplyBackup</source>
-        <translation>Failed to apply the backup.
-Please see the log for details.</translation>
+        <translation>Failed to apply the backup, and no file was changed:
+%s</translation>
     </message>
     <message>
         <source>FailedToBackupBySomeError</source>
@@ -596,9 +596,16 @@ Please see the log for details.</translation>
     </message>
     <message>
         <source>RefusedRestoreJournal</source>
-        <translation>The project folder holds the journal of an unfinished restore that names files which are not the project&apos;s own, so it was not used and no file was changed:
+        <translation>The project folder holds the journal of an unfinished restore that was not used, so no file was changed:
 %s
+The reason: %s.
 Restore the project from the Backup Manager if it is incomplete, or delete the journal if you do not know where it came from.</translation>
+    </message>
+    <message>
+        <source>UnfinishedRestore</source>
+        <translation>A restore of a backup into this project was stopped midway and cannot be finished, so the project was not opened:
+%s: %s
+Make the project&apos;s folder writable and open the project again to finish the restore.</translation>
     </message>
     <message>
         <source>FoundInterpolatedKeyInSetup</source>

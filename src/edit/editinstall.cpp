@@ -6,7 +6,6 @@
 #include "edit/controllers/modelcontroller.h"
 #include "edit/controllers/playbackviewport.h"
 #include "edit/meshedit/meshtriangulator.h"
-#include "edit/preferences/backup.h"
 #include "edit/preview/snippet.h"
 #include "edit/signals/signalinstall.h"
 #include "edit/undo/animepackundo.h"
@@ -21,7 +20,6 @@
 #include "playback/ik/ccdik.h"
 #include "playback/playbackhost.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -84,8 +82,6 @@ void KvInstallEditHooks()
     KvSetEditorViewPort(KvPlaybackViewPortInstance());
     KvSetPlaybackHost(KvEditPlaybackHostInstance());
     KvInstallSignalHooks();
-    // A restored copy takes its target's place by the system's rename.
-    KvSetBackupRenameFunction(&::rename);
     auto_mesh::AutoMesh::setTriangulator(&KvTriangulateOutline);
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));

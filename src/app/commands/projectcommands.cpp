@@ -207,9 +207,10 @@ void offerCrashBackup(IKvProjectServices& services, KvProject* project, QWidget*
                              KvMsgDlgBtn_Ok);
         return;
     }
-    if (!services.applyBackup(project, *candidate)) {
+    std::string why;
+    if (!services.applyBackup(project, *candidate, &why)) {
         KvShowMessageDirect_("FailedToApplyBackup", KvMsgDlgType_Error, KvMsgDlgBtn_Ok,
-                             KvMsgDlgBtn_Ok);
+                             KvMsgDlgBtn_Ok, why.c_str());
         return;
     }
     QPointer<QWidget> widget(target);

@@ -77,7 +77,8 @@ public:
         return false;
     }
     // Restores the backup's files over the project's and marks it applied.
-    virtual bool applyBackup(KvProject*, const KvBackupRecord&) { return false; }
+    // *why names the file that could not be restored, and the reason.
+    virtual bool applyBackup(KvProject*, const KvBackupRecord&, std::string* /*why*/) { return false; }
 };
 
 // The registered services, never null: the built-in answers while none is registered.

@@ -191,9 +191,10 @@ void BackupSelectorDialog::on_applyButtonClicked()
                              KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn_No) != KvQueryResult_Yes)
         return;
     std::vector<std::string> restored;
-    if (!KvApplyBackup(project, backupInfos[static_cast<size_t>(row)].infoPath, restored)) {
+    std::string why;
+    if (!KvApplyBackup(project, backupInfos[static_cast<size_t>(row)].infoPath, restored, &why)) {
         KvShowMessageDirect_("FailedToApplyBackup", KvMsgDlgType_Error, KvMsgDlgBtn_Close,
-                             KvMsgDlgBtn_Close);
+                             KvMsgDlgBtn_Close, why.c_str());
         return;
     }
     // Reopened once the dialog has gone, so that the files in memory, which a later save

@@ -124,8 +124,9 @@ bool KvShellProjectServices::copyCurrentProject(KvProject* project, const std::s
     return KvCopyCurrentProject(project, target, fromTrigger(trigger), comment);
 }
 
-bool KvShellProjectServices::applyBackup(KvProject* project, const KvBackupRecord& record)
+bool KvShellProjectServices::applyBackup(KvProject* project, const KvBackupRecord& record,
+                                         std::string* why)
 {
     std::vector<std::string> restored;
-    return KvApplyBackup(project, record.infoPath, restored);
+    return KvApplyBackup(project, record.infoPath, restored, why);
 }

@@ -31,7 +31,7 @@ public:
     bool saveBackupInfo(const KvBackupRecord& record) override;
     bool copyCurrentProject(KvProject* project, const std::string& folder,
                             KvBackupTrigger trigger, const std::string& comment) override;
-    bool applyBackup(KvProject* project, const KvBackupRecord& record) override;
+    bool applyBackup(KvProject* project, const KvBackupRecord& record, std::string* why) override;
 
     static KvShellProjectServices* instance();
 };

@@ -131,20 +131,13 @@ bool saveFromMemory(KvProject* project, KvFileObject* file, const std::string& d
 // gives the copy its name by a rename, so a name there never holds half a file. The copy is
 // on the disk before it has its name, as a save's file is: the index that lists it comes
 // after.
-bool copyIntoBackup(const std::string& source, const std::string& destination)
+bool copyIntoFile(const std::string& source, int out)
 {
     const int in = KvFile::openRegularFileDescriptor(source);
     if (in < 0)
         return false;
     struct stat st {};
     if (::fstat(in, &st) != 0) {
-        ::close(in);
-        return false;
-    }
-    std::string temporary = destination + ".copying~XXXXXX";
-    // Made anew with O_EXCL: a link planted under the name is never followed.
-    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (out < 0) {
         ::close(in);
         return false;
     }
@@ -185,7 +178,17 @@ bool copyIntoBackup(const std::string& source, const std::string& destination)
     }
     ::close(in);
     ok = ::fchmod(out, st.st_mode & 0777) == 0 && ok;
-    ok = ok && ::fsync(out) == 0;
+    return ok && ::fsync(out) == 0;
+}
+
+bool copyIntoBackup(const std::string& source, const std::string& destination)
+{
+    std::string temporary = destination + ".copying~XXXXXX";
+    // Made anew with O_EXCL: a link planted under the name is never followed.
+    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (out < 0)
+        return false;
+    bool ok = copyIntoFile(source, out);
     ok = ::close(out) == 0 && ok;
     if (ok && std::rename(temporary.c_str(), destination.c_str()) != 0)
         ok = false;

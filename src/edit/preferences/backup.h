@@ -79,24 +79,35 @@ bool KvGetBackup(KvProject* project, const std::string& folder, std::vector<std:
 // Every copy is checked before any file is written, and either every file is replaced or
 // none: a backup that names a file outside its folder, a path the project does not own or
 // one path twice is refused whole, and a replacement that fails puts back those before it.
+// A file made since the project was last saved is the project's own when the backup's copy
+// of the project file lists it. On failure *why, when given, names the first file that
+// could not be restored and the reason.
 bool KvApplyBackup(KvProject* project, const std::string& indexPath,
-                   std::vector<std::string>& restored);
+                   std::vector<std::string>& restored, std::string* why = nullptr);
+// What the next open made of a restore a stop left midway.
+enum class KvRestoreFinish {
+    None,     // there was none
+    Finished, // it had begun replacing files, and every file is now the backup's
+    Dropped,  // it had replaced nothing, and every file is as it was
+    Refused,  // its journal was not used: nothing of the project was touched
+    Failed,   // it had begun replacing files and a file could not take its place
+};
 // A restore ended midway (the editor killed at any point) leaves its journal beside the
 // project file: before the project at projectPath opens, this finishes a restore that had
 // begun replacing files, or drops one that had not, and removes its staged and kept files.
-// The journal is outside input: one that names any file that is not the project's own (in
-// the project's folder, links resolved), or not the restore's own name beside one, or not
-// this user's, is refused with a message and nothing is touched. True when a restore was
-// finished or dropped; false when there was none or it was refused.
-bool KvFinishUnfinishedRestore(const std::string& projectPath);
+// The journal is outside input: one that is damaged, or names a path that is not plain text,
+// a file that is not the project's own (below the project's folder, reached through no link),
+// or not the restore's own name beside one, or not this user's, is refused with a message
+// giving the reason, and nothing is touched. The files are acted on in the folders as they
+// were checked, and the finish stops at the first file that is no longer as it was checked
+// or that cannot take its place; a restore that cannot be finished is shown with the file
+// and the reason and stays for the next open.
+KvRestoreFinish KvFinishUnfinishedRestore(const std::string& projectPath);
 // Every open of a project reads it through here: an unfinished restore beside it is finished
 // or dropped first, then the new project is made current and its files are read. *loaded
-// says whether they were; the caller disposes of a project that did not load.
+// says whether they were; the caller disposes of a project that did not load. A restore that
+// cannot be finished leaves the project unread.
 KvProject* KvReadProjectAsCurrent(const std::string& path, bool* loaded);
-// The rename that puts a restored copy in its target's place (std::rename while null), so
-// that a test can make one fail. Returns the previous one.
-using KvBackupRenameFunction = int (*)(const char* from, const char* to);
-KvBackupRenameFunction KvSetBackupRenameFunction(KvBackupRenameFunction rename);
 // True when the file is of a known kind and loads on its own.
 bool KvVerifyKVFile(const std::string& path);
 // Removes the folder of the index, only when it is a real folder directly under the root.

@@ -18,6 +18,8 @@ std::vector<KvFileObject*> projectFiles(KvProject* project);
 // The bytes of source into destination through a fresh temporary beside it, on the disk
 // before destination has its name.
 bool copyIntoBackup(const std::string& source, const std::string& destination);
+// The bytes and the permissions of source into the open file out, on the disk when true.
+bool copyIntoFile(const std::string& source, int out);
 // A plain file, not a link to one.
 bool isPlainFile(const std::string& path);
 // A copy's name that stays inside its backup folder.

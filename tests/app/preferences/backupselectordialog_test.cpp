@@ -375,7 +375,9 @@ TEST_F(BackupSelectorApply, AFailedApplyShowsTheFailureKeepsTheDialogAndWritesNo
     });
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].type, KvMsgDlgType_Error);
-    EXPECT_EQ(boxes.shown[0].text, KvGetMessageDirect_("FailedToApplyBackup"));
+    // The box names the file and why.
+    EXPECT_EQ(boxes.shown[0].text,
+              KvGetMessageDirect_("FailedToApplyBackup", (heroPath() + ": the backup's copy of it is damaged").c_str()));
     EXPECT_EQ(kvtest::readFile(heroPath()), onDisk);
     EXPECT_FALSE(applied());
 }

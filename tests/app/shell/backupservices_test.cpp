@@ -33,6 +33,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -125,6 +128,8 @@ void clearFlushedFiles()
     gFlushed.clear();
 }
 
+int restoreInOtherEditor(KvProject* project, const std::string& infoPath, int killedAfterRename);
+
 class Backups : public ::testing::Test {
 protected:
     void SetUp() override
@@ -166,6 +171,18 @@ protected:
         for (const char* name : {"hero.kvce", "one/ui.kvce", "two/ui.kvce"})
             file(name)->setDirty_(true);
         return backup(false);
+    }
+    // A restore of backupOfTheCellMaps over the files edited since, killed after its first
+    // file took its place. The backup.
+    KvBackupInfo halfRestored()
+    {
+        const KvBackupInfo info = backupOfTheCellMaps();
+        EXPECT_EQ(info.files.size(), 3u);
+        for (const auto& [path, copy] : copiesOf(info))
+            kvtest::writeFile(path, copy + "<!-- edited since -->\n");
+        EXPECT_EQ(restoreInOtherEditor(project, info.infoPath, 1), 0);
+        EXPECT_TRUE(fs::exists(project->fullPath() + ".restore-journal"));
+        return info;
     }
     // A backup's copies by the file each one restores.
     static std::map<std::string, std::string> copiesOf(const KvBackupInfo& info)
@@ -273,6 +290,7 @@ TEST_F(Backups, ABackupThatDoesNotCheckOutRestoresNothing)
         const char* what;
         void (*spoil)(KvBackupInfo& info, const std::string& copies, const std::string& game);
         const char* line;
+        const char* reason; // what the box gives after the file's path
     };
     const Case cases[] = {
         {"a truncated copy",
@@ -280,27 +298,27 @@ TEST_F(Backups, ABackupThatDoesNotCheckOutRestoresNothing)
              const std::string text = kvtest::readFile(copies + "/" + info.files[1].filename);
              kvtest::writeFile(copies + "/" + info.files[1].filename, text.substr(0, text.size() / 2));
          },
-         "Failed to load the backup file. It might be corrupt:"},
+         "Failed to load the backup file. It might be corrupt:", ": the backup's copy of it is damaged"},
         {"a name leaving the folder",
          [](KvBackupInfo& info, const std::string&, const std::string&) {
              info.files[1].filename = "../x";
          },
-         "Failed to load the backup file. It might be corrupt:"},
+         "Failed to load the backup file. It might be corrupt:", ": the backup's copy of it is damaged"},
         {"a path the project does not own",
          [](KvBackupInfo& info, const std::string&, const std::string& game) {
              info.files[1].orgPath = game + "/elsewhere.kvce";
          },
-         "Failed to restore the file:"},
+         "Failed to restore the file:", ": the project holds no such file"},
         {"one file named twice",
          [](KvBackupInfo& info, const std::string&, const std::string&) {
              info.files[1].orgPath = info.files[0].orgPath;
          },
-         "Failed to restore the file:"},
+         "Failed to restore the file:", ": the backup names it twice"},
         {"another project's backup",
          [](KvBackupInfo& info, const std::string&, const std::string& game) {
              info.project = game + "/GAME.kvpj";
          },
-         "The project path does not match the backup info: "},
+         "The project path does not match the backup info: ", "the backup is of another project: "},
     };
     for (const Case& c : cases) {
         file("one/ui.kvce")->setDirty_(true);
@@ -316,8 +334,11 @@ TEST_F(Backups, ABackupThatDoesNotCheckOutRestoresNothing)
         const auto before = snapshot(folder + "/game");
         kvtest::LogLines log;
         std::vector<std::string> restored;
-        EXPECT_FALSE(KvApplyBackup(project, info.infoPath, restored)) << c.what;
+        std::string why;
+        EXPECT_FALSE(KvApplyBackup(project, info.infoPath, restored, &why)) << c.what;
         EXPECT_TRUE(restored.empty()) << c.what;
+        const std::string named = c.reason[0] == ':' ? info.files[1].orgPath + c.reason : c.reason + info.project;
+        EXPECT_EQ(why, named) << c.what;
         EXPECT_EQ(snapshot(folder + "/game"), before) << c.what;
         KvBackupInfo after;
         ASSERT_TRUE(after.loadFromFile(info.infoPath));
@@ -330,24 +351,50 @@ TEST_F(Backups, ABackupThatDoesNotCheckOutRestoresNothing)
     }
 }
 
-// Fails the rename that puts the n-th copy in place.
+// The renames and removals of the restore, as the program's own renameat and unlinkat (and
+// rename and unlink) below see them before passing each call on: the n-th rename of a staged
+// copy into its place fails with gRenameError, or ends the process after it, as kill -9
+// would; and gBeforeAct runs once, at the first act on a name of the restore's.
 int gFailingRename = 0;
+int gRenameError = EIO;
+int gKillingRename = 0;
 int gRenames = 0;
-int renameFailingOnce(const char* from, const char* to)
+std::function<void()> gBeforeAct;
+
+bool namesTheRestoresOwn(const char* name)
 {
-    if (++gRenames == gFailingRename) {
-        errno = EIO;
-        return -1;
-    }
-    return std::rename(from, to);
+    return std::strstr(name, ".restoring~") || std::strstr(name, ".replaced~");
 }
 
-// Ends the process, as kill -9 would, after the n-th copy is in place.
-int gKillingRename = 0;
-int renameKillingAfter(const char* from, const char* to)
+void beforeAct(const char* name)
 {
-    const int result = std::rename(from, to);
-    if (++gRenames == gKillingRename)
+    if (gBeforeAct && namesTheRestoresOwn(name)) {
+        const std::function<void()> act = std::move(gBeforeAct);
+        gBeforeAct = nullptr;
+        act();
+    }
+}
+
+// A staged copy's own name: ".restoring~" and six letters at its end (its copy's temporary
+// files go on from there).
+bool isStagedCopy(const char* name)
+{
+    const char* mark = std::strstr(name, ".restoring~");
+    return mark && std::strlen(mark) == std::strlen(".restoring~") + 6;
+}
+
+// -1 with errno for the staged copy's rename that is to fail; else the call's own result.
+long renamed(const char* from, const std::function<long()>& call)
+{
+    beforeAct(from);
+    const bool staged = isStagedCopy(from);
+    const int n = staged ? ++gRenames : 0;
+    if (staged && n == gFailingRename) {
+        errno = gRenameError;
+        return -1;
+    }
+    const long result = call();
+    if (staged && n == gKillingRename)
         ::_exit(0);
     return result;
 }
@@ -358,13 +405,13 @@ int restoreInOtherEditor(KvProject* project, const std::string& infoPath, int ki
 {
     gKillingRename = killedAfterRename;
     gRenames = 0;
-    return kvtest::inOtherEditor([&] {
-        if (killedAfterRename)
-            KvSetBackupRenameFunction(&renameKillingAfter);
+    const int status = kvtest::inOtherEditor([&] {
         std::vector<std::string> restored;
         KvApplyBackup(project, infoPath, restored);
         return false;
     });
+    gKillingRename = 0;
+    return status;
 }
 
 TEST_F(Backups, ARestoreKilledBetweenTwoRenamesIsFinishedAtTheNextOpenAndLeavesNoStagedFile)
@@ -384,7 +431,7 @@ TEST_F(Backups, ARestoreKilledBetweenTwoRenamesIsFinishedAtTheNextOpenAndLeavesN
             restoredNow += kvtest::readFile(path) == copy;
         ASSERT_EQ(restoredNow, killed);
 
-        ASSERT_TRUE(KvFinishUnfinishedRestore(projectPath)) << killed;
+        ASSERT_EQ(KvFinishUnfinishedRestore(projectPath), KvRestoreFinish::Finished) << killed;
         for (const auto& [path, copy] : copies)
             EXPECT_EQ(kvtest::readFile(path), copy) << killed << " " << path;
         for (const auto& e : fs::recursive_directory_iterator(folder + "/game")) {
@@ -396,7 +443,7 @@ TEST_F(Backups, ARestoreKilledBetweenTwoRenamesIsFinishedAtTheNextOpenAndLeavesN
         ASSERT_TRUE(after.loadFromFile(info.infoPath));
         EXPECT_TRUE(after.applied) << killed;
         // Nothing is left to finish.
-        EXPECT_FALSE(KvFinishUnfinishedRestore(projectPath)) << killed;
+        EXPECT_EQ(KvFinishUnfinishedRestore(projectPath), KvRestoreFinish::None) << killed;
         after.applied = false;
         ASSERT_TRUE(after.saveToFile(info.infoPath));
     }
@@ -409,8 +456,18 @@ int gCopyFlushes = 0;
 // Likewise at the flush of the n-th write of the restore's journal, before it takes its name.
 int gKillingJournalFlush = 0;
 int gJournalFlushes = 0;
+// Told a byte at each flush of the restore's journal when not -1, so that another process
+// can kill this one at that moment; and the moment of the last such flush.
+int gJournalFlushTold = -1;
+std::chrono::steady_clock::time_point gLastJournalFlush;
 void killAtCopyFlush(const std::string& path)
 {
+    if (path.find(".restore-journal") != std::string::npos) {
+        gLastJournalFlush = std::chrono::steady_clock::now();
+        const char flushed = 1;
+        if (gJournalFlushTold >= 0 && ::write(gJournalFlushTold, &flushed, 1) != 1)
+            ::_exit(2);
+    }
     if (gKillingCopyFlush > 0 && path.find(".restoring~") != std::string::npos &&
         ++gCopyFlushes == gKillingCopyFlush)
         ::_exit(0);
@@ -535,20 +592,36 @@ TEST_F(Backups, ARestoreKilledAtAnyStepBeforeReplacingLeavesNothingAfterTheNextO
 }
 
 // kill -9 at any moment of a restore: after the next open each file is either as it was or
-// as the backup has it, all of them alike, and nothing of the restore is left.
+// as the backup has it, all of them alike, and nothing of the restore is left. Half the kills
+// fall anywhere in the restore, half just after the journal that says replacing begins is
+// flushed; both a restore dropped and one finished by the next open must be seen.
 TEST_F(Backups, ARestoreKilledAtAnyMomentIsAllOrNothingAfterTheNextOpen)
 {
     const KvBackupInfo info = backupOfTheCellMaps();
     ASSERT_EQ(info.files.size(), 3u);
     const std::map<std::string, std::string> copies = copiesOf(info);
     const std::string projectPath = folder + "/game/game.kvpj";
+    int told[2] = {-1, -1};
+    ASSERT_EQ(::pipe(told), 0);
     const auto restoreInChild = [&] {
         const pid_t child = ::fork();
         if (child == 0) {
+            gJournalFlushTold = told[1];
             std::vector<std::string> restored;
             ::_exit(KvApplyBackup(project, info.infoPath, restored) ? 0 : 1);
         }
         return child;
+    };
+    // The second flush of the journal is that of the one that says replacing begins.
+    const auto waitForTheSwappingJournal = [&] {
+        for (int flushes = 0; flushes < 2;) {
+            pollfd wait{told[0], POLLIN, 0};
+            char flushed = 0;
+            if (::poll(&wait, 1, 10000) != 1 || ::read(told[0], &flushed, 1) != 1)
+                return false;
+            ++flushes;
+        }
+        return true;
     };
     // How long a child takes to start and a whole restore takes here, so that the kills fall
     // across all of the restore.
@@ -564,19 +637,34 @@ TEST_F(Backups, ARestoreKilledAtAnyMomentIsAllOrNothingAfterTheNextOpen)
     start = std::chrono::steady_clock::now();
     std::vector<std::string> restored;
     ASSERT_TRUE(KvApplyBackup(project, info.infoPath, restored));
-    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
-        forking + std::chrono::steady_clock::now() - start);
+    const auto end = std::chrono::steady_clock::now();
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(forking + end - start);
+    // From the swapping journal's flush to the end: its write, the replacing and the cleaning.
+    const auto swapping = std::chrono::duration_cast<std::chrono::microseconds>(end - gLastJournalFlush);
     std::mt19937 random(5);
     int finished = 0;
+    int finishedByTheOpen = 0;
     int dropped = 0;
-    for (int kill = 0; kill < 30; ++kill) {
+    // Kills past the fortieth, at most 200 in all, only while a way is yet to be taken.
+    for (int kill = 0; kill < 40 || (kill < 200 && (finishedByTheOpen == 0 || dropped == 0)); ++kill) {
         for (const auto& [path, copy] : copies)
             kvtest::writeFile(path, "as it was");
         const pid_t child = restoreInChild();
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole.count() + 1)));
+        if (kill % 2 == 0 && kill < 40) {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole.count() + 1)));
+        } else {
+            EXPECT_TRUE(waitForTheSwappingJournal()) << kill;
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % (swapping.count() + 1)));
+        }
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
-        KvFinishUnfinishedRestore(projectPath);
+        // What the killed child told is of no more use.
+        for (pollfd left{told[0], POLLIN, 0}; ::poll(&left, 1, 0) == 1;) {
+            char flushed = 0;
+            if (::read(told[0], &flushed, 1) != 1)
+                break;
+        }
+        finishedByTheOpen += KvFinishUnfinishedRestore(projectPath) == KvRestoreFinish::Finished;
         int restoredNow = 0;
         for (const auto& [path, copy] : copies) {
             const std::string now = kvtest::readFile(path);
@@ -591,8 +679,13 @@ TEST_F(Backups, ARestoreKilledAtAnyMomentIsAllOrNothingAfterTheNextOpen)
             if (e.path().filename().string().find(".kvsave-") != std::string::npos)
                 fs::remove(e.path());
     }
+    ::close(told[0]);
+    ::close(told[1]);
     RecordProperty("finished", finished);
+    RecordProperty("finishedByTheOpen", finishedByTheOpen);
     RecordProperty("dropped", dropped);
+    EXPECT_GT(finishedByTheOpen, 0);
+    EXPECT_GT(dropped, 0);
 }
 
 // The attack of a project from an archive or a shared folder: a journal planted beside it that
@@ -622,8 +715,14 @@ TEST_F(Backups, AJournalNamingFilesThatAreNotTheProjectsOwnIsRefusedAndTouchesNo
         const char* what;
         std::function<void()> plant; // links and files the journal reaches through
         std::string text;
+        std::string reason = {}; // what the log and the box give
     };
     const std::string hero = game + "/hero.kvce";
+    const std::string notOwn = "it names a file that is not the project's own";
+    const std::string notRestores = "it names a file that is not the restore's own";
+    // Paths the system would read only up to the escaped NUL: the project file and another.
+    const std::string nulSteps = step(projectPath + "\\u0000x", projectPath + "\\u0000x.restoring~AAAAAA", "") + "," +
+                                 step(hero + "\\u0000x", hero + "\\u0000x.restoring~AAAAAA", "");
     const Case cases[] = {
         {"a file outside replaced by a payload, another deleted", [] {},
          journal("", step(outside + "/victim.txt", game + "/payload.txt", outside + "/innocent.txt"))},
@@ -651,16 +750,37 @@ TEST_F(Backups, AJournalNamingFilesThatAreNotTheProjectsOwnIsRefusedAndTouchesNo
              fs::create_symlink(outside + "/victim.txt", hero + ".restoring~AbCd12");
              fs::create_symlink(outside + "/innocent.txt", hero + ".replaced~AbCd12");
          },
-         journal("", step(hero, hero + ".restoring~AbCd12", hero + ".replaced~AbCd12"))},
+         journal("", step(hero, hero + ".restoring~AbCd12", hero + ".replaced~AbCd12")), notRestores},
         {"a path that climbs out of the project",
          [&] { kvtest::writeFile(outside + "/victim.txt.restoring~AbCd12", "planted\n"); },
          journal("", step(game + "/../" + fs::path(outside).filename().string() + "/victim.txt",
                           game + "/../" + fs::path(outside).filename().string() + "/victim.txt.restoring~AbCd12",
                           ""))},
         {"a project file kept under a name outside",
-         [] {}, journal("", step(hero, "", outside + "/innocent.txt"))},
+         [] {}, journal("", step(hero, "", outside + "/innocent.txt")), notRestores},
         {"an index outside the backups", [] {},
-         journal(outside + "/KvBackupInfo.json", step(hero, hero + ".restoring~AbCd12", ""))},
+         journal(outside + "/KvBackupInfo.json", step(hero, hero + ".restoring~AbCd12", "")),
+         "it names an index that is not one of the backups"},
+        {"the project's own file staged from a file outside", [] {},
+         journal("", step(hero, outside + "/victim.txt", "")), notRestores + ": " + outside + "/victim.txt"},
+        {"paths cut short by an escaped NUL, dropping", [] {},
+         R"({"index":"","swapping":false,"steps":[)" + nulSteps + "]}", "it names a path that is not plain text"},
+        {"paths cut short by an escaped NUL, replacing", [] {}, journal("", nulSteps),
+         "it names a path that is not plain text"},
+        {"a control character in a path", [] {}, journal("", step(hero, hero + ".restoring~AbCd1\\u0007", "")),
+         "it names a path that is not plain text"},
+        {"bytes that are no UTF-8 in a path", [] {}, journal("", step(hero + "\xff", "", "")),
+         "it names a path that is not plain text"},
+        {"a NUL byte in the journal", [] {}, journal("", step(hero, "", "")) + std::string(1, '\0'),
+         "it holds a NUL character"},
+        {"no JSON", [] {}, "{\"steps\":[", "it is damaged"},
+        {"no steps", [] {}, R"({"index":"","swapping":true})", "it is damaged"},
+        {"an index that is no string", [] {}, R"({"index":7,"swapping":true,"steps":[]})", "it is damaged"},
+        {"a step that is no object", [] {}, journal("", "1"), "a step of it is damaged"},
+        {"a step without a target", [] {}, journal("", R"({"staged":""})"), "a step of it is damaged"},
+        {"a target that is no string", [] {}, journal("", R"({"target":["/x"]})"), "a step of it is damaged"},
+        {"larger than a journal can be", [] {}, journal("", step(hero, "", "")) + std::string((16 << 20) + 1, ' '),
+         "it is larger than a restore's journal can be"},
     };
     for (const Case& c : cases) {
         for (const std::string& name : {std::string("linked"), std::string("victim.kvce")})
@@ -677,14 +797,16 @@ TEST_F(Backups, AJournalNamingFilesThatAreNotTheProjectsOwnIsRefusedAndTouchesNo
         const auto outsideBefore = snapshot(outside);
         kvtest::LogLines log;
         edittest::Boxes boxes(KvQueryResult_Ok);
-        EXPECT_FALSE(KvFinishUnfinishedRestore(projectPath)) << c.what;
+        EXPECT_EQ(KvFinishUnfinishedRestore(projectPath), KvRestoreFinish::Refused) << c.what;
         EXPECT_TRUE(snapshot(outside) == outsideBefore) << c.what;
         EXPECT_TRUE(snapshot(game) == inside) << c.what;
         EXPECT_EQ(kvtest::readFile(outside + "/victim.txt"), "the user's own file\n") << c.what;
         EXPECT_EQ(kvtest::readFile(outside + "/innocent.txt"), "another file of the user's\n") << c.what;
+        const std::string reason = c.reason.empty() ? notOwn : c.reason;
         EXPECT_NE(std::find_if(log.lines.begin(), log.lines.end(),
                                [&](const std::string& l) {
-                                   return l.find("Refused the journal of an unfinished restore") != std::string::npos &&
+                                   return l.find("Refused the journal of an unfinished restore, " + reason) !=
+                                              std::string::npos &&
                                           l.find(journalPath) != std::string::npos;
                                }),
                   log.lines.end())
@@ -693,6 +815,7 @@ TEST_F(Backups, AJournalNamingFilesThatAreNotTheProjectsOwnIsRefusedAndTouchesNo
         EXPECT_EQ(boxes.shown[0].type, KvMsgDlgType_Error) << c.what;
         EXPECT_NE(boxes.shown[0].text.find(journalPath), std::string::npos) << boxes.shown[0].text;
         EXPECT_NE(boxes.shown[0].text.find("no file was changed"), std::string::npos) << boxes.shown[0].text;
+        EXPECT_NE(boxes.shown[0].text.find(reason), std::string::npos) << c.what << ": " << boxes.shown[0].text;
     }
     KvBackupInfo after;
     ASSERT_TRUE(after.loadFromFile(outside + "/KvBackupInfo.json"));
@@ -715,21 +838,33 @@ TEST_F(Backups, AJournalNamingFilesThatAreNotTheProjectsOwnIsRefusedAndTouchesNo
     EXPECT_EQ(kvtest::readFile(outside + "/victim.txt"), "the user's own file\n");
     EXPECT_EQ(kvtest::readFile(outside + "/innocent.txt"), "another file of the user's\n");
     EXPECT_EQ(kvtest::readFile(game + "/payload.txt"), "planted\n");
+
+    // A task list's open of a project beside the journal cut short by a NUL: refused, shown,
+    // and the project opens whole.
+    kvtest::writeFile(journalPath, R"({"index":"","swapping":false,"steps":[)" + nulSteps + "]}");
+    const auto whole = snapshot(game);
+    {
+        edittest::Boxes boxes(KvQueryResult_Ok);
+        KvTaskFileParser list;
+        ASSERT_TRUE(list.createFromString(R"({"version":1,"tasks":[{"command":"open_project","args":{"filePath":")" +
+                                          projectPath + R"("}}]})"));
+        EXPECT_EQ(KvTaskProcess(&list).execute(), 0);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_NE(boxes.shown[0].text.find("it names a path that is not plain text"), std::string::npos);
+    }
+    EXPECT_TRUE(snapshot(game) == whole);
+    project = gController.getProject();
+    ASSERT_NE(project, nullptr);
+    EXPECT_NE(fileAt(project, hero), nullptr);
 }
 
 // A task list's open finishes a half restore as the menu's open does, before the files are
 // read: the project it opens is the restored one, and nothing of the restore is left.
 TEST_F(Backups, ATaskListsOpenFinishesAHalfRestoreBeforeReadingTheProject)
 {
-    const KvBackupInfo info = backupOfTheCellMaps();
-    ASSERT_EQ(info.files.size(), 3u);
+    const KvBackupInfo info = halfRestored();
     const std::map<std::string, std::string> copies = copiesOf(info);
     const std::string projectPath = folder + "/game/game.kvpj";
-    for (const auto& [path, copy] : copies)
-        kvtest::writeFile(path, copy + "<!-- edited since -->\n");
-    const int status = restoreInOtherEditor(project, info.infoPath, 1);
-    ASSERT_EQ(status, 0);
-    ASSERT_TRUE(fs::exists(projectPath + ".restore-journal"));
 
     kvtest::LogLines log;
     KvTaskFileParser list;
@@ -756,6 +891,144 @@ TEST_F(Backups, ATaskListsOpenFinishesAHalfRestoreBeforeReadingTheProject)
     EXPECT_TRUE(after.applied);
 }
 
+// A folder of the project swapped for a link to an outside folder after the journal was
+// checked and before its files are acted on: the finish acts in the folders it checked, so
+// the outside files named like the restore's own stay as they were.
+TEST_F(Backups, AFolderSwappedForALinkAfterTheChecksLeadsTheFinishNowhereElse)
+{
+    // The last file is yet to be replaced.
+    const KvBackupInfo info = halfRestored();
+    const std::map<std::string, std::string> copies = copiesOf(info);
+    const std::string game = folder + "/game";
+    const std::string projectPath = game + "/game.kvpj";
+    const fs::path last(info.files.back().orgPath);
+    const std::string swapped = last.parent_path().string();
+    ASSERT_NE(swapped, game);
+    const std::string outside = kvtest::makeTempDir("outside");
+    for (const auto& e : fs::directory_iterator(swapped))
+        kvtest::writeFile(outside + "/" + e.path().filename().string(), "the user's own file\n");
+    const auto outsideBefore = snapshot(outside);
+    ASSERT_GE(outsideBefore.size(), 2u);
+    bool swappedNow = false;
+    gBeforeAct = [&] {
+        fs::rename(swapped, swapped + ".moved");
+        fs::create_directory_symlink(outside, swapped);
+        swappedNow = true;
+    };
+    kvtest::LogLines log;
+    edittest::Boxes boxes(KvQueryResult_Ok);
+    const KvRestoreFinish finish = KvFinishUnfinishedRestore(projectPath);
+    gBeforeAct = nullptr;
+    EXPECT_TRUE(swappedNow);
+    EXPECT_TRUE(snapshot(outside) == outsideBefore);
+    // The files checked are the ones restored, in the folder as it was moved.
+    EXPECT_EQ(finish, KvRestoreFinish::Finished);
+    EXPECT_EQ(kvtest::readFile(swapped + ".moved/" + last.filename().string()), copies.at(last.string()));
+    for (const KvBackupInfo::FileInfo& f : info.files) {
+        if (fs::path(f.orgPath).parent_path() != last.parent_path()) {
+            EXPECT_EQ(kvtest::readFile(f.orgPath), copies.at(f.orgPath)) << f.orgPath;
+        }
+    }
+    fs::remove(swapped);
+    fs::rename(swapped + ".moved", swapped);
+}
+
+// A restore that had begun replacing files and cannot go on, as in a folder that takes no
+// more writes: each open says which file and why and opens nothing half restored; the journal
+// stays, and the first open that can finish it does.
+TEST_F(Backups, AHalfRestoreThatCannotBeFinishedIsShownAndOpensNothing)
+{
+    const KvBackupInfo info = halfRestored();
+    const std::map<std::string, std::string> copies = copiesOf(info);
+    const std::string projectPath = folder + "/game/game.kvpj";
+    std::map<std::string, std::string> half;
+    for (const auto& [path, copy] : copies)
+        half[path] = kvtest::readFile(path);
+    const std::string stuck = info.files[1].orgPath;
+    gRenameError = EACCES;
+    const auto opensNothing = [&](const char* how, const std::function<void()>& open) {
+        gFailingRename = 1;
+        gRenames = 0;
+        edittest::Boxes boxes(KvQueryResult_No);
+        open();
+        EXPECT_EQ(gController.getProject(), nullptr) << how;
+        EXPECT_TRUE(std::any_of(boxes.shown.begin(), boxes.shown.end(), [&](const edittest::Boxes::Shown& b) {
+            return b.type == KvMsgDlgType_Error && b.text.find(stuck + ": " + std::strerror(EACCES)) != std::string::npos;
+        })) << how;
+        for (const auto& [path, text] : half)
+            EXPECT_EQ(kvtest::readFile(path), text) << how << " " << path;
+        EXPECT_TRUE(fs::exists(projectPath + ".restore-journal")) << how;
+    };
+    opensNothing("the menu's open", [&] { KvOpenProject(projectPath); });
+    opensNothing("a task list's open", [&] {
+        KvTaskFileParser list;
+        ASSERT_TRUE(list.createFromString(R"({"version":1,"tasks":[{"command":"open_project","args":{"filePath":")" +
+                                          projectPath + R"("}}]})"));
+        EXPECT_NE(KvTaskProcess(&list).execute(), 0);
+    });
+    gFailingRename = 0;
+    gRenameError = EIO;
+    {
+        edittest::Boxes boxes(KvQueryResult_No);
+        KvOpenProject(projectPath);
+    }
+    project = gController.getProject();
+    ASSERT_NE(project, nullptr);
+    for (const auto& [path, copy] : copies)
+        EXPECT_EQ(kvtest::readFile(path), copy) << path;
+    EXPECT_EQ(restoreLeftovers(folder + "/game"), std::vector<std::string>{});
+}
+
+// An automatic Diff backup made before the first save of a cell map and an animation pack
+// added since: the project file on disk does not list them, the backup's copy of it does. The
+// restore brings all three back, and the project opens with them.
+TEST_F(Backups, ADiffBackupOfFilesNewSinceTheLastSaveRestoresThemWithTheProjectFile)
+{
+    const std::string game = folder + "/game";
+    const std::string projectPath = game + "/game.kvpj";
+    const std::string saved = kvtest::readFile(projectPath);
+    kvtest::writeFile(game + "/weapons.kvce", kvtest::readFile(game + "/hero.kvce"));
+    kvtest::writeFile(game + "/swing.kvae", kvtest::readFile(game + "/hero.kvae"));
+    for (const char* name : {"weapons.kvce", "swing.kvae"}) {
+        KvFileObject* added = project->loadResource(game + "/" + name);
+        ASSERT_NE(added, nullptr) << name;
+        added->setDirty_(true);
+        // Never saved.
+        fs::remove(game + "/" + name);
+    }
+    project->setDirty_(true);
+    const KvBackupInfo info = backup(false, nullptr, KvBackupInfo::Auto);
+    ASSERT_EQ(info.files.size(), 3u);
+    const std::map<std::string, std::string> copies = copiesOf(info);
+    ASSERT_EQ(copies.count(projectPath), 1u);
+    // The crash: the next open reads the project as it was saved.
+    {
+        edittest::Boxes boxes(KvQueryResult_No);
+        KvOpenProject(projectPath);
+    }
+    project = gController.getProject();
+    ASSERT_NE(project, nullptr);
+    ASSERT_EQ(file("weapons.kvce"), nullptr);
+    ASSERT_EQ(kvtest::readFile(projectPath), saved);
+
+    std::vector<std::string> restored;
+    std::string why;
+    EXPECT_TRUE(KvApplyBackup(project, info.infoPath, restored, &why)) << why;
+    EXPECT_EQ(restored.size(), 3u);
+    for (const auto& [path, copy] : copies)
+        EXPECT_EQ(kvtest::readFile(path), copy) << path;
+    {
+        edittest::Boxes boxes(KvQueryResult_No);
+        KvOpenProject(projectPath);
+    }
+    project = gController.getProject();
+    ASSERT_NE(project, nullptr);
+    for (const char* name : {"weapons.kvce", "swing.kvae"}) {
+        ASSERT_NE(file(name), nullptr) << name;
+        EXPECT_FALSE(file(name)->missing) << name;
+    }
+}
+
 TEST_F(Backups, AReplacementThatFailsPutsBackEveryFileReplacedBeforeIt)
 {
     for (const char* name : {"hero.kvce", "one/ui.kvce", "two/ui.kvce"})
@@ -766,7 +1039,6 @@ TEST_F(Backups, AReplacementThatFailsPutsBackEveryFileReplacedBeforeIt)
     for (const KvBackupInfo::FileInfo& f : info.files)
         kvtest::writeFile(f.orgPath, kvtest::readFile(f.orgPath) + "\n");
     const auto before = snapshot(folder + "/game");
-    kvtest::HookScope renames(&KvSetBackupRenameFunction, &renameFailingOnce);
     for (const int failing : {1, 2, 3}) {
         gFailingRename = failing;
         gRenames = 0;
@@ -788,6 +1060,7 @@ TEST_F(Backups, AReplacementThatFailsPutsBackEveryFileReplacedBeforeIt)
     }
     // Without a failure every file is replaced and nothing else is left beside them.
     gFailingRename = 0;
+    gRenames = 0;
     std::vector<std::string> restored;
     ASSERT_TRUE(KvApplyBackup(project, info.infoPath, restored));
     EXPECT_EQ(restored.size(), 3u);
@@ -1232,7 +1505,7 @@ TEST_F(Backups, TheShellServicesListMarkCopyAndApply)
     EXPECT_EQ(copy.comment, "before");
 
     const std::string saved = kvtest::readFile(params.backupPath + "hero.kvce");
-    ASSERT_TRUE(services.applyBackup(project, records[0]));
+    ASSERT_TRUE(services.applyBackup(project, records[0], nullptr));
     EXPECT_EQ(kvtest::readFile(folder + "/game/hero.kvce"), saved);
     EXPECT_TRUE(services.listBackups(project, root).back().applied);
 }
@@ -1249,4 +1522,28 @@ extern "C" int fsync(int fd)
         gFlushed.emplace_back(target);
     }
     return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    return static_cast<int>(
+        renamed(from, [&] { return ::syscall(SYS_renameat, fromFolder, from, toFolder, to); }));
+}
+
+extern "C" int rename(const char* from, const char* to)
+{
+    return static_cast<int>(
+        renamed(from, [&] { return ::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to); }));
+}
+
+extern "C" int unlinkat(int folder, const char* name, int flags)
+{
+    beforeAct(name);
+    return static_cast<int>(::syscall(SYS_unlinkat, folder, name, flags));
+}
+
+extern "C" int unlink(const char* name)
+{
+    beforeAct(name);
+    return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, name, 0));
 }

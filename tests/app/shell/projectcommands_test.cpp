@@ -75,7 +75,7 @@ public:
         safetyCopies.push_back(folder + "|" + comment);
         return copySucceeds;
     }
-    bool applyBackup(KvProject*, const KvBackupRecord& record) override
+    bool applyBackup(KvProject*, const KvBackupRecord& record, std::string*) override
     {
         applied.push_back(record.infoPath);
         return true;

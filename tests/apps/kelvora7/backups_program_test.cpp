@@ -18,14 +18,17 @@
 #include "programfixture.h"
 #include "support/messageboxanswers.h"
 #include "support/wholefile.h"
+#include "xinput.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +121,28 @@ TEST(EditorAsMain, RestoreFromBackupOpensTheManagerWhoseSettingsButtonOpensTheSe
 }
 
 KvAnimePack* openPack() { return kvprogram::openedPack(); }
+
+// A click of the left button through the X server at the point of the widget, as the user
+// clicks; the pointer is put back afterwards.
+bool xClickAt(QWidget* widget, QPoint at)
+{
+    kvtest::XPointerScope pointer;
+    if (!kvtest::xMovePointer(widget->mapToGlobal(at)))
+        return false;
+    kvtest::xSettle(100);
+    const bool clicked = kvtest::xClick(1);
+    kvtest::xSettle(200);
+    return clicked;
+}
+
+// The File menu's item of the command.
+QAction* fileMenuItem(const QString& command, const QString& text)
+{
+    for (QAction* action : gMainFormUnit->findChildren<QAction*>())
+        if (action->data().value<commandVar>().command == command && action->text().startsWith(text))
+            return action;
+    return nullptr;
+}
 
 
 // The crash write of this editor with the current animation renamed, dated time; the files on
@@ -279,6 +304,108 @@ TEST(EditorAsMain, OpeningAProjectOffersItsCrashBackupsOldestFirstAndYesRestores
     }
     ASSERT_TRUE(openPack());
     EXPECT_TRUE(openPack()->anime("sprint"));
+    kvshell::executeCommand(QStringLiteral("CloseProject"), gMainFormUnit, QString());
+}
+
+} // namespace
+
+namespace {
+
+// The restore after a crash: a cell map and an animation pack made since the last save, the
+// automatic backup written, the editor gone before the save. The next open reads the project
+// as saved, without them; File > Restore from Backup..., the automatic Diff backup's row,
+// Apply: the backup applies without a box, and the project opens again with both.
+TEST(EditorAsMain, RestoringTheAutomaticBackupAfterACrashBringsBackTheFilesMadeSinceTheLastSave)
+{
+    namespace fs = std::filesystem;
+    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-newfiles";
+    fs::remove_all(dir);
+    fs::copy(KV_FIXTURES_DIR "/shell", dir, fs::copy_options::recursive);
+    const std::string path = dir + "/game.kvpj";
+    kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit, QString::fromStdString(path));
+    KvProject* project = gController.getProject();
+    ASSERT_TRUE(project);
+    const std::string saved = kvtest::readFile(path);
+    for (const char* name : {"weapons.kvce", "swing.kvae"}) {
+        const std::string made = dir + "/" + name;
+        kvtest::writeFile(made, kvtest::readFile(dir + (fs::path(name).extension() == ".kvce" ? "/hero.kvce" : "/hero.kvae")));
+        KvFileObject* added = project->loadResource(made);
+        ASSERT_TRUE(added) << name;
+        added->setDirty_(true);
+        // Never saved.
+        fs::remove(made);
+    }
+    project->setDirty_(true);
+    gAutoBackup->doBackup();
+    const std::string index = gAutoBackup->currentPath + KvBackup::backupInfoFileName();
+    const KvBackupInfo made = indexAt(index);
+    EXPECT_EQ(made.trigger, KvBackupInfo::Auto);
+    EXPECT_EQ(made.type, KvBackupInfo::Diff);
+    ASSERT_EQ(made.files.size(), 3u);
+
+    // The crash: nothing was saved, and the next open reads the files as they are.
+    std::vector<KvFileObject*> files;
+    project->getResources(files, false);
+    for (KvFileObject* f : files)
+        f->setDirty_(false);
+    project->setDirty_(false);
+    kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit, QString::fromStdString(path));
+    ASSERT_TRUE(gController.getProject());
+    ASSERT_EQ(kvtest::readFile(path), saved);
+    ASSERT_FALSE(fs::exists(dir + "/weapons.kvce"));
+
+    QAction* menuItem = fileMenuItem(QStringLiteral("OpenBackupSelector"), QStringLiteral("Restore from Backup"));
+    ASSERT_TRUE(menuItem);
+    kvtest::MessageBoxAnswers said;
+    bool rowClicked = false;
+    bool applyClicked = false;
+    const auto shown = onShown<BackupSelectorDialog>([&](BackupSelectorDialog& d) {
+        auto* tree = d.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+        auto* apply = d.findChild<QPushButton*>(QStringLiteral("btnApply"));
+        const auto row = std::find_if(d.backupInfos.begin(), d.backupInfos.end(),
+                                      [&](const KvBackupInfo& b) { return b.infoPath == index; });
+        if (!tree || !apply || row == d.backupInfos.end()) {
+            d.close();
+            return;
+        }
+        QTreeWidgetItem* item = tree->topLevelItem(static_cast<int>(row - d.backupInfos.begin()));
+        // In the screen's lower right, raised, as real input wants it.
+        const QRect screen = d.screen()->availableGeometry();
+        d.move(screen.bottomRight() - QPoint(d.frameGeometry().width() + 40, d.frameGeometry().height() + 40));
+        d.raise();
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        kvtest::xSettle(200);
+        tree->scrollToItem(item);
+        rowClicked = xClickAt(tree->viewport(), tree->visualItemRect(item).center()) && tree->currentItem() == item;
+        EXPECT_TRUE(rowClicked) << "the row at " << tree->viewport()->mapToGlobal(tree->visualItemRect(item).center()).x()
+                                << "," << tree->viewport()->mapToGlobal(tree->visualItemRect(item).center()).y()
+                                << " of the dialog at " << d.x() << "," << d.y();
+        applyClicked = rowClicked && apply->isEnabled() && xClickAt(apply, apply->rect().center());
+        if (d.isVisible())
+            d.close();
+    });
+    menuItem->trigger();
+    ASSERT_TRUE(*shown);
+    EXPECT_TRUE(applyClicked);
+    // The project opens again from the restored files.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            KvProject* now = gController.getProject();
+            if (!now)
+                return false;
+            std::vector<KvFileObject*> opened;
+            now->getResources(opened, false);
+            return std::count_if(opened.begin(), opened.end(), [&](KvFileObject* f) {
+                       return !f->missing && (f->fullPath() == dir + "/weapons.kvce" || f->fullPath() == dir + "/swing.kvae");
+                   }) == 2;
+        },
+        10000));
+    for (const KvBackupInfo::FileInfo& f : made.files)
+        EXPECT_EQ(kvtest::readFile(f.orgPath), kvtest::readFile(gAutoBackup->currentPath + f.filename)) << f.orgPath;
+    EXPECT_TRUE(indexAt(index).applied);
+    for (const auto& box : said.shown)
+        ADD_FAILURE() << "a box: " << box.text;
     kvshell::executeCommand(QStringLiteral("CloseProject"), gMainFormUnit, QString());
 }
 

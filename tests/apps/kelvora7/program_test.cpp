@@ -306,11 +306,6 @@ TEST(EditorAsMain, EverySlotOfEveryLayerIsFilledByTheProgramsOwnInstall)
         EXPECT_TRUE(static_cast<bool>(preview));
         KvSetPreviewRequestHook(std::move(preview));
     }
-    {
-        const KvBackupRenameFunction rename = KvSetBackupRenameFunction(nullptr);
-        EXPECT_EQ(rename, &::rename) << "a restore renames through the system";
-        KvSetBackupRenameFunction(rename);
-    }
     EXPECT_TRUE(filled<IKvAttrValueEditor>(KvSetAttrValueEditor));
     EXPECT_TRUE(filled<IKvTimeLineExpect>(KvSetTimeLineExpect));
     {
