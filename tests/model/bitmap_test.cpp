@@ -1,4 +1,5 @@
 #include "model/image/bitmap.h"
+#include "model/project/imagelimits.h"
 
 #include "foundation/files/path.h"
 #include "foundation/qtsupport/translations.h"
@@ -30,6 +31,9 @@ namespace {
 class Bitmap : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { qtliblayer::KvLoadTextTranslations(1); }
+    // The loaders' starting limits: a settings record written or read by an earlier test of
+    // the program leaves its own.
+    void SetUp() override { KvSetImageLoadSize(4096, 4096); }
     void TearDown() override { KvBitmap::setDNILoadImageParams(nullptr); }
 
     std::string path(const std::string& name) const { return dir + "/" + name; }

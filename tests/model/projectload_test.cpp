@@ -6,6 +6,7 @@
 #include "model/effect/effectfile.h"
 #include "model/image/bitmap.h"
 #include "model/image/image.h"
+#include "model/project/imagelimits.h"
 #include "model/message/message.h"
 
 #include "filesettestsupport.h"
@@ -215,17 +216,34 @@ TEST_F(ProjectLoad, TheProgressDialogGetsTheProcedureWhenItIsThere)
     EXPECT_EQ(inline_.cellMaps().size(), shown.cellMaps().size());
 }
 
-// A project allowing 8192 pixels loads its 5000-pixel image; once it is gone the limits it
-// replaced are back.
-TEST_F(ProjectLoad, TheProjectsImageLimitsHoldWhileItIsOpen)
+// The image loaders take a settings record's limits whenever it is written or read: a new
+// project's first save with 8192 lets a 5000-pixel image load at once, a project read with its
+// own limits gives them, and a project gone leaves the limits its settings last gave.
+TEST_F(ProjectLoad, TheImageLimitsAreThoseOfTheSettingsLastWrittenOrRead)
 {
     KvProject::setSaveLoadProgressBarVisibility(false);
-    ASSERT_EQ(DNI_MAX_LOADABLE_WIDTH.load(), 4096);
+    KvSetImageLoadSize(4096, 4096);
     {
         QImage wide(5000, 4, QImage::Format_RGBA8888);
         wide.fill(Qt::gray);
         ASSERT_TRUE(wide.save(QString::fromStdString(dir + "/wide.png"), "png"));
     }
+    const auto loads = [&] {
+        KvBitmap bitmap;
+        bitmap.loadFromImageFileBlocking(dir + "/wide.png");
+        return bitmap.isLoaded() && bitmap.getWidth() == 5000;
+    };
+    ASSERT_FALSE(loads());
+    {
+        KvProject fresh(dir, "fresh");
+        ASSERT_EQ(fresh.settings().maxLoadableImageWidth, 8192);
+        ASSERT_TRUE(fresh.saveProject(false));
+        EXPECT_EQ(DNI_MAX_LOADABLE_WIDTH.load(), 8192);
+        EXPECT_EQ(DNI_MAX_LOADABLE_HEIGHT.load(), 8192);
+        EXPECT_TRUE(loads());
+    }
+    EXPECT_EQ(DNI_MAX_LOADABLE_WIDTH.load(), 8192);
+
     writeText(dir + "/wide.kvce",
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<KelvoraCellMap version=\"2.02.00\">"
               "<name>wide</name><imagePath>wide.png</imagePath><pixelSize>5000 4</pixelSize>"
@@ -234,17 +252,16 @@ TEST_F(ProjectLoad, TheProjectsImageLimitsHoldWhileItIsOpen)
     KvProject::SerializerCache cache;
     cache.cellmapNames = {"wide.kvce"};
     const std::string path = writeProject(cache, [](KvProjectSettings& s) {
-        s.maxLoadableImageWidth = 8192;
-        s.maxLoadableImageHeight = 8192;
+        s.maxLoadableImageWidth = 6000;
+        s.maxLoadableImageHeight = 5000;
     });
+    KvSetImageLoadSize(4096, 4096);
     {
         KvProject project(path);
         setCurrentKvProject(&project);
-        kvtest::LogLines log;
         ASSERT_TRUE(project.loadFromFile(path, KvFileIoOption()));
-        EXPECT_EQ(countOf(log, "3:"), 0u) << (log.lines.empty() ? "" : log.lines.front());
-        EXPECT_EQ(DNI_MAX_LOADABLE_WIDTH.load(), 8192);
-        EXPECT_EQ(DNI_MAX_LOADABLE_HEIGHT.load(), 8192);
+        EXPECT_EQ(DNI_MAX_LOADABLE_WIDTH.load(), 6000);
+        EXPECT_EQ(DNI_MAX_LOADABLE_HEIGHT.load(), 5000);
         ASSERT_EQ(project.cellMaps().count("wide.kvce"), 1u);
         KvImage* image = project.cellMaps().at("wide.kvce")->getImage();
         ASSERT_NE(image, nullptr);
@@ -252,8 +269,8 @@ TEST_F(ProjectLoad, TheProjectsImageLimitsHoldWhileItIsOpen)
         EXPECT_EQ(image->getWidth(), 5000);
         setCurrentKvProject(nullptr);
     }
-    EXPECT_EQ(DNI_MAX_LOADABLE_WIDTH.load(), 4096);
-    EXPECT_EQ(DNI_MAX_LOADABLE_HEIGHT.load(), 4096);
+    EXPECT_EQ(DNI_MAX_LOADABLE_WIDTH.load(), 6000);
+    KvSetImageLoadSize(4096, 4096);
     KvBitmap bitmap;
     bitmap.loadFromImageFileBlocking(dir + "/wide.png");
     EXPECT_TRUE(bitmap.errorText().ends_with("Error code:104")) << bitmap.errorText();

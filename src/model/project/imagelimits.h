@@ -1,15 +1,11 @@
 #pragma once
-// The image size limits of the decoders while a project is open: loading a project applies
-// its "maxLoadableImageWidth" and "maxLoadableImageHeight", closing it puts back what was
-// there before.
+// The image size limits of the decoders. They start at 4096 by 4096 and take a project
+// settings record's "maxLoadableImageWidth" and "maxLoadableImageHeight" whenever such a
+// record is written or read, and when the settings page saves them.
 
 #include <cstdint>
 
-class KvProject;
-
-void KvApplyProjectImageLimits(const KvProject* project, int width, int height);
-// Puts back the limits the project replaced, unless another project has applied its own
-// since; nothing for a project that applied none.
-void KvRestoreProjectImageLimits(const KvProject* project);
+// Sets the width and height limits of both image loaders.
+void KvSetImageLoadSize(int width, int height);
 // Sets the limits of both image loaders at once, as the project settings page saves them.
 void KvSetImageLoadLimits(int width, int height, int64_t fileSize);

@@ -319,7 +319,6 @@ KvProject::~KvProject()
 {
     if (getCurrentKvProject() == this)
         setCurrentKvProject(nullptr);
-    KvRestoreProjectImageLimits(this);
     deleteAll(animepacks_);
     deleteAll(cellmaps_);
     deleteAll(charmaps_);

@@ -138,9 +138,6 @@ bool KvProject::load(KvXmlIArchive& ar, unsigned version)
     settingsRead &= KvXmlIArchive::loadNvp(ar, KvNvp("texPackSettings", &texPackSettings_));
     if (!settingsRead)
         KvLogId(WRN, "WarningLackOfSettings");
-    // The images the project lists are loaded under its own limits.
-    KvApplyProjectImageLimits(this, settings_.maxLoadableImageWidth,
-                              settings_.maxLoadableImageHeight);
 
     loadNameList(ar, "cellmapNames", cache.cellmapNames);
     loadNameList(ar, "charmapNames", cache.charmapNames);

@@ -3,6 +3,7 @@
 #include "foundation/log/log.h"
 #include "model/options/xmlmember.h"
 #include "model/project/filetype.h"
+#include "model/project/imagelimits.h"
 #include "model/settings/playercapabilities.h"
 #include "model/settings/settingsxml.h"
 
@@ -169,10 +170,11 @@ void members(Ar& ar, Self& s)
     }
 }
 
-// Brings the instance depth and the export formats back within bounds. The image loader's
-// limits are left alone: they belong to the open project, which applies its own.
+// Gives the image loaders the record's size limits and brings the instance depth and the
+// export formats back within bounds.
 void normalize(const KvProjectSettings& s)
 {
+    KvSetImageLoadSize(s.maxLoadableImageWidth, s.maxLoadableImageHeight);
     s.instanceStackMax = std::clamp(s.instanceStackMax, kInstanceStackMin, kInstanceStackMax);
     std::vector<KvFileFormat> formats;
     KvGetAnimeExportableFormats(&formats);
