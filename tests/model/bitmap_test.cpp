@@ -270,6 +270,44 @@ TEST_F(Bitmap, DecoderFailuresKeepTheirCodes)
     }
 }
 
+// The peak of the process's resident memory, in kB, since the last reset.
+long peakKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// A 6.9 kB file whose header declares a picture of 8192 x 8192 fails from its header within
+// the loadable size and beyond it, without the 256 MB the picture would take.
+TEST_F(Bitmap, AFileFarTooShortForItsPictureFailsBeforeThePictureIsMade)
+{
+    const std::string file = kvtest::fixture("hostile/shortpicture.tga");
+    const struct {
+        int limit;
+        int code;
+    } cases[] = {{8192, 105}, {4096, 105}, {20000, 105}};
+    for (const auto& c : cases) {
+        DNI_MAX_LOADABLE_WIDTH = c.limit;
+        DNI_MAX_LOADABLE_HEIGHT = c.limit;
+        std::ofstream("/proc/self/clear_refs") << "5";
+        std::ifstream status("/proc/self/statm");
+        long pages = 0, resident = 0;
+        status >> pages >> resident;
+        const long before = resident * (sysconf(_SC_PAGESIZE) / 1024);
+        int code = 0;
+        std::unique_ptr<QImage> image(DNILoadImage(file, code, nullptr, nullptr));
+        const long grown = peakKb() - before;
+        DNI_MAX_LOADABLE_WIDTH = 4096;
+        DNI_MAX_LOADABLE_HEIGHT = 4096;
+        EXPECT_EQ(image, nullptr) << c.limit;
+        EXPECT_EQ(code, c.code) << c.limit;
+        EXPECT_LT(grown, 32L * 1024) << c.limit;
+    }
+}
+
 TEST_F(Bitmap, WorkerThreadHandsOverWhenFinished)
 {
     const std::string file = writeRgbPng("thread.png", 7, 9);
