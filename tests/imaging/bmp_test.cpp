@@ -178,6 +178,44 @@ TEST_F(BmpFiles, DataInFrontIsFoundAt128ButNotAt100)
     EXPECT_EQ(c.openCode, 102);
 }
 
+// Plain rows a file is too short for are refused when it is opened, before the picture is
+// made; run-length rows may leave pixels unset, so a short run-length file opens.
+TEST_F(BmpFiles, AFileTooShortForItsPlainRowsIsRefusedWhenOpened)
+{
+    const struct {
+        const char* what;
+        uint16_t bits;
+        uint32_t compression;
+        int32_t width, height;
+        size_t bytes;
+        int32_t openCode;
+    } cases[] = {
+        {"true colour, 8000 squared in 100 bytes", 24, 0, 8000, 8000, 100, 105},
+        {"bit fields, 8000 squared in 100 bytes", 32, 3, 8000, 8000, 100, 105},
+        {"indexed, every row whole", 8, 0, 4, 2, 8, 0},
+        {"indexed, the last row without its padding", 8, 0, 3, 2, 7, 0},
+        {"indexed, the last row short of a pixel", 8, 0, 3, 2, 6, 105},
+        {"true colour with alpha, a byte short", 32, 0, 2, 2, 15, 105},
+        {"run-length, 8000 squared in its end mark", 8, 1, 8000, 8000, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BmpSpec s;
+        s.bits = c.bits;
+        s.compression = c.compression;
+        s.width = c.width;
+        s.height = c.height;
+        if (c.bits <= 8)
+            s.palette = paletteOf(256);
+        if (c.compression == 3)
+            s.masks = {0xFF0000, 0xFF00, 0xFF};
+        s.pixels.assign(c.bytes, 0);
+        if (c.compression == 1)
+            s.pixels = {0, 1}; // the end of the bitmap
+        EXPECT_EQ(decode(s).openCode, c.openCode);
+    }
+}
+
 TEST_F(BmpFiles, HeadersAndLimits)
 {
     BmpSpec s;
@@ -208,10 +246,11 @@ TEST_F(BmpFiles, HeadersAndLimits)
         const Decoded d = decode(big);
         EXPECT_EQ(d.executeCode, 0) << size;
     }
-    // Data that ends inside the rows.
+    // Data that ends inside the rows is refused when the file is opened; the last row's
+    // padding may be missing.
     BmpSpec cut = s;
     cut.pixels.resize(3);
-    EXPECT_EQ(decode(cut).executeCode, 105);
+    EXPECT_EQ(decode(cut).openCode, 105);
 }
 
 TEST_F(BmpFiles, ColoursUsedDecidesHowManyEntriesAreRead)

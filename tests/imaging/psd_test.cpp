@@ -544,6 +544,41 @@ TEST_F(PsdFiles, DamagedFilesAndParameters)
     });
 }
 
+// A flat file whose raw colour planes the rest of the file cannot hold is refused when it is
+// opened, before its picture is made; planes past the colour ones are not asked for then.
+TEST_F(PsdFiles, AFlatFileTooShortForItsColourPlanesIsRefusedWhenOpened)
+{
+    const struct {
+        const char* what;
+        uint16_t channels, mode, depth;
+        uint32_t side; // written into the header after the file is made for two by two
+        size_t kept;   // bytes of the planes left
+        int32_t openCode;
+    } cases[] = {
+        {"RGB, 8000 squared in 12 bytes of planes", 3, 3, 8, 8000, 12, 105},
+        {"RGB, whole", 3, 3, 8, 2, 12, 0},
+        {"RGB, a byte short", 3, 3, 8, 2, 11, 105},
+        {"RGB and alpha, the alpha plane missing", 4, 3, 8, 2, 12, 0},
+        {"16-bit grey, whole", 1, 1, 16, 2, 8, 0},
+        {"16-bit grey, a byte short", 1, 1, 16, 2, 7, 105},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PsdSpec s;
+        s.channels = c.channels;
+        s.mode = c.mode;
+        s.depth = c.depth;
+        std::vector<uint8_t> file = makePsd(s);
+        file.resize(file.size() - size_t(c.channels) * 4 * ((c.depth + 7) / 8) + c.kept);
+        for (const size_t at : {size_t(14), size_t(18)})
+            for (int i = 0; i < 4; ++i)
+                file[at + size_t(i)] = uint8_t(c.side >> (24 - 8 * i));
+        const std::string path = dir + "/short" + std::to_string(n++) + ".psd";
+        writeFile(path, file);
+        EXPECT_EQ(decodeLayers(path).openCode, c.openCode);
+    }
+}
+
 TEST_F(PsdFiles, NineHundredNinetyNineLayersAtMost)
 {
     PsdSpec s;

@@ -210,9 +210,15 @@ TEST(PvrDecoder, BadFilesGiveTheirCodes)
     const Result unsupported = decode(write("eac.pvr", eac));
     EXPECT_EQ(unsupported.open, 0);
     EXPECT_EQ(unsupported.execute, 103);
+    // A body shorter than its first level is refused when the file is opened, also where
+    // the header declares a picture of 8192 x 8192 in a few bytes.
     auto cut = encode(picture(16, 16, 1), 16, 16, 1, 2, 1);
     cut.resize(60);
-    EXPECT_EQ(decode(write("cut.pvr", cut)).execute, 103);
+    EXPECT_EQ(decode(write("cut.pvr", cut)).open, 103);
+    auto vast = encode(picture(16, 16, 1), 16, 16, 1, 2, 1);
+    dnimgdecoder_pvr::put32(&vast[24], 8192);
+    dnimgdecoder_pvr::put32(&vast[28], 8192);
+    EXPECT_EQ(decode(write("vast.pvr", vast)).open, 103);
     std::vector<uint8_t> junk(100, 'x');
     EXPECT_NE(decode(write("junk.pvr", junk)).open, 0);
 }

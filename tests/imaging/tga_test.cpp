@@ -318,10 +318,50 @@ TEST_F(TgaFiles, HeadersAndParameters)
     EXPECT_EQ(decode(wideIndex).openCode, 108);
     TgaSpec cut;
     cut.pixels = {1, 2, 3};
-    EXPECT_EQ(decode(cut).executeCode, 105);
+    EXPECT_EQ(decode(cut).openCode, 105);
     decode(blank, [](DNIDECODER dec) {
         for (uint32_t id : {101u, 201u, 301u, 401u})
             EXPECT_EQ(dniSetDecoderParam(dec, id, 1, 0), 108);
     });
 }
+// A file too short for the picture its header declares is refused when it is opened, before
+// the picture is made; one just long enough opens. Rows need all but the last row's bytes
+// but one, run-length data a packet of a value for every 128 pixels.
+TEST_F(TgaFiles, AFileTooShortForItsPictureIsRefusedWhenOpened)
+{
+    const struct {
+        const char* what;
+        uint8_t type, depth;
+        uint16_t width, height;
+        size_t bytes;
+        int32_t openCode;
+    } cases[] = {
+        {"grey, 8192 squared in 100 bytes", 3, 8, 8192, 8192, 100, 105},
+        {"true colour, 8192 squared in 100 bytes", 2, 24, 8192, 8192, 100, 105},
+        {"run-length grey, 8192 squared in 6900 bytes", 11, 8, 8192, 8192, 6900, 105},
+        {"run-length alpha, 20000 by 7000 in 6900 bytes", 10, 32, 20000, 7000, 6900, 105},
+        {"grey, every row but the last whole", 3, 8, 50, 40, 39 * 50 + 1, 0},
+        {"grey, a row and more missing", 3, 8, 50, 40, 39 * 50, 105},
+        {"true colour, just enough", 2, 24, 50, 40, 39 * 50 * 3 + 1, 0},
+        {"run-length grey, one packet of two bytes per 128 pixels", 11, 8, 50, 40, 32, 0},
+        {"run-length grey, a byte short", 11, 8, 50, 40, 31, 105},
+        {"run-length true colour, four bytes per packet", 10, 24, 128, 3, 12, 0},
+        {"run-length true colour, a byte short", 10, 24, 128, 3, 11, 105},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TgaSpec s;
+        s.type = c.type;
+        s.depth = c.depth;
+        s.width = c.width;
+        s.height = c.height;
+        s.pixels.assign(c.bytes, 0xFF); // runs of 128 where run-length
+        const Decoded d = decode(s);
+        EXPECT_EQ(d.openCode, c.openCode);
+        if (c.openCode == 0) {
+            EXPECT_EQ(d.width, c.width);
+        }
+    }
+}
 } // namespace
+

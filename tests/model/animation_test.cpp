@@ -481,6 +481,8 @@ TEST(Animation, ReadingPartAnimations)
     EXPECT_EQ(mixed.anime(s.leg), nullptr);
     EXPECT_EQ(messages(log), (std::vector<std::string>{
                              "2:Not found part ghost referenced from partAnime.",
+                             "2:af=anime/hero.kvae:anime=run:part=arm:Duplicate partAnime for part arm "
+                             "dropped; the first one is kept.",
                              "2:No keys but part anime exists. part: leg anime: run"}));
 
     log.lines.clear();

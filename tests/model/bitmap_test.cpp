@@ -274,6 +274,66 @@ TEST_F(Bitmap, DecoderFailuresKeepTheirCodes)
     }
 }
 
+// The peak of the process's resident memory, in kB, since the last reset.
+long peakKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// Big-endian or little-endian bytes of a value.
+std::string bytesOf(uint32_t v, int n, bool big)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += char(uint8_t(v >> (8 * (big ? n - 1 - i : i))));
+    return out;
+}
+
+// Files of 6.9 kB whose headers declare pictures of 8000 x 8000 or more fail from their
+// headers, within the loadable size and beyond it, without the hundreds of megabytes the
+// pictures would take.
+TEST_F(Bitmap, AFileFarTooShortForItsPictureFailsBeforeThePictureIsMade)
+{
+    const std::string bmp = writeBytes(
+        "short.bmp", "BM" + bytesOf(6900, 4, false) + bytesOf(0, 4, false) + bytesOf(54, 4, false) +
+                         bytesOf(40, 4, false) + bytesOf(8000, 4, false) + bytesOf(8000, 4, false) +
+                         bytesOf(1, 2, false) + bytesOf(24, 2, false) + std::string(6900 - 30, '\0'));
+    const std::string psd = writeBytes(
+        "short.psd", "8BPS" + bytesOf(1, 2, true) + std::string(6, '\0') + bytesOf(3, 2, true) +
+                         bytesOf(8000, 4, true) + bytesOf(8000, 4, true) + bytesOf(8, 2, true) +
+                         bytesOf(3, 2, true) + std::string(6900 - 26, '\0'));
+    const struct {
+        std::string file;
+        int limit;
+    } cases[] = {{kvtest::fixture("hostile/shortpicture.tga"), 8192},
+                 {kvtest::fixture("hostile/shortpicture.tga"), 4096},
+                 {kvtest::fixture("hostile/shortpicture.tga"), 20000},
+                 {bmp, 8192},
+                 {psd, 8192}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + " " + std::to_string(c.limit));
+        DNI_MAX_LOADABLE_WIDTH = c.limit;
+        DNI_MAX_LOADABLE_HEIGHT = c.limit;
+        std::ofstream("/proc/self/clear_refs") << "5";
+        std::ifstream statm("/proc/self/statm");
+        long pages = 0, resident = 0;
+        statm >> pages >> resident;
+        const long before = resident * (sysconf(_SC_PAGESIZE) / 1024);
+        int code = 0;
+        std::unique_ptr<QImage> image(DNILoadImage(c.file, code, nullptr, nullptr));
+        const long grown = peakKb() - before;
+        DNI_MAX_LOADABLE_WIDTH = 4096;
+        DNI_MAX_LOADABLE_HEIGHT = 4096;
+        EXPECT_EQ(image, nullptr);
+        EXPECT_EQ(code, 105);
+        EXPECT_LT(grown, 32L * 1024);
+    }
+}
+
 TEST_F(Bitmap, WorkerThreadHandsOverWhenFinished)
 {
     const std::string file = writeRgbPng("thread.png", 7, 9);

@@ -7,12 +7,14 @@
 #include "packfold.h"
 
 #include "foundation/xml/xmliarchive.h"
+#include "model/anim/partanime.h"
 #include "model/attr/attributekind.h"
 #include "support/loglines.h"
 #include "support/wholefile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -250,5 +252,40 @@ TEST(HeldContent, PlainListsAreReadWithoutTheirParse)
         EXPECT_TRUE(pack.load(ar, 0));
         EXPECT_EQ(ar.heldContentsParsed(), c.parsed);
         EXPECT_EQ(pack.animes().size(), 3u);
+    }
+}
+
+// A part listed twice in one animation keeps the list that came first, on either road, and
+// the load says where the second one was dropped.
+TEST(HeldContent, ASecondListOfOnePartIsDroppedWithAWarningAndTheFirstKept)
+{
+    Scope scope;
+    const std::string written = writtenPack(scope.path("written.kvae"));
+    const std::string first = "<partAnime><partName>p0</partName><attributes><attribute "
+                              "tag=\"POSX\"><key time=\"3\"><value>42</value></key></attribute>"
+                              "</attributes></partAnime>";
+    const std::string text = insertedAfter(written, "<name>a0</name>", "<partAnimes>", first);
+    const std::string path = scope.path("in/twice.kvae");
+    std::filesystem::create_directories(scope.path("in"));
+    const std::string warning = "2:af=" + path +
+                                ":anime=a0:part=p0:Duplicate partAnime for part p0 dropped; "
+                                "the first one is kept.";
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "parsed whole");
+        kvtest::writeFile(path, held ? text : parsedWhole(text));
+        kvtest::LogLines log;
+        auto pack = loaded(path);
+        ASSERT_TRUE(pack->loaded);
+        EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), warning), 1) << log.lines.size();
+        ASSERT_EQ(pack->animes().count("a0"), 1u);
+        const KvAnimation* a0 = pack->animes().at("a0");
+        KvPartAnime* keys = nullptr;
+        for (const auto& [part, partAnime] : a0->partAnimeDic())
+            if (part->name() == "p0")
+                keys = partAnime;
+        ASSERT_NE(keys, nullptr);
+        EXPECT_NE(keys->keyframe(KvAttributeKind::POSX, 3), nullptr);
+        EXPECT_EQ(keys->keyframe(KvAttributeKind::POSX, 0), nullptr);
+        EXPECT_FALSE(keys->hasKeyframe(KvAttributeKind::POSY));
     }
 }

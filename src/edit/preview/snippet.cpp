@@ -91,6 +91,16 @@ const char* const kHeapGuard = R"JS((function (heap, global) {
             refuse(bytes);
     };
     const count = (v) => { const n = Number(v); return n > 0 ? n : 0; };
+    // The engine keeps the pieces of a split by a pattern, the elements a copyWithin moves,
+    // the elements of the arrays JSON.parse has open and two values for each property
+    // Object.assign copies on its call stack all at once, past whose end it crashes; the
+    // deepest call a script can make leaves room for about 32,700 values.
+    const kAtOnce = 30000;
+    const atOnce = (n, limit = kAtOnce) => {
+        if (n > limit)
+            throw new RangeError("too many at once: " + n + " elements would pass the snippet's " +
+                                 "limit of " + limit + " in one call");
+    };
     // Measured in this engine: a filled array's element with the storage's growth, and an
     // index as a key string of its own.
     const kSlot = 32;
@@ -205,6 +215,7 @@ const char* const kHeapGuard = R"JS((function (heap, global) {
                 bytes = add(per * kKey);
                 return true;
             }, false);
+            atOnce(Math.min(pieces, limit));
             return bytes;
         }
         if (typeof sep !== "string")
@@ -343,8 +354,11 @@ const char* const kHeapGuard = R"JS((function (heap, global) {
     };
     const span = (length, args, from) =>
         Math.max(at(args[from + 1], length, length) - at(args[from], length, 0), 0);
+    // A method this engine does not have stays missing, as the engine says it is.
     const method = (owner, name, bytesOf) => {
         const original = owner[name];
+        if (typeof original !== "function")
+            return;
         replace(owner, name, function (...args) {
             check(bytesOf(this, args));
             return original.apply(this, args);
@@ -362,8 +376,41 @@ const char* const kHeapGuard = R"JS((function (heap, global) {
     });
     method(Array.prototype, "concat", (a, args) =>
         elements(args.reduce((n, v) => n + (Array.isArray(v) ? lengthOf(v) : 1), lengthOf(a))));
-    for (const name of ["map", "flat", "flatMap"])
-        method(Array.prototype, name, (a) => elements(lengthOf(a)));
+    method(Array.prototype, "map", (a) => elements(lengthOf(a)));
+    method(Array.prototype, "copyWithin", (a, args) => {
+        const length = lengthOf(a);
+        const to = at(args[0], length, 0);
+        const from = at(args[1], length, 0);
+        atOnce(Math.min(at(args[2], length, length) - from, length - to));
+        return 0;
+    });
+    // A flattened array takes every element of the arrays it opens down to its depth; one
+    // array met many times counts each time.
+    const flattened = (a, depth, add) => {
+        const length = lengthOf(a);
+        if (depth < 1)
+            return add(elements(length));
+        let bytes = 0;
+        for (let i = 0; i < length; ++i) {
+            const v = a[i];
+            bytes = Array.isArray(v) ? flattened(v, depth - 1, add) : add(kSlot);
+        }
+        return bytes;
+    };
+    const depthOf = (v) => (v === undefined ? 1 : Math.trunc(Number(v)) || 0);
+    method(Array.prototype, "flat", (a, args) => flattened(a, depthOf(args[0]), tally()));
+    method(Array.prototype, "flatMap", (a, args) => {
+        const given = args[0];
+        if (typeof given !== "function")
+            return 0;
+        const add = tally();
+        args[0] = function (...b) {
+            const answer = given.apply(this, b);
+            add(elements(Array.isArray(answer) ? lengthOf(answer) : 1));
+            return answer;
+        };
+        return elements(lengthOf(a));
+    });
     // The text is made whole before it is returned; an element's own text is counted as it
     // is where it is a string, and as a number's longest otherwise.
     method(Array.prototype, "join", (a, args) => {
@@ -388,6 +435,76 @@ const char* const kHeapGuard = R"JS((function (heap, global) {
             return elements(from.length);
         const size = from instanceof Map || from instanceof Set ? from.size : lengthOf(from);
         return elements(size);
+    });
+    // Each raw piece ("undefined" where there is none) with a substitution after it, counted
+    // as they are met: a raw list may claim any length and hold nothing. A piece that is an
+    // object is made by its own code, which the watchdog sees.
+    const textOf = (v) => (v === null || (typeof v !== "object" && typeof v !== "function" &&
+                                          typeof v !== "symbol") ? String(v).length : 0);
+    method(String, "raw", (S, args) => {
+        const site = args[0];
+        const raw = site === null || site === undefined ? undefined : Object(site).raw;
+        if (raw === null || raw === undefined)
+            return 0;
+        const length = lengthOf(Object(raw));
+        const add = tally();
+        let bytes = 0;
+        for (let i = 0; i < length; ++i) {
+            const after = i + 1 < length && i + 1 < args.length ? textOf(args[i + 1]) : 0;
+            bytes = add((textOf(raw[i]) + after) * 2);
+        }
+        return bytes;
+    });
+    // An indexed source's length, another's own enumerable names.
+    const propertiesOf = (v) => {
+        if (typeof v === "string" || Array.isArray(v) || ArrayBuffer.isView(v))
+            return lengthOf(v);
+        return v !== null && (typeof v === "object" || typeof v === "function")
+                   ? Object.keys(v).length : 0;
+    };
+    method(Object, "assign", (O, args) => {
+        atOnce(args.slice(1).reduce((n, v) => n + propertiesOf(v), 0), kAtOnce / 2);
+        return 0;
+    });
+    // The most elements the arrays still open hold together while a text is parsed; strings
+    // are stepped over. A text of fewer characters cannot hold more than the limit.
+    const openElements = (text) => {
+        const marks = /["[\]{},]/g;
+        const open = []; // an array's elements so far, -1 for an object
+        let held = 0;
+        let most = 0;
+        for (let m = marks.exec(text); m !== null; m = marks.exec(text)) {
+            const c = m[0];
+            if (c === '"') {
+                let end = marks.lastIndex;
+                for (;; ++end) {
+                    end = text.indexOf('"', end);
+                    if (end < 0)
+                        return most;
+                    let escapes = 0;
+                    while (text[end - 1 - escapes] === "\\")
+                        ++escapes;
+                    if (escapes % 2 === 0)
+                        break;
+                }
+                marks.lastIndex = end + 1;
+            } else if (c === "[" || c === "{") {
+                open.push(c === "[" ? 1 : -1);
+                held += c === "[" ? 1 : 0;
+            } else if (c === "]" || c === "}") {
+                held -= Math.max(open.pop() || 0, 0);
+            } else if (open.length && open[open.length - 1] > 0) {
+                ++open[open.length - 1];
+                most = Math.max(most, ++held);
+            }
+        }
+        return most;
+    };
+    const parse = JSON.parse;
+    replace(JSON, "parse", function (text, reviver) {
+        if (typeof text === "string" && text.length > kAtOnce)
+            atOnce(openElements(text));
+        return parse.call(JSON, text, reviver);
     });
     for (const name of ["keys", "values", "entries"])
         method(Object, name, (O, args) => {

@@ -483,6 +483,15 @@ int32_t dni_decode_bmp(DNIDECODER_IMPL* dec, int32_t pass)
         p->indexedRule = 2;
         p->directRule = 2;
         readHeaders(dec, p);
+        // Plain rows the rest of the file cannot hold are refused before the picture is
+        // made: each row needs its pixels' bytes, all but the last its padding too.
+        if (p->compression == 0 || p->compression == 3 || p->compression == kR565) {
+            const uint64_t bits = uint64_t(p->width) * p->bitCount;
+            const uint64_t end = uint64_t(p->pixelOffset) + (p->height - 1) * ((bits + 31) / 32 * 4) +
+                                 (bits + 7) / 8;
+            if (uint64_t(dec->stream.base) + end > rdfsize_get(dec))
+                dnimg::error_abort(DNIRESULT_READ);
+        }
         dec->out.targetable = canWriteTarget(p);
         return 0;
     }

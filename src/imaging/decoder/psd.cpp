@@ -1051,8 +1051,19 @@ int32_t run(DNIDECODER_IMPL* dec, PSD_DECODER_STATE* s, int32_t pass)
     if (pass == DNIDEC_PASS_INFO) {
         if (!s->hasLayers)
             seekTo(dec, sectionEnd);
-        if (get_word(dec) > 1) // the merged image's compression, or the first layer channel's
+        const uint32_t compression = get_word(dec);
+        if (compression > 1) // the merged image's compression, or the first layer channel's
             fail(DNIRESULT_UNSUPPORTED);
+        // A merged image the rest of the file cannot hold is refused before its picture is
+        // made: raw colour planes take every sample, packed ones their table of row lengths.
+        if (!s->hasLayers) {
+            const uint64_t values = s->mode == kBitmap ? (uint64_t(s->width) + 7) / 8
+                                                       : uint64_t(s->width) * sampleBytes(s->depth);
+            const uint64_t needed = compression == 1 ? uint64_t(s->channels) * s->height * 2
+                                                     : uint64_t(s->baseChannels) * s->height * values;
+            if (uint64_t(rdpos_get(dec)) + needed > rdfsize_get(dec))
+                fail(DNIRESULT_READ);
+        }
         dec->imageCount = s->layerCount;
         return 0;
     }

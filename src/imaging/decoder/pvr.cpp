@@ -57,6 +57,14 @@ void readHeader(DNIDECODER_IMPL* dec, PvrState* s)
         dnimg::error_abort(DNIRESULT_DATA);
     if (w < 1 || w > 8192 || h < 1 || h > 8192 || l >= 15)
         dnimg::error_abort(DNIRESULT_SIZE);
+    // A file shorter than its first level, where the format's size is known, is refused
+    // before its picture is made.
+    uint8_t first[52];
+    std::memcpy(first, s->header, sizeof first);
+    put32(first + (is_v3(first) ? 44 : 12), is_v3(first) ? 1 : 0);
+    const uint32_t needed = is_v3(first) ? calc_pvr3_file_size(first) : calc_pvr2_file_size(first);
+    if (needed && size < needed)
+        dnimg::error_abort(DNIRESULT_STREAM);
     s->width = w;
     s->height = h;
     s->levels = pvr_header_levels(s->header, w, h, l);

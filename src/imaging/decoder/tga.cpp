@@ -90,6 +90,17 @@ Header readHeader(DNIDECODER_IMPL* dec, TgaPrivate* p)
         }
         colours = static_cast<int32_t>(std::min<uint32_t>(h.first + h.length, 256));
     }
+    // A picture larger than the rest of the file can hold is refused here, before its image
+    // is made: a short file would otherwise take the whole picture and fail at its end. Rows
+    // need every byte but the last row's; a packet gives at most 128 values.
+    if (h.type != 0) {
+        const uint64_t bytes = h.indexedType() ? 1 : h.depth / 8;
+        const uint64_t pixels = uint64_t(h.width) * h.height;
+        const uint64_t needed = h.runLength() ? (pixels + 127) / 128 * (1 + bytes)
+                                              : pixels ? (pixels - h.width) * bytes + 1 : 0;
+        if (uint64_t(rdfsize_get(dec)) < uint64_t(rdpos_get(dec)) + needed)
+            dnimg::error_abort(DNIRESULT_READ);
+    }
     dec->imageCount = 1;
     set_size(dec, static_cast<int32_t>(h.width), static_cast<int32_t>(h.height),
              static_cast<int32_t>(h.depth), colours);

@@ -18,6 +18,7 @@
 #include "model/image/bgimage.h"
 #include "model/part/part.h"
 #include "model/part/partlinks.h"
+#include "model/project/locationstring.h"
 #include "model/project/versioncompat.h"
 #include "model/undo/undobuffer.h"
 
@@ -466,13 +467,27 @@ bool KvAnimation::load(KvXmlIArchive& ar, unsigned version)
             continue;
         }
         // A part the model doesn't know has been reported by the part animation.
-        KvPart* part = partAnime->part();
-        if (part && !anime(part))
-            addPartAnime(part, partAnime.release());
+        fileReadPartAnime_(std::move(partAnime));
     }
     partAnimeIndex_.shrink_to_fit();
     ar.popNode(previous);
     return true;
+}
+
+// A read part animation filed when its part has none yet; a second one for the same part is
+// dropped with a warning, and the first stays, as files have always loaded.
+void KvAnimation::fileReadPartAnime_(std::unique_ptr<KvPartAnime> partAnime)
+{
+    KvPart* part = partAnime->part();
+    if (!part)
+        return;
+    if (anime(part)) {
+        KvLog(WRN, "%sDuplicate partAnime for part %s dropped; the first one is kept.",
+              KvMakePartAnimeLocationString(partAnime.get(), this, pack_, nullptr).c_str(),
+              part->name().c_str());
+        return;
+    }
+    addPartAnime(part, partAnime.release());
 }
 
 bool KvAnimation::loadHeldPartAnimes_(KvXmlIArchive& ar, const char* begin, const char* end)
@@ -508,9 +523,7 @@ bool KvAnimation::loadHeldPartAnimes_(KvXmlIArchive& ar, const char* begin, cons
             KvLog(WRN, noKeysMessage(item.partAnime.get()));
             continue;
         }
-        KvPart* part = item.partAnime->part();
-        if (part && !anime(part))
-            addPartAnime(part, item.partAnime.release());
+        fileReadPartAnime_(std::move(item.partAnime));
     }
     partAnimeIndex_.shrink_to_fit();
     return true;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -128,6 +129,8 @@ private:
     // The part animations of a content held aside, read without its parse; false, with
     // nothing filed or logged, when the plain reader does not take it.
     bool loadHeldPartAnimes_(KvXmlIArchive& ar, const char* begin, const char* end);
+    // Files a part animation just read under its part (nothing without a part).
+    void fileReadPartAnime_(std::unique_ptr<KvPartAnime> partAnime);
 
     QImage* thumbnail_ = nullptr;
     KvAnimePack* pack_ = nullptr;

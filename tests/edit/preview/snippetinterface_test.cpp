@@ -23,6 +23,7 @@
 #include "support/hookscope.h"
 
 #include <QCoreApplication>
+#include <QJSEngine>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -451,6 +452,7 @@ TEST_F(SnippetInterface, ABlockPastTheMemoryCeilingFailsInsideTheScriptAndSmallO
         {"bigblocks", 10, "1000 16 ababab 8 3 1 true"},
         {"bigarrays", 10, "000 2 3 a+b 01 2 56 8 abcd 4"},
         {"bigtexts", 7, R"([1,{"b":"q"},null] {"a":3} 13 a|1|b|2||2|c a+b baba xYz aaaaaa abb)"},
+        {"bigraw", 3, R"(a1b\nc x5y a-b+c undefinedundefined  nullundefinedtrue)"},
     };
     for (const auto& [name, refusals, small] : cases) {
         std::string refused;
@@ -486,7 +488,7 @@ TEST_F(SnippetInterface, HugeTextsMadeOfManyPartsAreRefusedBeforeThePeakPassesTh
 {
     TimeLimit time(40000);
     MemoryLimit memory(1024);
-    for (const char* name : {"hugereplace", "hugejson"}) {
+    for (const char* name : {"hugereplace", "hugejson", "hugeraw"}) {
         std::ofstream("/proc/self/clear_refs") << "5";
         const long before = statusKb("VmRSS");
         ASSERT_GT(before, 0);
@@ -507,6 +509,47 @@ TEST_F(SnippetInterface, AFillOfTwoHundredMillionElementsIsRefusedBeforeThePeakP
               "RangeError out of memory: 6710886400 bytes would pass the snippet's memory ceiling");
     EXPECT_TRUE(errors.empty());
     EXPECT_LT(statusKb("VmHWM") - before, 1024L * 1024);
+}
+
+// A split by a pattern, a copyWithin, JSON.parse and Object.assign hold all their elements
+// on the engine's call stack, which ends the program past its end: more than the room the
+// deepest call leaves is refused before the engine is called, from any depth, and the rest is
+// done.
+TEST_F(SnippetInterface, CallsTheEngineWouldHoldOnItsStackAreRefusedPastItsRoomAtAnyDepth)
+{
+    TimeLimit time(40000);
+    const std::string atLimit = "30000 29999 30001 30001 30010 30000 15001 15000 ";
+    std::string past;
+    for (int i = 0; i < 8; ++i)
+        past += "RangeError ";
+    const auto refused = [](int n, int limit) {
+        return "RangeError: too many at once: " + std::to_string(n) +
+               " elements would pass the snippet's limit of " + std::to_string(limit) +
+               " in one call ";
+    };
+    EXPECT_EQ(run("atonce"), atLimit + past + atLimit + past + refused(600001, 30000) +
+                                 refused(999999, 30000) + refused(600001, 30000) +
+                                 refused(300000, 15000) +
+                                 R"(a+b+ 3434 [{"a":"[,\"]"},[1,[2]]] )"
+                                 R"({"0":"x","1":"y","a":1,"b":2} 40000 20001)");
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(run("setpos"), "true false false true");
+}
+
+// Methods this engine lacks stay missing, as they are without the checks in front of the
+// others, and those it has give what they give there.
+TEST_F(SnippetInterface, ArrayMethodsAnswerAsTheEngineItselfDoes)
+{
+    QJSEngine plain;
+    const QString probe = QStringLiteral(
+        "(() => { const tryIt = (t) => {"
+        "try { return String(t()); } catch (e) { return e.name; } };"
+        "return [typeof [].flat, typeof [].flatMap, tryIt(() => [1, [2, [3]]].flat(Infinity)),"
+        "tryIt(() => [1, 2].flatMap((x) => [x, x])), tryIt(() => [new Array(1e7)].flat().length)]"
+        ".join(' '); })()");
+    const std::string expected = plain.evaluate(probe).toString().toStdString();
+    EXPECT_EQ(run("missingmethods"), expected);
+    EXPECT_TRUE(errors.empty());
 }
 
 // Events pumped by progress_update may carry a reload or the main window's close.
