@@ -1,7 +1,8 @@
-// What a newcomer types into the running editor's cell and value windows, through the X server
-// at a person's pace, read back from what the windows draw: a cell renamed in the cell editor
-// shows its new name in the cell list at once, and the user data dialog counts the bytes of
-// the string as it is typed.
+// What a newcomer does in the running editor's cell and value windows, through the X server at
+// a person's pace, read back from what the windows and the screen show: a cell renamed in the
+// cell editor shows its new name in the cell list at once, a new cell map file shows its map in
+// the cell map view, and the user data dialog counts the bytes of the string as it is typed.
+#include "journey.h"
 #include "programfixture.h"
 
 #include "app/shell/mainformunit.h"
@@ -15,19 +16,29 @@
 #include "model/project/project.h"
 #include "views/cellmap/celleditordialog.h"
 #include "views/cellmap/celllistwidget.h"
+#include "views/cellmap/cellmapwidget.h"
 #include "views/valuedialogs/attreditdialog.h"
 #include "xinput.h"
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,6 +102,92 @@ int differing(const std::vector<bool>& a, const std::vector<bool>& b)
     for (size_t i = 0; i < a.size(); ++i)
         n += a[i] != b[i];
     return n;
+}
+
+// The menu bar's item of the command picked with the real pointer, menu by menu. What it
+// opens runs in the last click.
+bool xClickMenu(const QString& command)
+{
+    QMenuBar* bar = gMainFormUnit->menuBar();
+    for (QAction* top : bar->actions()) {
+        std::vector<std::pair<QMenu*, QAction*>> path;
+        if (!top->menu() || !kvjourney::pathTo(top->menu(), command, path))
+            continue;
+        if (!clickAt(bar, bar->actionGeometry(top).center()))
+            return false;
+        for (const auto& [menu, action] : path) {
+            QMenu* shown = menu;
+            QAction* item = action;
+            if (!QTest::qWaitFor([&] { return shown->isVisible() && item->isEnabled(); }, 5000))
+                return false;
+            kvtest::xSettle(250);
+            if (!clickAt(shown, shown->actionGeometry(item).center()))
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+// A person at the screen answering the modal windows that come up: each is read a moment
+// before it is answered, with the real pointer and keys.
+class ModalAnswers {
+public:
+    // answer(window) is called once per shown modal window; true when it answered.
+    explicit ModalAnswers(std::function<bool(QWidget&)> answer) : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(100);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { step(); });
+        m_timer.start();
+    }
+    int answered = 0;
+
+private:
+    void step()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == m_last || m_busy)
+            return;
+        if (modal != m_seen) {
+            m_seen = modal;
+            m_clock.start();
+            return;
+        }
+        if (m_clock.elapsed() < 600)
+            return;
+        m_busy = true;
+        m_last = modal;
+        answered += m_answer(*modal) ? 1 : 0;
+        m_busy = false;
+    }
+    std::function<bool(QWidget&)> m_answer;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    QWidget* m_seen = nullptr;
+    QWidget* m_last = nullptr;
+    bool m_busy = false;
+};
+
+// The screen's picture of the widget's area.
+QImage onScreen(QWidget* widget)
+{
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The share of the pixels two pictures of one size have alike.
+double alike(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 0;
+    qint64 same = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            same += a.pixel(x, y) == b.pixel(x, y);
+    return double(same) / (double(a.width()) * a.height());
 }
 
 CellListItem* entryOf(const KvCell* cell)
@@ -161,6 +258,51 @@ TEST(EditorAsMainNewcomerViews, ACellRenamedInTheCellEditorShowsItsNewNameInTheC
     const std::vector<bool> rebuilt = nameInk(list, entryOf(arm));
     EXPECT_GT(differing(shown, before), 20) << "the entry still draws the old name";
     EXPECT_EQ(differing(shown, rebuilt), 0);
+}
+
+// New Cell Map File picked from the menu, the question answered Yes and the sheet's file typed
+// into the chooser: the screen shows the cell map view with the new map, not the canvas that
+// shared its place in front, with no click on its tab.
+TEST(EditorAsMainNewcomerViews, ANewCellMapFileShowsItsMapInTheCellMapViewWithoutAClickOnItsTab)
+{
+    kvtest::XPointerScope pointer;
+    KvProject* project = kvprogram::openShellCopy("kvprogram-newcomerviews-newmap");
+    ASSERT_NE(project, nullptr);
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::CellMap);
+    gMainFormUnit->dock(MainFormUnit::LayoutCanvas)->raise();
+    gMainFormUnit->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gMainFormUnit));
+    QApplication::processEvents();
+    ASSERT_TRUE(dock->visibleRegion().isEmpty()) << "the canvas is in front";
+    const std::string sheet = project->projectDir() + "/sheet.png";
+    std::vector<std::string> seen;
+    ModalAnswers user([&](QWidget& window) {
+        seen.push_back(window.metaObject()->className());
+        if (auto* chooser = qobject_cast<QFileDialog*>(&window)) {
+            auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name || !clickAt(name, name->rect().center()))
+                return false;
+            kvtest::xKeySym(kEnd);
+            for (int i = 0; i < int(name->text().size()); ++i)
+                kvtest::xKeySym(kBackSpace);
+            return kvtest::xType(QString::fromStdString(sheet), 20) && kvtest::xKeySym(kReturn);
+        }
+        for (QPushButton* button : window.findChildren<QPushButton*>())
+            if (button->isVisible() && button->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Yes")))
+                return clickAt(button, button->rect().center());
+        return false;
+    });
+    ASSERT_TRUE(xClickMenu(QStringLiteral("NewCellMapFile")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return project->currentCellMap() && project->currentCellMap()->name() == "sheet"; },
+                                20000))
+        << ::testing::PrintToString(seen);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+    kvtest::xSettle(600);
+    EXPECT_FALSE(dock->visibleRegion().isEmpty()) << "the view is still behind the canvas";
+    cellmapWidget* view = cellmapWidget::m_pForm;
+    ASSERT_NE(view, nullptr);
+    const QImage drawn = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(alike(onScreen(view), drawn), 0.9) << "the screen does not show the cell map view";
 }
 
 // Typing "abc" into the user data dialog's string: "Bytes:" counts every character as it is
