@@ -133,20 +133,24 @@ bool xClickMenu(const QString& command)
 // before it is answered, with the real pointer and keys.
 class ModalAnswers {
 public:
-    // answer(window) is called once per shown modal window; true when it answered.
+    // answer(window) is called once each time a modal window shows; true when it answered.
     explicit ModalAnswers(std::function<bool(QWidget&)> answer) : m_answer(std::move(answer))
     {
         m_timer.setInterval(100);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { step(); });
         m_timer.start();
     }
-    int answered = 0;
 
 private:
     void step()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal == m_last || m_busy)
+        // A window shown again once it closed (the one message box) is answered again.
+        if (!modal || !modal->isVisible()) {
+            m_last = nullptr;
+            return;
+        }
+        if (modal == m_last)
             return;
         if (modal != m_seen) {
             m_seen = modal;
@@ -155,17 +159,15 @@ private:
         }
         if (m_clock.elapsed() < 600)
             return;
-        m_busy = true;
+        // A window the answer opens is answered in turn, from inside it.
         m_last = modal;
-        answered += m_answer(*modal) ? 1 : 0;
-        m_busy = false;
+        m_answer(*modal);
     }
     std::function<bool(QWidget&)> m_answer;
     QTimer m_timer;
     QElapsedTimer m_clock;
     QWidget* m_seen = nullptr;
     QWidget* m_last = nullptr;
-    bool m_busy = false;
 };
 
 // The screen's picture of the widget's area.
@@ -201,8 +203,56 @@ CellListItem* entryOf(const KvCell* cell)
 
 } // namespace
 
+namespace {
+
+// The field's text replaced by the text typed, as a person does it: a click into it, End,
+// Backspace over what it holds, the new text.
+bool retype(QLineEdit* field, const QString& text)
+{
+    if (!clickAt(field, field->rect().center()) || !QTest::qWaitFor([&] { return field->hasFocus(); }, 3000))
+        return false;
+    kvtest::xKeySym(kEnd);
+    for (int i = 0; i < int(field->text().size()) + 2; ++i) {
+        kvtest::xKeySym(kBackSpace);
+        kvtest::xSettle(40);
+    }
+    return kvtest::xType(text);
+}
+
+// The hero cell map's cell entry, in view, and the window active for the real pointer.
+CellListItem* shownEntry(KvCell* cell)
+{
+    KvSimpleListWidget* list = celllistWidget::m_pForm->listBox();
+    if (!QTest::qWaitFor([&] { return list->isVisible(); }, 5000))
+        return nullptr;
+    CellListItem* entry = entryOf(cell);
+    if (!entry)
+        return nullptr;
+    list->scrollToItem(entry);
+    gMainFormUnit->activateWindow();
+    if (!QTest::qWaitForWindowActive(gMainFormUnit))
+        return nullptr;
+    return entry;
+}
+
+// After a rename the list's entry draws the new name: not what it drew before, and what the
+// same entry draws once the list is built anew and the cell picked as before.
+void expectTheNewNameDrawn(KvCellMap* hero, KvCell* cell, const std::vector<bool>& before)
+{
+    KvSimpleListWidget* list = celllistWidget::m_pForm->listBox();
+    const std::vector<bool> shown = nameInk(list, entryOf(cell));
+    celllistWidget::m_pForm->Rebuild(hero);
+    celllistWidget::m_pForm->SetCurrentCell(cell, true);
+    QApplication::processEvents();
+    const std::vector<bool> rebuilt = nameInk(list, entryOf(cell));
+    EXPECT_GT(differing(shown, before), 20) << "the entry still draws the old name";
+    EXPECT_EQ(differing(shown, rebuilt), 0);
+}
+
+} // namespace
+
 // The name typed into the cell editor and confirmed with Return: the cell list's entry draws
-// the new name at once, as it draws it after the list is built anew.
+// the new name at once.
 TEST(EditorAsMainNewcomerViews, ACellRenamedInTheCellEditorShowsItsNewNameInTheCellListAtOnce)
 {
     kvtest::XPointerScope pointer;
@@ -210,15 +260,9 @@ TEST(EditorAsMainNewcomerViews, ACellRenamedInTheCellEditorShowsItsNewNameInTheC
     ASSERT_NE(hero, nullptr);
     KvCell* arm = hero->findCellByName("arm");
     ASSERT_NE(arm, nullptr);
-    KvSimpleListWidget* list = celllistWidget::m_pForm->listBox();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
-    CellListItem* entry = entryOf(arm);
+    CellListItem* entry = shownEntry(arm);
     ASSERT_NE(entry, nullptr);
-    list->scrollToItem(entry);
-    QApplication::processEvents();
-
-    gMainFormUnit->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(gMainFormUnit));
+    KvSimpleListWidget* list = celllistWidget::m_pForm->listBox();
     // A double click on the entry opens the cell editor on its cell.
     ASSERT_TRUE(clickAt(list->viewport(), list->visualItemRect(entry).center(), 2));
     CellEditorDialog* editor = CellEditorDialog::existing();
@@ -236,28 +280,13 @@ TEST(EditorAsMainNewcomerViews, ACellRenamedInTheCellEditorShowsItsNewNameInTheC
 
     auto* name = editor->findChild<QLineEdit*>(QStringLiteral("CellNameEdit"));
     ASSERT_NE(name, nullptr);
-    ASSERT_TRUE(clickAt(name, name->rect().center()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }, 3000));
-    ASSERT_TRUE(kvtest::xKeySym(kEnd));
-    for (int i = 0; i < int(name->text().size()) + 2; ++i) {
-        ASSERT_TRUE(kvtest::xKeySym(kBackSpace));
-        kvtest::xSettle(40);
-    }
-    ASSERT_TRUE(kvtest::xType(QStringLiteral("sleeve")));
+    ASSERT_TRUE(retype(name, QStringLiteral("sleeve")));
     ASSERT_TRUE(kvtest::xKeySym(kReturn));
     ASSERT_TRUE(QTest::qWaitFor([&] { return arm->name() == "sleeve"; }, 5000)) << arm->name();
     // What the list draws after the editor's own refresh.
     kvtest::xSettle(500);
-    const std::vector<bool> shown = nameInk(list, entryOf(arm));
+    expectTheNewNameDrawn(hero, arm, before);
     editor->close();
-
-    // The same entry as a new list draws it, picked as before.
-    celllistWidget::m_pForm->Rebuild(hero);
-    celllistWidget::m_pForm->SetCurrentCell(arm, true);
-    QApplication::processEvents();
-    const std::vector<bool> rebuilt = nameInk(list, entryOf(arm));
-    EXPECT_GT(differing(shown, before), 20) << "the entry still draws the old name";
-    EXPECT_EQ(differing(shown, rebuilt), 0);
 }
 
 // New Cell Map File picked from the menu, the question answered Yes and the sheet's file typed
