@@ -2,8 +2,8 @@
 // a person's pace, read back from what the windows and the screen show: a cell renamed in the
 // cell editor shows its new name in the cell list at once, a new cell map file shows its map in
 // the cell map view, and the user data dialog counts the bytes of the string as it is typed.
-#include "journey.h"
 #include "programfixture.h"
+#include "xsteps.h"
 
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
@@ -22,23 +22,16 @@
 
 #include <QApplication>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,17 +59,16 @@ KvCellMap* openHero(const char* folder)
     return hero;
 }
 
-// A click of the real pointer at the widget's point.
-bool clickAt(QWidget* widget, QPoint at, int clicks = 1)
+// A double click of the real pointer at the widget's point, the two clicks as close as a
+// person's.
+bool doubleClickOn(QWidget* widget, QPoint at)
 {
     if (!kvtest::xMovePointer(widget->mapToGlobal(at)))
         return false;
     kvtest::xSettle(120);
-    for (int i = 0; i < clicks; ++i)
-        if (!kvtest::xClick(1))
-            return false;
+    const bool clicked = kvtest::xClick(1) && kvtest::xClick(1);
     kvtest::xSettle(150);
-    return true;
+    return clicked;
 }
 
 // Where the list draws its entry's name: the light text pixels of the entry's picture (the
@@ -103,72 +95,6 @@ int differing(const std::vector<bool>& a, const std::vector<bool>& b)
         n += a[i] != b[i];
     return n;
 }
-
-// The menu bar's item of the command picked with the real pointer, menu by menu. What it
-// opens runs in the last click.
-bool xClickMenu(const QString& command)
-{
-    QMenuBar* bar = gMainFormUnit->menuBar();
-    for (QAction* top : bar->actions()) {
-        std::vector<std::pair<QMenu*, QAction*>> path;
-        if (!top->menu() || !kvjourney::pathTo(top->menu(), command, path))
-            continue;
-        if (!clickAt(bar, bar->actionGeometry(top).center()))
-            return false;
-        for (const auto& [menu, action] : path) {
-            QMenu* shown = menu;
-            QAction* item = action;
-            if (!QTest::qWaitFor([&] { return shown->isVisible() && item->isEnabled(); }, 5000))
-                return false;
-            kvtest::xSettle(250);
-            if (!clickAt(shown, shown->actionGeometry(item).center()))
-                return false;
-        }
-        return true;
-    }
-    return false;
-}
-
-// A person at the screen answering the modal windows that come up: each is read a moment
-// before it is answered, with the real pointer and keys.
-class ModalAnswers {
-public:
-    // answer(window) is called once each time a modal window shows; true when it answered.
-    explicit ModalAnswers(std::function<bool(QWidget&)> answer) : m_answer(std::move(answer))
-    {
-        m_timer.setInterval(100);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { step(); });
-        m_timer.start();
-    }
-
-private:
-    void step()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        // A window shown again once it closed (the one message box) is answered again.
-        if (!modal || !modal->isVisible()) {
-            m_last = nullptr;
-            return;
-        }
-        if (modal == m_last)
-            return;
-        if (modal != m_seen) {
-            m_seen = modal;
-            m_clock.start();
-            return;
-        }
-        if (m_clock.elapsed() < 600)
-            return;
-        // A window the answer opens is answered in turn, from inside it.
-        m_last = modal;
-        m_answer(*modal);
-    }
-    std::function<bool(QWidget&)> m_answer;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    QWidget* m_seen = nullptr;
-    QWidget* m_last = nullptr;
-};
 
 // The screen's picture of the widget's area.
 QImage onScreen(QWidget* widget)
@@ -209,7 +135,7 @@ namespace {
 // Backspace over what it holds, the new text.
 bool retype(QLineEdit* field, const QString& text)
 {
-    if (!clickAt(field, field->rect().center()) || !QTest::qWaitFor([&] { return field->hasFocus(); }, 3000))
+    if (!kvx::clickOn(field) || !QTest::qWaitFor([&] { return field->hasFocus(); }, 3000))
         return false;
     kvtest::xKeySym(kEnd);
     for (int i = 0; i < int(field->text().size()) + 2; ++i) {
@@ -264,14 +190,14 @@ TEST(EditorAsMainNewcomerViews, ACellRenamedInTheCellEditorShowsItsNewNameInTheC
     ASSERT_NE(entry, nullptr);
     KvSimpleListWidget* list = celllistWidget::m_pForm->listBox();
     // A double click on the entry opens the cell editor on its cell.
-    ASSERT_TRUE(clickAt(list->viewport(), list->visualItemRect(entry).center(), 2));
+    ASSERT_TRUE(doubleClickOn(list->viewport(), list->visualItemRect(entry).center()));
     CellEditorDialog* editor = CellEditorDialog::existing();
     ASSERT_NE(editor, nullptr);
     const auto opened = [&] { return editor->isVisible() && editor->cell() == arm; };
     // A first click that only brought the window forward is followed by another, as a person
     // clicks again.
     if (!QTest::qWaitFor(opened, 3000)) {
-        ASSERT_TRUE(clickAt(list->viewport(), list->visualItemRect(entry).center(), 2));
+        ASSERT_TRUE(doubleClickOn(list->viewport(), list->visualItemRect(entry).center()));
     }
     ASSERT_TRUE(QTest::qWaitFor(opened, 5000));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
@@ -304,27 +230,17 @@ TEST(EditorAsMainNewcomerViews, ANewCellMapFileShowsItsMapInTheCellMapViewWithou
     QApplication::processEvents();
     ASSERT_TRUE(dock->visibleRegion().isEmpty()) << "the canvas is in front";
     const std::string sheet = project->projectDir() + "/sheet.png";
-    std::vector<std::string> seen;
-    ModalAnswers user([&](QWidget& window) {
-        seen.push_back(window.metaObject()->className());
-        if (auto* chooser = qobject_cast<QFileDialog*>(&window)) {
-            auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!name || !clickAt(name, name->rect().center()))
-                return false;
-            kvtest::xKeySym(kEnd);
-            for (int i = 0; i < int(name->text().size()); ++i)
-                kvtest::xKeySym(kBackSpace);
-            return kvtest::xType(QString::fromStdString(sheet), 20) && kvtest::xKeySym(kReturn);
-        }
-        for (QPushButton* button : window.findChildren<QPushButton*>())
-            if (button->isVisible() && button->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Yes")))
-                return clickAt(button, button->rect().center());
-        return false;
+    // The question that the file cannot be undone answered Yes, the sheet's path typed.
+    kvx::BoxAnswers boxes({{"", QStringLiteral("Yes")}});
+    const auto chosen = kvx::onQuestion<QFileDialog>([&](QFileDialog& chooser) {
+        auto* name = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name && retype(name, QString::fromStdString(sheet)))
+            kvtest::xKeySym(kReturn);
     });
-    ASSERT_TRUE(xClickMenu(QStringLiteral("NewCellMapFile")));
+    ASSERT_TRUE(kvx::pickMenu(QStringLiteral("NewCellMapFile")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return project->currentCellMap() && project->currentCellMap()->name() == "sheet"; },
                                 20000))
-        << ::testing::PrintToString(seen);
+        << boxes.seen.size() << " boxes, chooser answered " << *chosen;
     ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
     kvtest::xSettle(600);
     EXPECT_FALSE(dock->visibleRegion().isEmpty()) << "the view is still behind the canvas";
@@ -354,7 +270,7 @@ TEST(EditorAsMainNewcomerViews, TheUserDataDialogCountsTheBytesOfTheStringAsItIs
     auto* bytes = dialog->findChild<QLabel*>(QStringLiteral("StringLengthLabel"));
     ASSERT_TRUE(memo && bytes);
     ASSERT_TRUE(memo->toPlainText().isEmpty());
-    ASSERT_TRUE(clickAt(memo, memo->rect().center()));
+    ASSERT_TRUE(kvx::clickOn(memo));
     ASSERT_TRUE(QTest::qWaitFor([&] { return memo->hasFocus(); }, 3000));
     const struct {
         const char* key;
