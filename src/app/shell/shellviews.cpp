@@ -48,6 +48,7 @@
 #include "views/panels/noticelistwidget.h"
 #include "views/panels/parttreewidget.h"
 
+#include <QDockWidget>
 #include <QString>
 
 #include <map>
@@ -273,6 +274,19 @@ bool KvShellUndoPlaybackViews::cellReferenceDialog(KvProject* project, KvCell* s
     return *chosen != nullptr;
 }
 
+namespace {
+
+// The new cell map is shown: its view comes in front of the tab (the canvas's) it shares, so
+// the user sees the map, not the panel that was in front. A closed view stays closed.
+void showCellMapInFront()
+{
+    QDockWidget* dock = gMainFormUnit ? gMainFormUnit->dock(MainFormUnit::CellMap) : nullptr;
+    if (dock && dock->isVisible() && dock->visibleRegion().isEmpty())
+        dock->raise();
+}
+
+} // namespace
+
 bool KvShellUndoPlaybackViews::callWindow(const KvWindowCall& call)
 {
     KvProject* project = gController.getProject();
@@ -303,8 +317,11 @@ bool KvShellUndoPlaybackViews::callWindow(const KvWindowCall& call)
         return true;
     if (call.window == "ProjectListWidget" && ProjectListWidget::m_pForm) {
         bool result = false;
-        if (ProjectListWidget::m_pForm->callOperation(call.operation, &result))
+        if (ProjectListWidget::m_pForm->callOperation(call.operation, &result)) {
+            if (result && call.operation == "NewCellMapFile")
+                showCellMapInFront();
             return result;
+        }
     }
     if (call.window == "cellmapWidget") {
         // The view's two dialogs open on the current map, with or without the view.

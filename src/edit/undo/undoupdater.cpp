@@ -731,7 +731,12 @@ template <class T, class Hand> void handInvalidated(const char* what, std::set<T
     }
     if (!r.redrawCells.empty()) {
         KV_UNDO_DEBUG_LINE("updateView", "redrawCellList count:%d", int(r.redrawCells.size()));
-        r.redrawCells.forEach([&](KvCell* cell) { views.updateCell(cell); });
+        // The cell's entries first (a renamed cell shows its new name in the list), then the
+        // cell editor and the cell map view.
+        r.redrawCells.forEach([&](KvCell* cell) {
+            gViewController.UpdateCell(cell, true);
+            views.updateCell(cell);
+        });
         r.redrawCells.clear();
     }
 }

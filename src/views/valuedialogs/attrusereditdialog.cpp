@@ -177,8 +177,7 @@ void AttrUserEditDialog::update(KvAttrKeyList* keys)
         m_form->memo->selectAll();
         m_form->memo->setPlainText(text);
     }
-    m_form->stringLength->setText(
-        QString(m_byteCountTemplate).replace(QStringLiteral("%d"), QString::number(s.size())));
+    showByteCount(s);
     m_form->integerCheck->setChecked(m_value.useInteger);
     m_form->rectCheck->setChecked(m_value.useRect);
     m_form->posCheck->setChecked(m_value.usePoint);
@@ -261,6 +260,8 @@ void AttrUserEditDialog::on_StringMemo_textChanged()
     // Ticking String commits at once, and the refresh after it shows the stored string: that
     // string is what has been typed, or the refresh would take the typing back.
     m_value.string = memoString();
+    // The count follows the typing, not only the refresh after a commit.
+    showByteCount(m_value.string);
     if (!m_form->stringCheck->isChecked())
         m_form->stringCheck->setChecked(true);
     modified();
@@ -293,6 +294,12 @@ bool AttrUserEditDialog::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void AttrUserEditDialog::showByteCount(const std::string& text)
+{
+    m_form->stringLength->setText(
+        QString(m_byteCountTemplate).replace(QStringLiteral("%d"), QString::number(text.size())));
 }
 
 std::string AttrUserEditDialog::memoString() const

@@ -53,6 +53,8 @@ private:
     void flagChanged(bool& flag, QCheckBox* box);
     // The memo's text as the string is stored: UTF-8, without carriage returns.
     std::string memoString() const;
+    // "Bytes: n" for the text's length in bytes (UTF-8), in the translated label's form.
+    void showByteCount(const std::string& text);
 
     struct Form;
     Form* m_form;

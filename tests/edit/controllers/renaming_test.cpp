@@ -2,9 +2,11 @@
 // animations through undo.
 
 #include "fileops.h"
+#include "support/hookscope.h"
 #include "support/shownboxes.h"
 
 #include "edit/controllers/controller.h"
+#include "edit/controllers/editorviewport.h"
 #include "edit/controllers/modelcontroller.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
@@ -303,6 +305,39 @@ TEST(RenameObject, ACellRenameMarksItsUsersAndUndoesWithTheEmitters)
     EXPECT_EQ(emitterCells(effect), std::vector<std::string>{"body"});
     EXPECT_FALSE(fixture.pack->isDirty());
     EXPECT_FALSE(effect->isDirty());
+}
+
+} // namespace
+
+namespace {
+
+// A renamed cell, and its rename undone, reach the views' entries of that cell (the cell list
+// draws its name from its entry), then the cell editor and the cell map view.
+TEST(RenameObject, ACellRenameAndItsUndoRedrawTheCellsEntriesInEveryView)
+{
+    struct Views : KvEditorViewPort {
+        void cellListUpdateCell(KvCell* cell) override { calls.push_back("list " + cell->name()); }
+        void cellMapViewCellUpdate(KvCell* cell) override { calls.push_back("map " + cell->name()); }
+        void updateCell(KvCell* cell) override { calls.push_back("editor " + cell->name()); }
+        std::vector<std::string> calls;
+    } views;
+    EditScope edit;
+    kvtest::HookScope port(&KvSetEditorViewPort, &views);
+    CurrentPack fixture;
+    ASSERT_TRUE(fixture.loaded);
+    Boxes boxes(KvQueryResult_Ok);
+    KvCellMap* hero = fixture.project->getCellMapByName("hero");
+    ASSERT_NE(hero, nullptr);
+    KvCell* arm = hero->findCellByName("arm");
+    ASSERT_NE(arm, nullptr);
+    fixture.project->setCurrentCellMap(hero);
+
+    ASSERT_TRUE(gModelController.RenameObjectName(arm, "sleeve"));
+    EXPECT_EQ(views.calls, (std::vector<std::string>{"list sleeve", "map sleeve", "editor sleeve"}));
+    views.calls.clear();
+    ASSERT_TRUE(KvUndoBufferManager::getBuffer(hero)->undo());
+    EXPECT_EQ(views.calls, (std::vector<std::string>{"list arm", "map arm", "editor arm"}));
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 } // namespace

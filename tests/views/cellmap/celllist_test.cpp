@@ -13,6 +13,12 @@
 #include "gui/widgets/messagedialog.h"
 #include "views/cellmap/celltageditordialog.h"
 #include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/cellanime.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
 #include "model/options/option.h"
 #include "model/settings/projectsettings.h"
 #include "support/messageboxanswers.h"
@@ -263,6 +269,86 @@ TEST(CellList, DuplicatingAAndCPutsTheCopiesAfterCAndSelectsOnlyThem)
     EXPECT_EQ(after[4]->pos, cells[2]->pos);
     EXPECT_EQ(views.list->selectedCells(), (std::vector<KvCell*>{after[3], after[4]}));
     EXPECT_EQ(s.project->currentCell(), after[3]) << "the copy of the current cell";
+}
+
+namespace {
+
+// The cell a part shows at frame 0 of the animation, or of its setup animation.
+KvCell* cellKeyOf(KvAnimation* animation, KvPart* part)
+{
+    for (KvAnimation* a : {animation, animation->getMySetupAnimation()}) {
+        KvPartAnime* anime = a ? a->anime(part) : nullptr;
+        const KvAttrKeyList* keys = anime ? anime->keyframes(KvAttributeKind::CELL) : nullptr;
+        KvCellAnime value;
+        if (keys && keys->value(0, &value) && value.cell())
+            return value.cell();
+    }
+    return nullptr;
+}
+
+std::vector<std::string> childNames(const KvPart* parent)
+{
+    std::vector<std::string> out;
+    for (KvNode* n = parent->firstChild(); n; n = n->nextSibling())
+        out.push_back(static_cast<KvPart*>(n)->name());
+    return out;
+}
+
+} // namespace
+
+// With body current, the cells body, arm and the mesh cell selected and arm current: a mask
+// part for each plain cell, "mask_" and its name, showing it, the first right after body and
+// the next after that one; the mesh cell makes none. The two parts are one undo step and are
+// the part selection, the part of the current cell current.
+TEST(CellList, MaskPartsOfTheSelectedPlainCellsFollowTheCurrentPartInOrderAsOneStep)
+{
+    struct SelectionPort : CellViewsPort {
+        void layoutSetPartsSelection(const std::list<KvPart*>& parts) override
+        {
+            selected.assign(parts.begin(), parts.end());
+        }
+        std::vector<KvPart*> selected;
+    };
+    edittest::EditScope edit;
+    edittest::CurrentPack pack;
+    ASSERT_TRUE(pack.loaded);
+    pack.select("run", "body");
+    ASSERT_TRUE(pack.project->supportsFeature("mask"));
+    auto* hero = dynamic_cast<KvCellMap*>(pack.project->getResource("hero.kvce"));
+    ASSERT_NE(hero, nullptr);
+    KvCell* mesh = hero->findCellByName("mesh");
+    ASSERT_TRUE(mesh && mesh->ismesh);
+    CellViews views;
+    SelectionPort port;
+    kvtest::HookScopeOf<&KvSetEditorViewPort> ours(&KvSetEditorViewPort, &port);
+    views.show(hero);
+    ASSERT_EQ(views.entries(), (std::vector<std::string>{"body", "arm", "mesh"}));
+    gController.SetCurrentCell(hero->findCellByName("arm"), true, true, true);
+    views.select({0, 1, 2});
+    KvPart* root = pack.pack->model()->rootPart();
+    const std::vector<std::string> before = childNames(root);
+    ASSERT_EQ(before, (std::vector<std::string>{"body", "bone", "skin"}));
+    const size_t steps = pack.buffer()->undoStack().size();
+
+    views.list->AddMaskPartsWithSelectedCells();
+
+    EXPECT_EQ(childNames(root),
+              (std::vector<std::string>{"body", "mask_body", "mask_arm", "bone", "skin"}));
+    KvPart* maskBody = pack.part("mask_body");
+    KvPart* maskArm = pack.part("mask_arm");
+    ASSERT_TRUE(maskBody && maskArm);
+    KvAnimation* run = pack.pack->anime("run");
+    for (KvPart* part : {maskBody, maskArm})
+        EXPECT_EQ(part->type, KvPartType::mask) << part->name();
+    EXPECT_EQ(cellKeyOf(run, maskBody), hero->findCellByName("body"));
+    EXPECT_EQ(cellKeyOf(run, maskArm), hero->findCellByName("arm"));
+    EXPECT_EQ(pack.part("mask_mesh"), nullptr);
+    EXPECT_EQ(pack.buffer()->undoStack().size(), steps + 1);
+    EXPECT_EQ(port.selected, (std::vector<KvPart*>{maskBody, maskArm}));
+    EXPECT_EQ(pack.project->currentPart(), maskArm) << "the part of the current cell";
+
+    ASSERT_TRUE(pack.buffer()->undo());
+    EXPECT_EQ(childNames(root), before) << "one step takes both away";
 }
 
 TEST(CellList, MergingWithOnlyTheTargetSelectedDoesNothing)

@@ -1844,6 +1844,42 @@ TEST_F(CanvasOverlays, NumberedRulerTicksAreTheGridTimesTheStepsThatKeepThemThir
     }
 }
 
+// The grid, its zero lines and the root's mark show only where one grid step is at least 8
+// screen pixels: the zoom times the animation's grid size; one step under 8 shows none.
+TEST_F(CanvasOverlays, TheGridShowsOnlyWhereOneStepIsAtLeastEightScreenPixels)
+{
+    ASSERT_TRUE(pack.loaded);
+    const struct {
+        int grid;
+        float percent;
+        bool shown;
+    } cases[] = {
+        {8, 100, true},  {7, 100, false}, {16, 50, true}, {15, 50, false},
+        {32, 25, true},  {31, 25, false}, {4, 200, true}, {3, 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.grid << " at " << c.percent << " %");
+        animation->settings.gridSize = c.grid;
+        panel->core().GetCamera().ZoomSetup(c.percent);
+        ASSERT_FLOAT_EQ(static_cast<float>(panel->core().GetCamera().getZoomScale()), c.percent / 100);
+        options.settings().showGrid = false;
+        panel->core().requestUpdateGL();
+        const QImage plain = shot();
+        options.settings().showGrid = true;
+        panel->core().requestUpdateGL();
+        const QImage grid = shot();
+        ASSERT_EQ(grid.size(), plain.size());
+        int changed = 0;
+        for (int y = 0; y < grid.height(); ++y)
+            for (int x = 0; x < grid.width(); ++x)
+                changed += grid.pixel(x, y) != plain.pixel(x, y);
+        if (c.shown)
+            EXPECT_GT(changed, 1000);
+        else
+            EXPECT_EQ(changed, 0);
+    }
+}
+
 namespace {
 
 // Drags onto the shown canvas: payloads of the editor's kinds from a drag this test starts,
