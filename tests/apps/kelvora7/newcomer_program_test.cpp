@@ -22,12 +22,14 @@
 #include "views/timeline/curveeditergadget.h"
 #include "views/timeline/framecontrolfloating.h"
 #include "gui/widgets/busyindicator.h"
+#include "gui/widgets/editnote.h"
 #include "listdrag.h"
 #include "views/keybindings/keybindeditordialog.h"
 #include "xinput.h"
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -359,9 +361,11 @@ TEST(EditorAsMainNewcomer, AnEndFramePastTheAnimationsLengthIsTakenBackWithTheRe
     QApplication::processEvents();
     EXPECT_EQ(end->value(), length - 1);
     EXPECT_EQ(run->settings.endFrame, length - 1);
-    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000)) << "taken back without a word";
-    EXPECT_EQ(QToolTip::text().toStdString(), "The end frame is at most " + std::to_string(length - 1) +
-                                                  ": the animation is " + std::to_string(length) + " frames long.");
-    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return KvEditNote::current() != nullptr; }, 2000)) << "taken back without a word";
+    ASSERT_NE(KvEditNote::current(), nullptr);
+    EXPECT_EQ(KvEditNote::current()->text().toStdString(), "The end frame is at most " + std::to_string(length - 1) +
+                                                               ": the animation is " + std::to_string(length) +
+                                                               " frames long.");
+    KvEditNote::current()->close();
     forgetEdits();
 }

@@ -1,0 +1,91 @@
+#include "gui/widgets/editnote.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+class NoteLabel : public QLabel {
+public:
+    NoteLabel(QWidget* anchor, const QString& text)
+        : QLabel(text, anchor, Qt::ToolTip | Qt::FramelessWindowHint), anchor_(anchor)
+    {
+        setObjectName(QStringLiteral("KvEditNote"));
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_DeleteOnClose);
+        setTextFormat(Qt::PlainText);
+        setStyleSheet(QStringLiteral(
+            "QLabel{color:white;background:#2D2D30;border:1px solid #A0A0A0;padding:3px;}"));
+        anchor->installEventFilter(this);
+        // Armed once the event that finished the edit is through, so its own release (or the
+        // rest of its press's delivery) does not take the note away at once.
+        QTimer::singleShot(0, this, [this] { qApp->installEventFilter(this); });
+    }
+
+    void place()
+    {
+        adjustSize();
+        QPoint at = anchor_->mapToGlobal(QPoint(0, anchor_->height() + 2));
+        if (const QScreen* screen = anchor_->screen()) {
+            const QRect area = screen->availableGeometry();
+            at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
+            if (at.y() + height() > area.bottom())
+                at.setY(anchor_->mapToGlobal(QPoint(0, 0)).y() - height() - 2);
+        }
+        move(at);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            // A modifier held on its own is not yet an act.
+            if (key < Qt::Key_Shift || key > Qt::Key_ScrollLock)
+                close();
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            close();
+            break;
+        case QEvent::Hide:
+            if (watched == anchor_)
+                close();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* anchor_;
+};
+
+QPointer<NoteLabel> gNote;
+
+} // namespace
+
+void KvEditNote::show(QWidget* anchor, const QString& text)
+{
+    if (gNote)
+        gNote->close();
+    if (!anchor || text.isEmpty())
+        return;
+    gNote = new NoteLabel(anchor, text);
+    gNote->place();
+    gNote->show();
+    gNote->raise();
+}
+
+QLabel* KvEditNote::current() { return gNote && gNote->isVisible() ? gNote.data() : nullptr; }
