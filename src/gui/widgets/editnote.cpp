@@ -14,8 +14,9 @@ namespace {
 
 class NoteLabel : public QLabel {
 public:
-    NoteLabel(QWidget* anchor, const QString& text)
-        : QLabel(text, anchor, Qt::ToolTip | Qt::FramelessWindowHint), anchor_(anchor)
+    NoteLabel(QWidget* anchor, const QString& text, const QRect& under)
+        : QLabel(text, anchor, Qt::ToolTip | Qt::FramelessWindowHint), anchor_(anchor),
+          under_(under.isValid() ? under : anchor->rect())
     {
         setObjectName(QStringLiteral("KvEditNote"));
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -32,12 +33,12 @@ public:
     void place()
     {
         adjustSize();
-        QPoint at = anchor_->mapToGlobal(QPoint(0, anchor_->height() + 2));
+        QPoint at = anchor_->mapToGlobal(under_.bottomLeft() + QPoint(0, 3));
         if (const QScreen* screen = anchor_->screen()) {
             const QRect area = screen->availableGeometry();
             at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
             if (at.y() + height() > area.bottom())
-                at.setY(anchor_->mapToGlobal(QPoint(0, 0)).y() - height() - 2);
+                at.setY(anchor_->mapToGlobal(under_.topLeft()).y() - height() - 2);
         }
         move(at);
     }
@@ -45,6 +46,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The user's own acts; the events widgets send each other (an editor's closing
+        // Escape) are not.
+        if (watched == anchor_ && event->type() == QEvent::Hide) {
+            close();
+            return false;
+        }
+        if (!event->spontaneous())
+            return false;
         switch (event->type()) {
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(event)->key();
@@ -58,10 +67,6 @@ protected:
         case QEvent::Wheel:
             close();
             break;
-        case QEvent::Hide:
-            if (watched == anchor_)
-                close();
-            break;
         default:
             break;
         }
@@ -70,19 +75,20 @@ protected:
 
 private:
     QWidget* anchor_;
+    QRect under_;
 };
 
 QPointer<NoteLabel> gNote;
 
 } // namespace
 
-void KvEditNote::show(QWidget* anchor, const QString& text)
+void KvEditNote::show(QWidget* anchor, const QString& text, const QRect& under)
 {
     if (gNote)
         gNote->close();
     if (!anchor || text.isEmpty())
         return;
-    gNote = new NoteLabel(anchor, text);
+    gNote = new NoteLabel(anchor, text, under);
     gNote->place();
     gNote->show();
     gNote->raise();

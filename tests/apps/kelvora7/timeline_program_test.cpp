@@ -61,6 +61,7 @@
 
 #include "dragtest.h"
 #include "xinput.h"
+#include "xpace.h"
 
 #include <QScreen>
 #include <QTimer>
@@ -779,31 +780,13 @@ TEST(EditorAsMainTimeLine, ThePartDragCarriesTheRowsIconAndNameAndShowsWhereItWi
     EXPECT_FALSE(marked(under, QPoint(width / 3, bodyTop + 1)));
 }
 
+using kvprogram::kEscapeKey;
+using kvprogram::kReturnKey;
+using kvprogram::kTabKey;
+using kvprogram::xClickAt;
+using kvprogram::xPress;
+
 namespace {
-
-constexpr unsigned kReturnKey = 0xff0d;
-constexpr unsigned kTabKey = 0xff09;
-constexpr unsigned kEscapeKey = 0xff1b;
-
-// A left click through the X server at the point of the widget, at a person's pace.
-void xClickAt(QWidget* widget, QPoint at)
-{
-    kvtest::xMovePointer(widget->mapToGlobal(at));
-    kvtest::xSettle(120);
-    kvtest::xButton(1, true);
-    kvtest::xSettle(90);
-    kvtest::xButton(1, false);
-    kvtest::xSettle(250);
-}
-
-// A key pressed and let go through the X server.
-void xPress(unsigned keysym)
-{
-    kvtest::xKeysym(keysym, true);
-    kvtest::xSettle(90);
-    kvtest::xKeysym(keysym, false);
-    kvtest::xSettle(150);
-}
 
 // The box's text replaced by what the user types into it, through the X server.
 void typeInto(QSpinBox* box, const QString& text)
@@ -947,9 +930,9 @@ TEST(EditorAsMainTimeLine, AnEndFramePastTheLengthIsTakenBackAndTheReasonStaysOn
         EXPECT_GE(same * 10, drawn.width() * drawn.height() * 9) << "the screen does not show the note";
         EXPECT_EQ(watch.seen(), "");
         // A modifier alone leaves it; the next key takes it away.
-        kvtest::xKeysym(0xffe1, true);
+        kvtest::xKeysym(kvprogram::kShiftKey, true);
         kvtest::xSettle(100);
-        kvtest::xKeysym(0xffe1, false);
+        kvtest::xKeysym(kvprogram::kShiftKey, false);
         kvtest::xSettle(200);
         EXPECT_NE(KvEditNote::current(), nullptr);
         xPress(kEscapeKey);
