@@ -573,12 +573,26 @@ TEST(EditorAsMainNewcomer, BackUpNowSaysOnTheStatusLineWhatItMade)
 }
 
 // A project opened through File > Open (Control+O, its path typed into the file dialog) leaves
-// its folder as it was: no base folder is made, nothing is written.
+// its folder as it was: its missing effects folder is not made, nothing is written.
 TEST(EditorAsMainNewcomer, OpeningAProjectWritesNothingIntoItsFolder)
 {
     const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-newcomer-open";
     std::filesystem::remove_all(dir);
     std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
+    // Its effects belong in a folder of their own that it has none in yet, as a project whose
+    // effects have not been made.
+    {
+        std::string text;
+        {
+            std::ifstream in(dir + "/game.kvpj");
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const std::string empty = "<effectBaseDirectory></effectBaseDirectory>";
+        const size_t at = text.find(empty);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, empty.size(), "<effectBaseDirectory>effects</effectBaseDirectory>");
+        std::ofstream(dir + "/game.kvpj") << text;
+    }
     run("CloseProject");
     ASSERT_EQ(gController.getProject(), nullptr);
     const std::string before = listing(dir);
