@@ -1,12 +1,12 @@
 #include "gui/widgets/editnote.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -25,9 +25,8 @@ public:
         setStyleSheet(QStringLiteral(
             "QLabel{color:white;background:#2D2D30;border:1px solid #A0A0A0;padding:3px;}"));
         anchor->installEventFilter(this);
-        // Armed once the event that finished the edit is through, so its own release (or the
-        // rest of its press's delivery) does not take the note away at once.
-        QTimer::singleShot(0, this, [this] { qApp->installEventFilter(this); });
+        qApp->installEventFilter(this);
+        shown_.start();
     }
 
     void place()
@@ -52,7 +51,9 @@ protected:
             close();
             return false;
         }
-        if (!event->spontaneous())
+        // The press or key that finished the edit may still be on its way to its widget
+        // (its delivery can outlast the note's showing); the user's next act comes later.
+        if (!event->spontaneous() || shown_.elapsed() < kSettleMs)
             return false;
         switch (event->type()) {
         case QEvent::KeyPress: {
@@ -74,8 +75,10 @@ protected:
     }
 
 private:
+    static constexpr int kSettleMs = 150;
     QWidget* anchor_;
     QRect under_;
+    QElapsedTimer shown_;
 };
 
 QPointer<NoteLabel> gNote;

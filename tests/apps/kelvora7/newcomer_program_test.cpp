@@ -665,8 +665,9 @@ TEST(EditorAsMainNewcomer, SavingIntoAFolderThatTakesNoFileSaysSoInABoxNamingThe
     forgetEdits();
 }
 
-// A Y Position typed into the attribute panel and ended with Return: a number is taken; an
-// entry that is no number ("1,5") leaves the value as it was, with the reason under the row.
+// A Y Position typed into the attribute panel: ended with Return, a number is taken and an entry
+// that is no number ("1,5") leaves the value as it was, with the reason under the row; a number
+// left by a click elsewhere is not set, and the row says so.
 TEST(EditorAsMainNewcomer, ATypedYPositionIsTakenOrRefusedWithTheReason)
 {
     KvAnimePack* pack = openHero("kvprogram-newcomer-ypos");
@@ -687,11 +688,18 @@ TEST(EditorAsMainNewcomer, ATypedYPositionIsTakenOrRefusedWithTheReason)
         float y = -999;
         return keys && keys->equalKey(3) && keys->value(3, &y) ? y : -999.0f;
     };
+    const std::string notNumber = "\u201d is not a number, so the value was left as it was.";
     const struct {
         const char* typed;
+        bool byReturn;
         float y; // -999: no key made
-        bool refused;
-    } cases[] = {{"1,5", -999, true}, {"12.5", 12.5f, false}, {"abc", 12.5f, true}};
+        std::string note;
+    } cases[] = {
+        {"1,5", true, -999, "Y Position: \u201c1,5" + notNumber},
+        {"12.5", true, 12.5f, ""},
+        {"abc", true, 12.5f, "Y Position: \u201c" "abc" + notNumber},
+        {"42", false, 12.5f, "\u201c" "42\u201d was not set: a typed value is set with Return."},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         QtTreePropertyBrowser* browser = AttributeFloating->attributeBrowser();
@@ -707,15 +715,15 @@ TEST(EditorAsMainNewcomer, ATypedYPositionIsTakenOrRefusedWithTheReason)
         ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget()); }, 5000));
         kvtest::xControl('a');
         kvtest::xType(QString::fromLatin1(c.typed));
-        xPress(kReturnKey);
+        if (c.byReturn)
+            xPress(kReturnKey);
+        else // the row's name, away from the box
+            xClickAt(view->viewport(), view->visualRect(view->indexFromItem(item, 0)).center());
         kvtest::xSettle(1200);
         EXPECT_FLOAT_EQ(yAt3(), c.y);
         QLabel* note = KvEditNote::current();
-        EXPECT_EQ(note != nullptr, c.refused);
-        if (c.refused) {
-            ASSERT_NE(note, nullptr);
-            EXPECT_EQ(note->text().toStdString(), "Y Position: \u201c" + std::string(c.typed) +
-                                                      "\u201d is not a number, so the value was left as it was.");
+        EXPECT_EQ(note ? note->text().toStdString() : std::string(), c.note);
+        if (!c.note.empty()) {
             EXPECT_EQ(AttributeFloating->attributeRow(KvAttributeKind::POSY)->valueText(), shown)
                 << "the row shows another value than the part has";
             xPress(kEscapeKey);
