@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 using namespace filesettest;
@@ -93,7 +94,9 @@ TEST_F(ProjectSave, APathThatCannotBeWrittenFails)
 TEST_F(ProjectSave, AResourceThatCannotBeWrittenFailsTheSaveAndIsNamed)
 {
     KvProject project(dir, "game");
-    project.settings().cellMapBaseDirectory = "cells"; // never made, so the map cannot be written
+    // A file where the folder would be: the save that would make the folder cannot.
+    project.settings().cellMapBaseDirectory = "cells";
+    std::ofstream(dir + "/cells") << "not a folder";
     project.addResource(newCellMap("hero.kvce"));
     kvtest::LogLines log;
     EXPECT_FALSE(project.saveProject(true));

@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QString>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -45,7 +46,7 @@ KvCommandResult saveProject(KvCommandContext& c)
 {
     if (!c.project)
         return kDone;
-    c.project->saveProject(true);
+    KvSaveTellingWhy(c.project, c.project->filePath, [&] { return c.project->saveProject(true); });
     gController.SetDirtyObject(c.project, nullptr, true);
     return kDone;
 }
@@ -72,7 +73,7 @@ KvFileObject* selectedFile(bool withSoundLists)
 KvCommandResult save(KvCommandContext& c)
 {
     KvFileObject* file = c.project ? selectedFile(true) : nullptr;
-    if (file && c.project->saveResource(file))
+    if (file && KvSaveTellingWhy(c.project, file->fullPath(), [&] { return c.project->saveResource(file); }))
         gController.SetDirtyObject(c.project, file, false);
     return kDone;
 }
@@ -80,6 +81,24 @@ KvCommandResult save(KvCommandContext& c)
 std::string nativePath(const std::string& path)
 {
     return QDir::toNativeSeparators(QString::fromStdString(path)).toStdString();
+}
+
+// The project's own folder and its base folders that exist and take no new file.
+std::vector<std::string> unwritableFolders(const KvProject* project)
+{
+    std::vector<std::string> folders;
+    auto check = [&](const std::string& folder) {
+        const std::string clean = KvPath::excludeTrailingPathDelimiter(folder);
+        if (clean.empty() || !KvPath::exists(clean) || KvPath::isWritable(clean + "/"))
+            return;
+        if (std::find(folders.begin(), folders.end(), clean) == folders.end())
+            folders.push_back(clean);
+    };
+    check(project->getAbsDir(KvBaseDirType::None));
+    for (KvBaseDirType type : {KvBaseDirType::Anime, KvBaseDirType::CellMap, KvBaseDirType::Image,
+                               KvBaseDirType::Effect})
+        check(project->getAbsDir(type));
+    return folders;
 }
 
 // A save to another path must leave the resource as it was: the project keeps it under its
@@ -350,4 +369,23 @@ const std::vector<std::pair<const char*, KvCommandHandler>>& KvSaveCommandHandle
         {"Import", &addFiles},
     };
     return table;
+}
+
+bool KvSaveTellingWhy(KvProject* project, const std::string& path, const std::function<bool()>& write)
+{
+    KvLogBeginCapture(1u << 3, 32);
+    const bool saved = write();
+    std::string reason;
+    if (!saved && project)
+        for (const std::string& folder : unwritableFolders(project))
+            reason += "The folder " + nativePath(folder) + " cannot be written.\n";
+    for (const std::string& line : KvLogGetCaptureLines(3))
+        reason += line + "\n";
+    KvLogEndCapture();
+    if (!saved) {
+        if (!reason.empty() && reason.back() == '\n')
+            reason.pop_back();
+        KvShowMessage_(KvMessageId::ErrorFileSaveFailed, nativePath(path).c_str(), -1, reason.c_str());
+    }
+    return saved;
 }

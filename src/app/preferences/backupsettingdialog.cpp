@@ -2,6 +2,9 @@
 
 #include "edit/controllers/controller.h"
 #include "edit/preferences/backup.h"
+#include "foundation/files/file.h"
+#include "foundation/files/path.h"
+#include "foundation/log/log.h"
 #include "foundation/platform/os.h"
 #include "foundation/qtsupport/guistring.h"
 #include "gui/widgets/integeredit.h"
@@ -18,6 +21,9 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <ctime>
+#include <string>
 
 namespace {
 
@@ -129,8 +135,31 @@ void BackupSettingDialog::on_OpenSaveFolderButton_clicked()
 
 void BackupSettingDialog::on_BackupNowButton_clicked()
 {
-    if (gController.getProject())
-        KvAutoBackup::instance()->doBackup();
+    KvProject* project = gController.getProject();
+    if (!project)
+        return;
+    KvAutoBackup* backup = KvAutoBackup::instance();
+    const std::time_t started = std::time(nullptr);
+    const std::string before = backup->currentPath;
+    backup->doBackup();
+    // The status line says what was made, or that nothing was: the button gives no other sign.
+    const std::string folder = backup->currentPath;
+    KvBackupInfo info;
+    int copies = 0;
+    // A folder of this click, not one an earlier backup left in currentPath.
+    if (folder != before && info.loadFromFile(KvPath::combine(folder, KvBackup::backupInfoFileName())) &&
+        info.time >= started)
+        for (const KvBackupInfo::FileInfo& file : info.files)
+            copies += KvFile::exists(KvPath::combine(folder, file.filename)) ? 1 : 0;
+    const std::string shown = KvPath::convertSeparatorToNative(folder);
+    if (copies > 0)
+        KvLog(INF, "Backed up %d %s of the project into %s.", copies, copies == 1 ? "file" : "files",
+              shown.c_str());
+    else if (folder != before)
+        KvLog(WRN, "No backup was made: no file could be written into %s.", shown.c_str());
+    else
+        KvLog(WRN, "No backup was made: the project has no unsaved changes.");
+    m_backupNow->setEnabled(KvHasUnsavedFiles(project));
 }
 
 void BackupSettingDialog::showEvent(QShowEvent* event)

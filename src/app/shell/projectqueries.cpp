@@ -1,13 +1,13 @@
 #include "app/shell/projectqueries.h"
 
 #include "app/commands/commandprocessor.h"
+#include "app/commands/savecommands.h"
 #include "edit/controllers/controller.h"
 #include "gui/widgets/mainwindowhook.h"
 #include "gui/widgets/messagedialog.h"
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
-#include "foundation/log/logcapture.h"
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/values/versionvalue.h"
 #include "model/message/message.h"
@@ -32,22 +32,13 @@ KvProject* KvOpenProject(const std::string& path)
 
 namespace {
 
-// Saves every modified file; on failure shows why, with the error lines the save logged.
+// Saves every modified file; on failure a box says why.
 bool saveAllReporting(KvProject* project)
 {
-    KvLogBeginCapture(1u << 3, 32);
-    const bool saved = project->saveProject(true);
-    std::string reason;
-    for (const std::string& line : KvLogGetCaptureLines(3))
-        reason += (reason.empty() ? "" : "\n") + line;
-    KvLogEndCapture();
+    const bool saved = KvSaveTellingWhy(project, project->filePath, [&] { return project->saveProject(true); });
     // The caption and the project tree show what is still modified, as after Save; the
     // command that asked may stop here (an open whose file dialog is cancelled).
     gController.SetDirtyObject(project, nullptr, true);
-    if (!saved)
-        KvShowMessage_(KvMessageId::ErrorFileSaveFailed,
-                       KvPath::convertSeparatorToNative(project->filePath).c_str(), 0,
-                       reason.c_str());
     return saved;
 }
 

@@ -1,13 +1,17 @@
 #include "gui/propertybrowser/attrspinbox.h"
 
 #include "foundation/math/kvmath.h"
+#include "gui/widgets/editnote.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace {
 // Characters outside digits and + , - . / * = make the integer box's text invalid.
@@ -15,6 +19,28 @@ const QRegularExpression& invalidIntChars()
 {
     static const QRegularExpression re(QStringLiteral("[^01213456789//+-//*///=]"));
     return re;
+}
+
+// Text typed and never set with Return goes with the focus; the box says so beside itself
+// first, so that the value shown again is not taken for the one typed.
+void tellDropped(QAbstractSpinBox* box, KvEditedText& edited, const QFocusEvent* event)
+{
+    const bool typed = std::exchange(edited.typed, false);
+    QWidget* view = box->parentWidget();
+    if (!typed || !view || event->reason() == Qt::PopupFocusReason)
+        return;
+    KvEditNote::show(view,
+                     QStringLiteral("\u201c%1\u201d was not set: a typed value is set with Return.")
+                         .arg(edited.typedText.trimmed()),
+                     box->geometry());
+}
+
+// Escape typed by the user gives the text up on purpose: nothing to say when the focus goes.
+// The item delegate takes its key press first; the shortcut check before it still reaches the box.
+void notingEscape(const QEvent* event, KvEditedText& edited)
+{
+    if (event->type() == QEvent::ShortcutOverride && static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        edited.typed = false;
 }
 
 void cancelEditing(QWidget* box)
@@ -37,6 +63,7 @@ QString KvEditedText::take()
 
 void KvEditedText::beginStep(bool down, const QString& magnitude)
 {
+    typed = false;
     text_ = (down ? QStringLiteral("--") : QStringLiteral("++")) + magnitude;
     pending_ = true;
     stepping_ = true;
@@ -64,15 +91,32 @@ QValidator::State KvAttrSpinBox::validate(QString& text, int&) const
     return text.contains(invalidIntChars()) ? QValidator::Invalid : QValidator::Acceptable;
 }
 
+KvAttrSpinBox::KvAttrSpinBox(QWidget* parent) : QSpinBox(parent)
+{
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        edited_.typed = true;
+        edited_.typedText = text;
+    });
+}
+
+bool KvAttrSpinBox::event(QEvent* event)
+{
+    notingEscape(event, edited_);
+    return QSpinBox::event(event);
+}
+
 void KvAttrSpinBox::keyPressEvent(QKeyEvent* event)
 {
+    if (isCommitKey(event))
+        edited_.typed = false;
     edited_.setCommitting(isCommitKey(event));
     QSpinBox::keyPressEvent(event);
     edited_.setCommitting(false);
 }
 
-void KvAttrSpinBox::focusOutEvent(QFocusEvent*)
+void KvAttrSpinBox::focusOutEvent(QFocusEvent* event)
 {
+    tellDropped(this, edited_, event);
     setValue(value());
     cancelEditing(this);
 }
@@ -103,6 +147,10 @@ QString KvAttrSpinBox::textFromValue(int value) const
 KvAttrDoubleSpinBox::KvAttrDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent)
 {
     connect(this, &QDoubleSpinBox::valueChanged, this, &KvAttrDoubleSpinBox::on_valueChanged);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        edited_.typed = true;
+        edited_.typedText = text;
+    });
 }
 
 KvAttrDoubleSpinBox::~KvAttrDoubleSpinBox()
@@ -115,15 +163,24 @@ QValidator::State KvAttrDoubleSpinBox::validate(QString&, int&) const
     return QValidator::Acceptable;
 }
 
+bool KvAttrDoubleSpinBox::event(QEvent* event)
+{
+    notingEscape(event, edited_);
+    return QDoubleSpinBox::event(event);
+}
+
 void KvAttrDoubleSpinBox::keyPressEvent(QKeyEvent* event)
 {
+    if (isCommitKey(event))
+        edited_.typed = false;
     edited_.setCommitting(isCommitKey(event));
     QDoubleSpinBox::keyPressEvent(event);
     edited_.setCommitting(false);
 }
 
-void KvAttrDoubleSpinBox::focusOutEvent(QFocusEvent*)
+void KvAttrDoubleSpinBox::focusOutEvent(QFocusEvent* event)
 {
+    tellDropped(this, edited_, event);
     setValue(value());
     cancelEditing(this);
 }

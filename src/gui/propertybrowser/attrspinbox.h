@@ -11,6 +11,9 @@
 // What a spin box keeps of its last relative or non-numeric entry until a factory takes it.
 class KvEditedText {
 public:
+    // Typed since the last Return or step: what a focus loss drops, and says it drops.
+    bool typed = false;
+    QString typedText;
     // The pending text, handed out once; empty otherwise.
     QString take();
     // A step's own text ("++5", "--1"); entries interpreted during the step keep it.
@@ -32,12 +35,13 @@ private:
 class KvAttrSpinBox : public QSpinBox {
     Q_OBJECT
 public:
-    explicit KvAttrSpinBox(QWidget* parent = nullptr) : QSpinBox(parent) {}
+    explicit KvAttrSpinBox(QWidget* parent = nullptr);
 
     QString getEditedText() { return edited_.take(); }
     QValidator::State validate(QString& text, int& pos) const override;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void stepBy(int steps) override;
@@ -58,6 +62,7 @@ public:
     QValidator::State validate(QString& text, int& pos) const override;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void stepBy(int steps) override;

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QImage>
 #include <QPixmap>
@@ -417,3 +418,36 @@ void KvMessageDialog::showEvent(QShowEvent*)
 }
 
 void KvMessageDialog::closeEvent(QCloseEvent*) { releaseCheckBox_(); }
+
+namespace {
+
+// The letter after a single ampersand of a button's text, lower case; null when none.
+QChar underlinedLetter(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return text[i + 1].toLower();
+        ++i;
+    }
+    return QChar();
+}
+
+} // namespace
+
+void KvMessageDialog::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers held = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const QString typed = event->text();
+    if ((held == Qt::NoModifier || held == Qt::AltModifier) && typed.size() == 1 && typed[0].isLetterOrNumber()) {
+        const QChar letter = typed[0].toLower();
+        for (QPushButton* button : std::as_const(m_buttonMap)) {
+            if (button->isVisible() && button->isEnabled() && underlinedLetter(button->text()) == letter) {
+                button->click();
+                return;
+            }
+        }
+    }
+    QDialog::keyPressEvent(event);
+}

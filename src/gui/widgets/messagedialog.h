@@ -57,6 +57,8 @@ private slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A button's underlined letter, typed alone or with Alt, presses that button.
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -185,6 +185,8 @@ bool KvProject::saveToFileProc_(LoadProgressDialogAccessor& accessor, LoadSavePa
                     accessor.UpdateFilename(path);
                 if (obj->isDirty() && !obj->missing) {
                     // Outside its folder a relative path would land elsewhere.
+                    // The kind's folder is made by the first save that needs it, not by the open.
+                    KvPath::createDirectory(getAbsDir(dir));
                     if (!KvPath::setCurrentDirectory(getAbsDir(dir)) ||
                         !obj->saveToFile(path, s_defaultFileIoOption, true))
                         failed.push_back(path);
@@ -247,6 +249,7 @@ bool KvProject::saveResource(KvFileObject* obj)
         return false;
     }
     KvCurrentFolderScope currentDir;
+    KvPath::createDirectory(getAbsDir(kind->dir));
     if (!KvPath::setCurrentDirectory(getAbsDir(kind->dir))) {
         KvLog(ERR, "Failed to save the project's files:\n%s", obj->filePath.c_str());
         return false;
@@ -363,7 +366,8 @@ bool KvProject::loadFromFileProc_(LoadProgressDialogAccessor& accessor, LoadSave
     imageParams.transparentIndexes = settings_.transparentColorIndexes;
     KvBitmap::setDNILoadImageParams(imageParams.transparentIndexes.empty() ? nullptr : &imageParams);
 
-    createBaseDirectories();
+    // An open writes nothing into the project: a missing base folder is made when a file is
+    // first saved or copied into it.
     KvCurrentFolderScope currentDir;
     const bool progress = sProgressVisible;
     bool wasVisible = false;

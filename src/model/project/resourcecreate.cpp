@@ -71,6 +71,7 @@ KvImage* KvProject::importImage(const std::string& path, bool* cancelled, bool* 
         return getOrAddImage(destination, added, false);
     // A file already there is kept as it is; the import then means that file, so say so.
     const bool existed = KvFile::exists(destination);
+    KvPath::createDirectoryForFile(destination);
     if (!KvFile::copy(source, destination, false))
         return nullptr;
     if (existed)
@@ -152,6 +153,7 @@ KvFileObject* KvProject::createResourceFile_(KvResourceType type, const std::str
 
     if (!save)
         return obj.release();
+    KvPath::createDirectory(getAbsDir(kind.dir));
     const std::string previous = setCurrentToBaseDir(kind.dir);
     const bool written = obj->saveToFile(s_defaultFilePath, s_defaultFileIoOption, true);
     KvPath::setCurrentDirectory(previous);

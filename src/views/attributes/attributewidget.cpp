@@ -15,6 +15,7 @@
 #include "gui/widgets/toolbutton.h"
 #include "edit/undo/undobuffermanager.h"
 #include "foundation/math/kvmath.h"
+#include "gui/widgets/editnote.h"
 #include "foundation/thread/criticalsection.h"
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/qtsupport/stringresource.h"
@@ -37,6 +38,7 @@
 #include "model/undo/undobuffer.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -1005,6 +1007,32 @@ AttributeWidget::RefCalcType AttributeWidget::parseEditorText(const QString& tex
     return RefCalcSet;
 }
 
+bool AttributeWidget::refuseUnreadEntry_(QtProperty* property)
+{
+    const QString text = property->editorText().trimmed();
+    if (text.isEmpty())
+        return false;
+    const QString op = text.left(2);
+    const bool relative = op == QLatin1String("++") || op == QLatin1String("--") || op == QLatin1String("**") ||
+                          op == QLatin1String("//");
+    bool ok = false;
+    const double v = KvMath::eval(relative ? text.mid(2) : text, &ok);
+    if (ok && std::isfinite(v))
+        return false;
+    property->setEditorText(QString());
+    QWidget* browser = m_pForm->attributebrowser;
+    QRect under;
+    if (QWidget* box = QApplication::focusWidget(); box && browser->isAncestorOf(box))
+        under = QRect(box->mapTo(browser, QPoint(0, 0)), box->size());
+    KvEditNote::show(browser,
+                     QStringLiteral("%1: \u201c%2\u201d is not a number, so the value was left as it was.")
+                         .arg(property->propertyName(), text),
+                     under);
+    // After the box's own signals: the row shows the part's value again.
+    QTimer::singleShot(0, this, [this] { Update(); });
+    return true;
+}
+
 void AttributeWidget::valueChanged(QtProperty* property, int value)
 {
     if (sRebuilding || sChangingPartInfo)
@@ -1041,6 +1069,8 @@ void AttributeWidget::valueChanged(QtProperty* property, int value)
     const auto it = m_kindOfRow.find(property);
     if (it == m_kindOfRow.end())
         return;
+    if (!m_intDragging && refuseUnreadEntry_(property))
+        return;
     double operand = 0.0;
     RefCalcType calc = parseEditorText(property->editorText(), value, &operand);
     updatePopup(value);
@@ -1067,6 +1097,8 @@ void AttributeWidget::valueChanged(QtProperty* property, double value)
             changeValueBoneInfo(property);
         return;
     }
+    if (!m_doubleDragging && refuseUnreadEntry_(property))
+        return;
     double operand = 0.0;
     RefCalcType calc = parseEditorText(property->editorText(), value, &operand);
     updatePopup(value);

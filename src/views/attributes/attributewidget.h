@@ -248,6 +248,9 @@ public:
     void notifyCurrentAttributeChange(KvAttributeKind kind);
     // The operation and operand (or new value) an editor text asks for.
     static RefCalcType parseEditorText(const QString& text, double reported, double* operand);
+    // A typed entry that reads as no number is refused with its reason beside the row, which
+    // shows its value again, instead of being taken as the 0 the box made of it.
+    bool refuseUnreadEntry_(QtProperty* property);
 
 public Q_SLOTS:
     void valueChanged(QtProperty* property, int value);

@@ -5,6 +5,7 @@
 #include "gui/qtsupport/resourceicon.h"
 
 #include "gui/commands/gui.h"
+#include "gui/widgets/editnote.h"
 #include "gui/widgets/integeredit.h"
 #include "gui/widgets/popupmenu.h"
 
@@ -24,7 +25,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolTip>
 
 #include <algorithm>
 #include <functional>
@@ -466,12 +466,10 @@ int withinLength(KvIntegerEdit* edit, int typed, int frameCount, const char* whi
     const int last = std::max(0, frameCount - 1);
     if (typed <= last)
         return typed;
-    QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
-                       QStringLiteral("The %1 frame is at most %2: the animation is %3 frames long.")
-                           .arg(QLatin1String(which))
-                           .arg(last)
-                           .arg(frameCount),
-                       edit);
+    KvEditNote::show(edit, QStringLiteral("The %1 frame is at most %2: the animation is %3 frames long.")
+                               .arg(QLatin1String(which))
+                               .arg(last)
+                               .arg(frameCount));
     return last;
 }
 

@@ -22,10 +22,13 @@
 #include "model/part/part.h"
 #include "model/project/project.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSplitter>
 #include <QToolTip>
@@ -207,9 +210,22 @@ bool TFrameControlFloatingWidget::ViewEventHandler::eventFilter(QObject* watched
 
 // ---- the panel's own events
 
+namespace {
+
+// A key that one of the panel's number boxes let pass (Return, Escape) was typed there, not in
+// the tree or the chart the last click chose.
+bool typingInOwnBox(const QWidget* panel)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && focus != panel && panel->isAncestorOf(focus) &&
+           (qobject_cast<const QAbstractSpinBox*>(focus) || qobject_cast<const QLineEdit*>(focus));
+}
+
+} // namespace
+
 bool TFrameControlFloatingWidget::event(QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
+    if (e->type() == QEvent::KeyPress && !typingInOwnBox(this)) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (m_nFocusArea == 1 || m_nFocusArea == 3)
             ChartKeyDown(key);

@@ -1,6 +1,8 @@
 // What a newcomer meets in the running editor, read back from what is drawn: a part made by a
 // cell dropped on the canvas sits in the time line at its depth as one made by Add Part does,
-// and the cell picker's rows show the cells' pictures and names.
+// the cell picker's rows show the cells' pictures and names, a message box answers its buttons'
+// letters, Back up now and a failed save say what happened, an open writes nothing and a typed
+// value is taken or refused with its reason.
 #include "programfixture.h"
 #include "timelinerows.h"
 
@@ -16,29 +18,56 @@
 #include "model/part/part.h"
 #include "model/project/project.h"
 #include "views/attributes/attributewidget.h"
+#include "edit/preferences/backup.h"
+#include "foundation/files/path.h"
+#include "gui/propertybrowser/qtpropertybrowser.h"
+#include "gui/propertybrowser/qttreepropertybrowser.h"
+#include "gui/widgets/messagedialog.h"
+#include "gui/widgets/notifierwidget.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/partanime.h"
 #include "views/canvas/layoutgadget.h"
 #include "views/cellmap/celllistwidget.h"
 #include "views/cellmap/cellreferencedialog.h"
 #include "views/timeline/curveeditergadget.h"
 #include "views/timeline/framecontrolfloating.h"
 #include "gui/widgets/busyindicator.h"
+#include "gui/widgets/editnote.h"
 #include "listdrag.h"
 #include "views/keybindings/keybindeditordialog.h"
 #include "xinput.h"
+#include "xpace.h"
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <QSpinBox>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidgetItem>
 #include <QFontMetrics>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -359,9 +388,347 @@ TEST(EditorAsMainNewcomer, AnEndFramePastTheAnimationsLengthIsTakenBackWithTheRe
     QApplication::processEvents();
     EXPECT_EQ(end->value(), length - 1);
     EXPECT_EQ(run->settings.endFrame, length - 1);
-    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000)) << "taken back without a word";
-    EXPECT_EQ(QToolTip::text().toStdString(), "The end frame is at most " + std::to_string(length - 1) +
-                                                  ": the animation is " + std::to_string(length) + " frames long.");
-    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return KvEditNote::current() != nullptr; }, 2000)) << "taken back without a word";
+    ASSERT_NE(KvEditNote::current(), nullptr);
+    EXPECT_EQ(KvEditNote::current()->text().toStdString(), "The end frame is at most " + std::to_string(length - 1) +
+                                                               ": the animation is " + std::to_string(length) +
+                                                               " frames long.");
+    KvEditNote::current()->close();
+    forgetEdits();
+}
+
+using namespace kvprogram;
+
+namespace {
+
+// What a modal window showed and how it was answered: answer runs on the first modal window
+// of class T once it has the keyboard and has stood for a person's reading time; a window
+// still standing 4 s after that is sent Escape, so that no test waits on it for ever.
+struct Asked {
+    bool shown = false;
+    bool stood = false;
+    std::string text;
+};
+template <class T>
+std::shared_ptr<Asked> whenAsked(std::function<void(T&, Asked&)> answer, int readMs = 1500)
+{
+    auto asked = std::make_shared<Asked>();
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(30);
+    auto clock = std::make_shared<QElapsedTimer>();
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible() || QApplication::activeWindow() != window) {
+            if (asked->shown) {
+                timer->stop();
+                timer->deleteLater();
+            }
+            return;
+        }
+        if (!asked->shown) {
+            asked->shown = true;
+            clock->start();
+            return;
+        }
+        if (!asked->stood && clock->elapsed() >= readMs) {
+            asked->stood = true;
+            answer(*window, *asked);
+            clock->start();
+        } else if (asked->stood && clock->elapsed() > 4000) {
+            xPress(kEscapeKey);
+            clock->start();
+        }
+    });
+    timer->start();
+    return asked;
+}
+
+// The text a message box shows.
+std::string boxText(KvMessageDialog& box)
+{
+    auto* memo = box.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+    return memo ? memo->toPlainText().toStdString() : std::string();
+}
+
+// Every file and folder under dir with its size and modification time, one line each.
+std::string listing(const std::string& dir)
+{
+    std::vector<std::string> lines;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        std::string line = entry.path().string().substr(dir.size());
+        if (entry.is_regular_file())
+            line += " " + std::to_string(entry.file_size()) + " " +
+                    std::to_string(entry.last_write_time().time_since_epoch().count());
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    return all;
+}
+
+// The folder made immutable for the scope (even root then cannot write in it).
+class LockedFolder {
+public:
+    explicit LockedFolder(const std::string& dir) : dir_(dir) { locked_ = set(true); }
+    ~LockedFolder()
+    {
+        if (locked_)
+            set(false);
+    }
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+    bool locked() const { return locked_; }
+
+private:
+    bool set(bool on)
+    {
+        const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return ok;
+    }
+    std::string dir_;
+    bool locked_ = false;
+};
+
+// The main window active and under the pointer, so that typed keys reach it.
+bool mainWindowHasTheKeys()
+{
+    gMainFormUnit->raise();
+    gMainFormUnit->activateWindow();
+    xClickAt(gMainFormUnit->statusBar(), QPoint(gMainFormUnit->statusBar()->width() / 2, 4));
+    return QTest::qWaitFor([] { return QApplication::activeWindow() == gMainFormUnit; }, 3000);
+}
+
+} // namespace
+
+// The Save-all question asked by Close Project answers each button's underlined letter typed
+// alone: N closes without saving, C keeps the project open, Y saves and closes.
+TEST(EditorAsMainNewcomer, TheSaveAllQuestionsButtonsAnswerTheirUnderlinedLetters)
+{
+    kvtest::XPointerScope pointer;
+    const struct {
+        char letter;
+        bool closed;
+        bool saved;
+    } cases[] = {{'n', true, false}, {'c', false, false}, {'y', true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, c.letter));
+        KvAnimePack* pack = openHero("kvprogram-newcomer-letters");
+        ASSERT_TRUE(pack);
+        const std::string file = pack->fullPath();
+        const std::string before = listing(KvPath::getDirectory(file));
+        ASSERT_TRUE(gModelController.ChangeAnimationStartEndFrame(1, 2));
+        ASSERT_TRUE(gController.getProject()->needsSave());
+        ASSERT_TRUE(mainWindowHasTheKeys());
+        auto asked = whenAsked<KvMessageDialog>([&](KvMessageDialog& box, Asked& a) {
+            a.text = boxText(box);
+            xPress(c.letter);
+        });
+        run("CloseProject");
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 10000));
+        EXPECT_TRUE(asked->stood) << "no question";
+        EXPECT_EQ(gController.getProject() == nullptr, c.closed) << asked->text;
+        EXPECT_EQ(listing(KvPath::getDirectory(file)) != before, c.saved);
+        if (gController.getProject())
+            forgetEdits();
+    }
+}
+
+// Back up now says on the status line that it made a backup, how many files and where.
+TEST(EditorAsMainNewcomer, BackUpNowSaysOnTheStatusLineWhatItMade)
+{
+    ASSERT_TRUE(openHero("kvprogram-newcomer-backup"));
+    ASSERT_TRUE(gModelController.ChangeAnimationStartEndFrame(1, 2));
+    kvtest::XPointerScope pointer;
+    KvNotifierWidget* notifier = gMainFormUnit->notifier();
+    ASSERT_NE(notifier, nullptr);
+    std::string said;
+    auto asked = whenAsked<QDialog>([&](QDialog& dialog, Asked& a) {
+        a.text = dialog.objectName().toStdString();
+        auto* button = dialog.findChild<QPushButton*>(QStringLiteral("BackupNowButton"));
+        if (button && button->isEnabled())
+            xClickAt(button, button->rect().center());
+        // The status line takes the log's lines once a second.
+        kvtest::xSettle(1800);
+        for (QLabel* label : notifier->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().contains(QStringLiteral("Back")))
+                said = label->text().toStdString();
+        xPress(kEscapeKey);
+    });
+    run("OpenBackupSetting");
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 10000));
+    EXPECT_EQ(asked->text, "BackupSettingDialog");
+    const std::string folder = KvPath::convertSeparatorToNative(KvAutoBackup::instance()->currentPath);
+    EXPECT_EQ(said, "Backed up 1 file of the project into " + folder + ".");
+    EXPECT_TRUE(std::filesystem::is_regular_file(KvAutoBackup::instance()->currentPath + "/KvBackupInfo.json"));
+    forgetEdits();
+}
+
+// A project opened through File > Open (Control+O, its path typed into the file dialog) leaves
+// its folder as it was: its missing effects folder is not made, nothing is written.
+TEST(EditorAsMainNewcomer, OpeningAProjectWritesNothingIntoItsFolder)
+{
+    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-newcomer-open";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
+    // Its effects belong in a folder of their own that it has none in yet, as a project whose
+    // effects have not been made.
+    {
+        std::string text;
+        {
+            std::ifstream in(dir + "/game.kvpj");
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const std::string empty = "<effectBaseDirectory></effectBaseDirectory>";
+        const size_t at = text.find(empty);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, empty.size(), "<effectBaseDirectory>effects</effectBaseDirectory>");
+        std::ofstream(dir + "/game.kvpj") << text;
+    }
+    run("CloseProject");
+    ASSERT_EQ(gController.getProject(), nullptr);
+    const std::string before = listing(dir);
+    kvtest::XPointerScope pointer;
+    ASSERT_TRUE(mainWindowHasTheKeys());
+    const QString path = QString::fromStdString(dir + "/game.kvpj");
+    ASSERT_EQ(path, path.toLower()) << "the path is typed without Shift";
+    auto asked = whenAsked<QDialog>([&](QDialog& dialog, Asked& a) {
+        // Typed as a person types, who reads the box and types it again when a letter went
+        // astray while the name box's completion list opened.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            kvtest::xControl('a');
+            kvtest::xType(path);
+            kvtest::xSettle(500);
+            if (QApplication::activePopupWidget())
+                xPress(kEscapeKey);
+            kvtest::xSettle(300);
+            auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            a.text = std::string(dialog.metaObject()->className()) + " [" +
+                     (name ? name->text().toStdString() : std::string("no name box")) + "]";
+            if (name && name->text() == path)
+                break;
+        }
+        xPress(kReturnKey);
+    });
+    kvtest::xControl('o');
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked->stood && !QApplication::activeModalWidget(); }, 20000))
+        << asked->text;
+    ASSERT_TRUE(gController.getProject()) << "the typed path did not open in " << asked->text;
+    EXPECT_EQ(gController.getProject()->filePath, dir + "/game.kvpj");
+    EXPECT_EQ(listing(dir), before);
+}
+
+// Save All into a project folder that takes no file: a box names the folder and the reason,
+// read and closed as a user does; the project stays modified.
+TEST(EditorAsMainNewcomer, SavingIntoAFolderThatTakesNoFileSaysSoInABoxNamingTheFolder)
+{
+    KvAnimePack* pack = openHero("kvprogram-newcomer-locked");
+    ASSERT_TRUE(pack);
+    ASSERT_TRUE(gModelController.ChangeAnimationStartEndFrame(1, 2));
+    const std::string dir = KvPath::getDirectory(gController.getProject()->filePath);
+    const std::string before = listing(dir);
+    kvtest::XPointerScope pointer;
+    ASSERT_TRUE(mainWindowHasTheKeys());
+    auto asked = whenAsked<KvMessageDialog>([&](KvMessageDialog& box, Asked& a) {
+        a.text = boxText(box);
+        xPress(kReturnKey);
+    });
+    {
+        LockedFolder lock(dir);
+        if (!lock.locked())
+            GTEST_SKIP() << "this file system cannot make a folder immutable";
+        // Control+Shift+S: Save All.
+        kvtest::xKeyHalf(kControlKey, true);
+        kvtest::xKeyHalf(kShiftKey, true);
+        kvtest::xSettle(60);
+        xPress('s');
+        kvtest::xKeyHalf(kShiftKey, false);
+        kvtest::xKeyHalf(kControlKey, false);
+        kvtest::xSettle(100);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked->stood && !QApplication::activeModalWidget(); }, 15000))
+            << "no box";
+    }
+    EXPECT_NE(asked->text.find("The folder " + KvPath::convertSeparatorToNative(dir) + " cannot be written."),
+              std::string::npos)
+        << asked->text;
+    EXPECT_NE(asked->text.find("Unwritable path."), std::string::npos) << asked->text;
+    EXPECT_EQ(listing(dir), before);
+    EXPECT_TRUE(pack->isDirty());
+    forgetEdits();
+}
+
+// A Y Position typed into the attribute panel: ended with Return, a number is taken and an entry
+// that is no number ("1,5") leaves the value as it was, with the reason under the row; a number
+// left by a click elsewhere is not set, and the row says so.
+TEST(EditorAsMainNewcomer, ATypedYPositionIsTakenOrRefusedWithTheReason)
+{
+    KvAnimePack* pack = openHero("kvprogram-newcomer-ypos");
+    ASSERT_TRUE(pack);
+    KvAnimation* animation = pack->anime("run");
+    KvPart* arm = pack->model()->findPart("arm");
+    ASSERT_NE(arm, nullptr);
+    gController.SetCurrentPart(arm, -1, true);
+    gController.SetCurrentTime(3);
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::Attribute);
+    dock->show();
+    dock->raise();
+    QApplication::processEvents();
+    kvtest::XPointerScope pointer;
+    const auto yAt3 = [&] {
+        KvPartAnime* anime = animation->anime(arm);
+        KvAttrKeyList* keys = anime ? anime->keyframes(KvAttributeKind::POSY) : nullptr;
+        float y = -999;
+        return keys && keys->equalKey(3) && keys->value(3, &y) ? y : -999.0f;
+    };
+    const std::string notNumber = "\u201d is not a number, so the value was left as it was.";
+    const struct {
+        const char* typed;
+        bool byReturn;
+        float y; // -999: no key made
+        std::string note;
+    } cases[] = {
+        {"1,5", true, -999, "Y Position: \u201c1,5" + notNumber},
+        {"12.5", true, 12.5f, ""},
+        {"abc", true, 12.5f, "Y Position: \u201c" "abc" + notNumber},
+        {"42", false, 12.5f, "\u201c" "42\u201d was not set: a typed value is set with Return."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QtTreePropertyBrowser* browser = AttributeFloating->attributeBrowser();
+        QtProperty* row = AttributeFloating->attributeRow(KvAttributeKind::POSY);
+        ASSERT_TRUE(browser && row && !browser->items(row).isEmpty());
+        const QString shown = row->valueText();
+        QtPropertyEditorView* view = browser->editorView();
+        QTreeWidgetItem* item = browser->browserPrivate()->browserItemToTreeItem.value(browser->items(row).front());
+        ASSERT_NE(item, nullptr);
+        view->scrollTo(view->indexFromItem(item, 1));
+        QApplication::processEvents();
+        xClickAt(view->viewport(), view->visualRect(view->indexFromItem(item, 1)).center());
+        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget()); }, 5000));
+        kvtest::xControl('a');
+        kvtest::xType(QString::fromLatin1(c.typed));
+        if (c.byReturn)
+            xPress(kReturnKey);
+        else // the row's name, away from the box
+            xClickAt(view->viewport(), view->visualRect(view->indexFromItem(item, 0)).center());
+        kvtest::xSettle(1200);
+        EXPECT_FLOAT_EQ(yAt3(), c.y);
+        QLabel* note = KvEditNote::current();
+        EXPECT_EQ(note ? note->text().toStdString() : std::string(), c.note);
+        if (!c.note.empty()) {
+            EXPECT_EQ(AttributeFloating->attributeRow(KvAttributeKind::POSY)->valueText(), shown)
+                << "the row shows another value than the part has";
+            xPress(kEscapeKey);
+        }
+        kvtest::xSettle(200);
+    }
     forgetEdits();
 }

@@ -21,6 +21,8 @@
 #include "playback/animecontroller.h"
 #include "playback/state/animestate.h"
 #include "views/timeline/framecontrolfloating.h"
+#include "gui/widgets/editnote.h"
+#include "edit/controllers/modelcontroller.h"
 #include "edit/templates/tmplate.h"
 #include "edit/templates/tmplatecontainer.h"
 #include "edit/controllers/framecontrolselection.h"
@@ -39,23 +41,27 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QDialog>
 #include <QDockWidget>
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "dragtest.h"
 #include "xinput.h"
+#include "xpace.h"
 
 #include <QScreen>
 #include <QTimer>
@@ -772,4 +778,169 @@ TEST(EditorAsMainTimeLine, ThePartDragCarriesTheRowsIconAndNameAndShowsWhereItWi
     EXPECT_FALSE(marked(under, QPoint(4, bottom)));
     EXPECT_FALSE(marked(under, QPoint(0, bodyTop + 10)));
     EXPECT_FALSE(marked(under, QPoint(width / 3, bodyTop + 1)));
+}
+
+using kvprogram::kEscapeKey;
+using kvprogram::kReturnKey;
+using kvprogram::kTabKey;
+using kvprogram::xClickAt;
+using kvprogram::xPress;
+
+namespace {
+
+// The box's text replaced by what the user types into it, through the X server.
+void typeInto(QSpinBox* box, const QString& text)
+{
+    xClickAt(box, QPoint(box->width() / 3, box->height() / 2));
+    kvtest::xControl('a');
+    kvtest::xType(text);
+}
+
+// Every modal window that opens while it lives, each named and closed as a user cancels it.
+class ModalWatch {
+public:
+    ModalWatch()
+    {
+        timer_.setInterval(30);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            seen_.push_back(modal->metaObject()->className() + std::string(" ") +
+                            modal->windowTitle().toStdString());
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        timer_.start();
+    }
+    std::string seen() const
+    {
+        std::string all;
+        for (const std::string& one : seen_)
+            all += (all.empty() ? "" : ", ") + one;
+        return all;
+    }
+
+private:
+    QTimer timer_;
+    std::vector<std::string> seen_;
+};
+
+// The row of the part clicked through the X server away from its name, so that the part is
+// picked (the tree has the keys) and no rename click is started.
+bool pickRow(TFrameControlFloatingWidget* panel, KvPart* part)
+{
+    const int top = kvtest::treeRowTop(panel, panel->ItemFromPart(part));
+    if (top < 0)
+        return false;
+    QWidget* tree = panel->treeWidget();
+    xClickAt(tree, QPoint(tree->width() - 12, top + TKVItem::ItemHeight / 2));
+    kvtest::xSettle(400);
+    return gController.getProject()->currentPart() == part;
+}
+
+} // namespace
+
+// Return typed in the Start or the End box, after a part was picked in the tree, sets the frame
+// and opens nothing: the key was the box's, not the tree's rename key.
+TEST(EditorAsMainTimeLine, ReturnInTheStartOrEndBoxSetsTheFrameAndOpensNoRenameBox)
+{
+    TFrameControlFloatingWidget* panel = shownTimeLine();
+    ASSERT_NE(panel, nullptr);
+    const RoomyTimeLine room(panel);
+    KvAnimation* animation = gController.getProject()->currentAnimation();
+    ASSERT_GE(animation->settings.frameCount, 6);
+    KvPart* arm = animation->pack()->model()->findPart("arm");
+    ASSERT_NE(arm, nullptr);
+    kvtest::XPointerScope pointer;
+    const struct {
+        const char* box;
+        const char* typed;
+        int start, end;
+    } cases[] = {
+        {"EndFrameEdit", "4", 0, 4},
+        {"StartFrameEdit", "2", 2, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto* box = panel->findChild<QSpinBox*>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(pickRow(panel, arm)) << "the click on the row did not pick the part";
+        const std::string name = arm->name();
+        ModalWatch watch;
+        typeInto(box, QString::fromLatin1(c.typed));
+        xPress(kReturnKey);
+        kvtest::xSettle(1500);
+        EXPECT_EQ(watch.seen(), "") << "Return in the box opened a window";
+        EXPECT_EQ(arm->name(), name);
+        EXPECT_EQ(animation->settings.startFrame, c.start);
+        EXPECT_EQ(animation->settings.endFrame, c.end);
+    }
+}
+
+// A number typed into the End box past the animation's last frame is taken back to it, however
+// the edit ends (Return, Tab, a click elsewhere), and the reason stands under the box on the
+// screen after the key or the button is let go, until the user's next key.
+TEST(EditorAsMainTimeLine, AnEndFramePastTheLengthIsTakenBackAndTheReasonStaysOnTheScreen)
+{
+    TFrameControlFloatingWidget* panel = shownTimeLine();
+    ASSERT_NE(panel, nullptr);
+    const RoomyTimeLine room(panel);
+    KvAnimation* animation = gController.getProject()->currentAnimation();
+    const int length = animation->settings.frameCount;
+    ASSERT_GT(length, 1);
+    auto* end = panel->findChild<QSpinBox*>(QStringLiteral("EndFrameEdit"));
+    ASSERT_NE(end, nullptr);
+    const std::string reason = "The end frame is at most " + std::to_string(length - 1) + ": the animation is " +
+                               std::to_string(length) + " frames long.";
+    kvtest::XPointerScope pointer;
+    QWidget* chart = panel->chartWidget();
+    const struct {
+        const char* finish;
+        std::function<void()> act;
+    } cases[] = {
+        {"Return", [] { xPress(kReturnKey); }},
+        {"Tab", [] { xPress(kTabKey); }},
+        {"a click on the chart", [&] { xClickAt(chart, QPoint(chart->width() / 2, chart->height() - 6)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.finish);
+        ModalWatch watch;
+        typeInto(end, QString::number(length + 13));
+        c.act();
+        // Read as a person reads it, well after the release.
+        kvtest::xSettle(1500);
+        EXPECT_EQ(end->value(), length - 1);
+        EXPECT_EQ(animation->settings.endFrame, length - 1);
+        QLabel* note = KvEditNote::current();
+        ASSERT_NE(note, nullptr) << "taken back without a word";
+        EXPECT_EQ(note->text().toStdString(), reason);
+        EXPECT_GE(note->width(), note->fontMetrics().horizontalAdvance(note->text())) << "the reason is cut";
+        // What the screen shows where the note stands is the note.
+        const QRect at = note->frameGeometry();
+        const QImage screen = note->screen()->grabWindow(0, at.x(), at.y(), at.width(), at.height()).toImage();
+        const QImage drawn = note->grab().toImage().convertToFormat(screen.format());
+        ASSERT_EQ(screen.size(), drawn.size());
+        int same = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                same += screen.pixel(x, y) == drawn.pixel(x, y);
+        EXPECT_GE(same * 10, drawn.width() * drawn.height() * 9) << "the screen does not show the note";
+        EXPECT_EQ(watch.seen(), "");
+        // A modifier alone leaves it; the next key takes it away.
+        kvtest::xKeyHalf(kvprogram::kShiftKey, true);
+        kvtest::xSettle(100);
+        kvtest::xKeyHalf(kvprogram::kShiftKey, false);
+        kvtest::xSettle(200);
+        EXPECT_NE(KvEditNote::current(), nullptr);
+        xPress(kEscapeKey);
+        kvtest::xSettle(200);
+        EXPECT_EQ(KvEditNote::current(), nullptr);
+        // The next case starts from a frame inside the length.
+        ASSERT_TRUE(gModelController.ChangeAnimationStartEndFrame(0, 1) || animation->settings.endFrame == 1);
+        panel->UpdateContent(false, false, false);
+        kvtest::xSettle(200);
+    }
 }

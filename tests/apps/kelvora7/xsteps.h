@@ -6,6 +6,7 @@
 
 #include "journey.h"
 #include "xinput.h"
+#include "xpace.h"
 
 #include "gui/widgets/messagedialog.h"
 
@@ -60,19 +61,13 @@ inline std::vector<Question>& questions()
     return all;
 }
 
-// The pointer moved onto the widget's point, then the button pressed and let go there.
-inline bool clickOn(QWidget* widget, QPoint at, int button = 1)
+// The pointer moved onto the widget's point, then the left button pressed and let go there.
+inline bool clickOn(QWidget* widget, QPoint at)
 {
     if (!widget || !widget->isVisible())
         return false;
-    if (!kvtest::xMovePointer(widget->mapToGlobal(at)))
-        return false;
-    kvtest::xSettle(60);
-    const bool pressed = kvtest::xButton(button, true);
-    kvtest::xSettle(40);
-    const bool released = kvtest::xButton(button, false);
-    kvtest::xSettle(60);
-    return pressed && released;
+    kvprogram::xClickAt(widget, at);
+    return true;
 }
 inline bool clickOn(QWidget* widget) { return widget && clickOn(widget, widget->rect().center()); }
 

@@ -182,6 +182,40 @@ TEST_F(MessageDialog, OwnButtonsCarryTheCallersLabels)
     EXPECT_TRUE(rightOfBox);
 }
 
+// A letter typed alone or with Alt presses the button it is underlined on, in the standard
+// buttons and the caller's own; a doubled ampersand underlines nothing, another letter nothing.
+TEST_F(MessageDialog, AButtonsUnderlinedLetterPressesIt)
+{
+    const std::vector<std::string> labels{"&Open folder", "Save && go on", "Save &as"};
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers held;
+        const char* text;
+        int answer; // Cancel when the box stays until Escape
+    } cases[] = {
+        {Qt::Key_N, Qt::NoModifier, "n", KvQueryResult_No},
+        {Qt::Key_Y, Qt::NoModifier, "Y", KvQueryResult_Yes},
+        {Qt::Key_O, Qt::AltModifier, "o", KvQueryResult_Custom1},
+        {Qt::Key_A, Qt::NoModifier, "a", KvQueryResult_Custom3},
+        {Qt::Key_G, Qt::NoModifier, "g", KvQueryResult_Cancel},
+        {Qt::Key_N, Qt::ControlModifier, "n", KvQueryResult_Cancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        whileOpen([&] {
+            QTest::keyClick(dialog.get(), c.key, c.held);
+            if (dialog->isVisible())
+                QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        });
+        const int answer =
+            dialog->Open(KvMsgDlgType_Question, "", "x",
+                         KvMsgDlgBtn_Yes | KvMsgDlgBtn_No | KvMsgDlgBtn_Custom1 | KvMsgDlgBtn_Custom2 |
+                             KvMsgDlgBtn_Custom3,
+                         KvMsgDlgBtn(0), &labels, nullptr, nullptr);
+        EXPECT_EQ(answer, c.answer);
+    }
+}
+
 TEST_F(MessageDialog, HandlerCanKeepTheBoxOpen)
 {
     struct KeepOpenOnFirst : KvMsgDlgHandler {

@@ -137,6 +137,32 @@ bool xType(const QString& text, int gapMs)
     return true;
 }
 
+int xKeycodeOf(unsigned keysym)
+{
+    const auto [code, level] = keyOf(keysym);
+    return level == 0 ? code : 0;
+}
+
+bool xKeyHalf(unsigned keysym, bool press)
+{
+    const int code = xKeycodeOf(keysym);
+    return code != 0 && fake(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, uint8_t(code));
+}
+
+bool xControl(unsigned keysym)
+{
+    constexpr unsigned kControl = 0xffe3;
+    bool ok = xKeyHalf(kControl, true);
+    QTest::qWait(40);
+    ok = ok && xKeyHalf(keysym, true);
+    QTest::qWait(40);
+    ok = xKeyHalf(keysym, false) && ok;
+    QTest::qWait(40);
+    ok = xKeyHalf(kControl, false) && ok;
+    QTest::qWait(40);
+    return ok;
+}
+
 void xSettle(int ms) { QTest::qWait(ms); }
 
 } // namespace kvtest

@@ -36,6 +36,12 @@ bool xKey(int keycode);
 bool xKeySym(unsigned keysym, unsigned heldKeysym = 0);
 // Each character typed as its key (Latin-1; "\n" as Return), at the pace of the given gap.
 bool xType(const QString& text, int gapMs = 15);
+// The server's key code giving the key symbol without Shift, 0 when its key map has none.
+int xKeycodeOf(unsigned keysym);
+// A key symbol's key pressed or let go, as one half of a typed key or a held modifier.
+bool xKeyHalf(unsigned keysym, bool press);
+// Control held while the key symbol is pressed and let go (Control+A selects a box's text).
+bool xControl(unsigned keysym);
 // Lets Qt read and deliver what the server sent back.
 void xSettle(int ms = 50);
 
