@@ -10,6 +10,7 @@
 #include "edit/preferences/backupfiles.h"
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
+#include "foundation/log/logcapture.h"
 #include "foundation/text/finitejson.h"
 #include "foundation/xml/safefilewriter.h"
 #include "model/image/image.h"
@@ -485,7 +486,11 @@ KvRestoreFinish KvFinishUnfinishedRestore(const std::string& projectPath)
     if (readRestoreJournal(journalPath, journal, why))
         why = refusalOf(projectFolder, real, journal, folders, held);
     const auto refuse = [&] {
-        KvLog(ERR, "Refused the journal of an unfinished restore, " + why + ": " + journalPath);
+        {
+            // The box tells the user; the open's list of captured messages would tell it again.
+            KvLogUncapturedScope ownBox;
+            KvLog(ERR, "Refused the journal of an unfinished restore, " + why + ": " + journalPath);
+        }
         KvShowMessageDirect_("RefusedRestoreJournal", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn_Ok,
                              journalPath.c_str(), why.c_str());
         return KvRestoreFinish::Refused;
@@ -532,8 +537,11 @@ KvRestoreFinish KvFinishUnfinishedRestore(const std::string& projectPath)
             why = failedFile + " " + why;
             return refuse();
         }
-        KvLog(ERR, "Failed to restore the file:" + failedFile + " (" + why + "); the restore a stop left "
-                   "unfinished cannot be finished: " + projectPath);
+        {
+            KvLogUncapturedScope ownBox;
+            KvLog(ERR, "Failed to restore the file:" + failedFile + " (" + why + "); the restore a stop left "
+                       "unfinished cannot be finished: " + projectPath);
+        }
         KvShowMessageDirect_("UnfinishedRestore", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn_Ok,
                              failedFile.c_str(), why.c_str());
         return KvRestoreFinish::Failed;

@@ -829,9 +829,10 @@ TEST_F(Backups, AJournalNamingFilesThatAreNotTheProjectsOwnIsRefusedAndTouchesNo
     {
         edittest::Boxes boxes(KvQueryResult_No);
         KvOpenProject(projectPath);
-        EXPECT_TRUE(std::any_of(boxes.shown.begin(), boxes.shown.end(), [&](const edittest::Boxes::Shown& b) {
-            return b.text.find(journalPath) != std::string::npos;
-        }));
+        // Told once, in its own box: the open's list of captured messages does not repeat it.
+        EXPECT_EQ(std::count_if(boxes.shown.begin(), boxes.shown.end(), [&](const edittest::Boxes::Shown& b) {
+                      return b.text.find(journalPath) != std::string::npos;
+                  }), 1);
     }
     project = gController.getProject();
     ASSERT_NE(project, nullptr);
