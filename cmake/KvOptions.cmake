@@ -149,8 +149,9 @@ endfunction()
 # platform without a display. Programs that need no display run with leak
 # detection (tools/lsan.supp names what a library leaks by design); under Xvfb libdbus and
 # Mesa leak small blocks, so the others run without. LOCK serialises programs that share
-# a fixed system resource such as a named shared-memory block. The shared main calls the
-# install function of every layer the program links (KV_TEST_INSTALL_<LAYER>).
+# a fixed system resource such as a named shared-memory block; LOCK pointer is the X pointer
+# and focus (kv_hold_pointer). The shared main calls the install function of every layer the
+# program links (KV_TEST_INSTALL_<LAYER>).
 function(kv_add_test_program name)
   cmake_parse_arguments(ARG "GUI;DISPLAY;OFFSCREEN;SERIAL" "LOCK" "DEPS;SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -185,16 +186,21 @@ function(kv_add_test_program name)
   else()
     list(APPEND props ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
   endif()
-  if(ARG_LOCK)
-    list(APPEND props RESOURCE_LOCK ${ARG_LOCK})
-  endif()
-  if(ARG_SERIAL)
-    # The display to itself: no other program's window takes the focus in the middle of a drag.
-    list(APPEND props RUN_SERIAL TRUE)
-  endif()
+  set(hold)
   if(ARG_LOCK STREQUAL "pointer")
     # Held across test runs too: a second CTest on the same display waits for it.
     target_compile_definitions(${name} PRIVATE KV_TEST_POINTER_LOCK=1)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${KV_ON_DISPLAY})
+    set(hold KIND display)
+    if(ARG_SERIAL)
+      # The display to itself: no other program's window takes the focus in the middle of a drag.
+      list(APPEND hold SERIAL)
+    endif()
+  elseif(ARG_LOCK)
+    list(APPEND props RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+  if(ARG_SERIAL AND NOT hold)
+    list(APPEND props RUN_SERIAL TRUE)
   endif()
   if(ARG_OFFSCREEN)
     # Widget-free programs prove it: listed and run through env, under Qt's offscreen
@@ -204,7 +210,83 @@ function(kv_add_test_program name)
                  ${KV_ENV_PROGRAM} -u DISPLAY QT_QPA_PLATFORM=offscreen)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ${props})
+                       TEST_LIST ${name}_TESTS PROPERTIES ${props})
+  if(hold)
+    kv_hold_pointer(${name}_TESTS ${hold})
+  endif()
+endfunction()
+
+# The tests that need the X pointer and the keyboard focus to themselves: they move the
+# pointer, read where it is, or take the focus. ./kv test starts a pool of displays, writes
+# CTest's resource specification for it and sets KV_TEST_DISPLAY_POOL: CTest then gives each
+# such test a display of the pool to itself, through RESOURCE_GROUPS, and tests/support/
+# ondisplay.sh points the test's DISPLAY at it. A plain ctest has no pool: these tests hold
+# the "pointer" lock on its one display and run one at a time, the SERIAL ones alone. The
+# choice is made as CTest reads the tests (a lock once set cannot be taken off), so one tree
+# serves both.
+set(KV_ON_DISPLAY ${PROJECT_SOURCE_DIR}/tests/support/ondisplay.sh)
+
+# kv_hold_pointer(LIST KIND display|desktop|none [SERIAL] [PROCESSORS n] [TESTS var]): the
+# tests named by the CTest variable LIST. A desktop is a display with openbox running; none
+# is for a test that starts a display of its own. The variable TESTS holds CTest code that
+# adds them first.
+function(kv_hold_pointer list)
+  cmake_parse_arguments(ARG "SERIAL" "KIND;PROCESSORS;TESTS" "" ${ARGN})
+  set(adding "")
+  if(ARG_TESTS)
+    set(adding "${${ARG_TESTS}}")
+  endif()
+  set(pool "")
+  if(NOT ARG_KIND STREQUAL "none")
+    string(APPEND pool " RESOURCE_GROUPS ${ARG_KIND}:1")
+  endif()
+  if(ARG_PROCESSORS)
+    string(APPEND pool " PROCESSORS ${ARG_PROCESSORS}")
+  endif()
+  set(alone " RESOURCE_LOCK pointer")
+  if(ARG_SERIAL)
+    string(APPEND alone " RUN_SERIAL TRUE")
+  endif()
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${list}_pointer.cmake)
+  file(GENERATE OUTPUT ${file} CONTENT "${adding}
+foreach(kv_test IN LISTS ${list})
+  if(DEFINED ENV{KV_TEST_DISPLAY_POOL})
+    set_tests_properties(\"\${kv_test}\" PROPERTIES${pool})
+  else()
+    set_tests_properties(\"\${kv_test}\" PROPERTIES${alone})
+  endif()
+endforeach()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()
+
+# kv_pointer_test(NAME TARGET [ARGS ...] [TIMEOUT s] [ENVIRONMENT ...] [KIND ...] [SERIAL]
+# [PROCESSORS n] [COST c]): one CTest entry running TARGET, held as kv_hold_pointer holds its
+# tests. Added as CTest reads the directory's includes, before its add_test entries.
+function(kv_pointer_test name target)
+  cmake_parse_arguments(ARG "SERIAL" "KIND;PROCESSORS;TIMEOUT;COST" "ARGS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_KIND)
+    set(ARG_KIND display)
+  endif()
+  set(args "")
+  foreach(a ${ARG_ARGS})
+    string(APPEND args " [==[${a}]==]")
+  endforeach()
+  set(props "")
+  foreach(p TIMEOUT COST ENVIRONMENT)
+    if(ARG_${p})
+      string(APPEND props " ${p} [==[${ARG_${p}}]==]")
+    endif()
+  endforeach()
+  set(serial)
+  if(ARG_SERIAL)
+    set(serial SERIAL)
+  endif()
+  string(MAKE_C_IDENTIFIER "${name}" id)
+  set(code "add_test([==[${name}]==] [==[${KV_ON_DISPLAY}]==] [==[$<TARGET_FILE:${target}>]==]${args})
+set_tests_properties([==[${name}]==] PROPERTIES${props})
+set(kv_pointer_${id} [==[${name}]==])")
+  kv_hold_pointer(kv_pointer_${id} KIND ${ARG_KIND} PROCESSORS "${ARG_PROCESSORS}" ${serial} TESTS code)
 endfunction()
 
 # The small controls' pictures a layer's widgets ask for (drawn by tools/icons/controls.py):

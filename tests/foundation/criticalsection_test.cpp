@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -51,6 +54,24 @@ template <class F> bool finishesOnOtherThread(F f, std::chrono::milliseconds lim
 {
     auto done = std::async(std::launch::async, f);
     return done.wait_for(limit) == std::future_status::ready;
+}
+
+// Runs f on a thread of its own. One that has not finished in time waits on a lock it can
+// never take and holds what every later case needs: the failure is said and the program ends
+// at once, rather than hang until the runner's time-out.
+template <class F> void runsWithoutHanging(F f, const char* hang, std::chrono::milliseconds limit = 10000ms)
+{
+    auto finished = std::make_shared<std::promise<void>>();
+    std::future<void> done = finished->get_future();
+    std::thread([f, finished] {
+        f();
+        finished->set_value();
+    }).detach();
+    if (done.wait_for(limit) != std::future_status::ready) {
+        ADD_FAILURE() << hang;
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
 }
 } // namespace
 
@@ -150,32 +171,35 @@ TEST_F(CriticalSections, MainKindRecordsSilentlyAndNamesItselfOnMismatch)
 
 // The form that never waits: inside the GL kind on its own thread it owns nothing (a waiting
 // entry would hang there), inside its own kind it nests, and once the mutex is free it locks.
+// Run on a thread that is both kinds' own, so that an entry that waits fails in seconds.
 TEST_F(CriticalSections, TheMainKindTakenWithoutWaitingOwnsOnlyWhatItCanTakeAtOnce)
 {
-    KvGLCriticalSection::setThreadID();
-    KvMainCriticalSection::setThreadID();
-    {
-        KvGLCriticalSection gl;
-        KvMainCriticalSection tried(std::try_to_lock);
-        EXPECT_FALSE(tried.owns());
+    runsWithoutHanging([] {
+        KvGLCriticalSection::setThreadID();
+        KvMainCriticalSection::setThreadID();
+        {
+            KvGLCriticalSection gl;
+            KvMainCriticalSection tried(std::try_to_lock);
+            EXPECT_FALSE(tried.owns());
+            EXPECT_EQ(KvMainCriticalSection::depth.load(), 0);
+        }
+        EXPECT_EQ(KvGLCriticalSection::depth.load(), 0);
+        {
+            KvMainCriticalSection outer;
+            KvMainCriticalSection nested(std::try_to_lock);
+            EXPECT_TRUE(nested.owns());
+            EXPECT_EQ(KvMainCriticalSection::depth.load(), 2);
+            // Read from another thread while this one holds it.
+            std::atomic<int32_t> seen{-1};
+            std::thread([&] { seen = KvMainCriticalSection::depth.load(); }).join();
+            EXPECT_EQ(seen.load(), 2);
+        }
         EXPECT_EQ(KvMainCriticalSection::depth.load(), 0);
-    }
-    EXPECT_EQ(KvGLCriticalSection::depth.load(), 0);
-    {
-        KvMainCriticalSection outer;
-        KvMainCriticalSection nested(std::try_to_lock);
-        EXPECT_TRUE(nested.owns());
-        EXPECT_EQ(KvMainCriticalSection::depth.load(), 2);
-        // Read from another thread while this one holds it.
-        std::atomic<int32_t> seen{-1};
-        std::thread([&] { seen = KvMainCriticalSection::depth.load(); }).join();
-        EXPECT_EQ(seen.load(), 2);
-    }
-    EXPECT_EQ(KvMainCriticalSection::depth.load(), 0);
-    {
-        KvMainCriticalSection alone(std::try_to_lock);
-        EXPECT_TRUE(alone.owns());
-        EXPECT_TRUE(KvCriticalSectionHeldByCurrentThread_());
-    }
-    EXPECT_FALSE(KvCriticalSectionHeldByCurrentThread_());
+        {
+            KvMainCriticalSection alone(std::try_to_lock);
+            EXPECT_TRUE(alone.owns());
+            EXPECT_TRUE(KvCriticalSectionHeldByCurrentThread_());
+        }
+        EXPECT_FALSE(KvCriticalSectionHeldByCurrentThread_());
+    }, "the main kind taken without waiting waited for a lock its thread cannot get");
 }

@@ -173,23 +173,46 @@ TEST(SmallBlocks, WhatAThreadFreesAfterItsListsAreGoneGoesToTheHeap)
     EXPECT_TRUE(given) << "the block freed after the lists went goes back to the heap";
 }
 
+// Blocks taken in one thread and given in another join the giving thread's lists: they serve
+// its next objects of their class, the last given first, without the heap, and each keeps what
+// that thread writes in it.
 TEST(SmallBlocks, ABlockTakenInOneThreadMayBeGivenInAnother)
 {
+    constexpr unsigned kBlocks = 8;
     std::vector<void*> blocks;
     std::thread([&] {
-        for (int i = 0; i < 8; ++i)
-            blocks.push_back(KvSmallBlocks::take(100));
+        for (unsigned i = 0; i < kBlocks; ++i) {
+            void* p = KvSmallBlocks::take(100);
+            std::memset(p, int(i), 100);
+            blocks.push_back(p);
+        }
     }).join();
+    // Read into locals and checked after the thread: a failed check would use the heap itself.
+    std::vector<void*> again;
+    again.reserve(kBlocks);
+    unsigned heapTakes = 0;
+    bool bytesKept = true;
     std::thread([&] {
         for (void* p : blocks)
             KvSmallBlocks::give(p, 100);
-        // Given back here, they serve this thread's next objects of their size.
-        for (int i = 0; i < 8; ++i) {
-            auto* p = static_cast<unsigned char*>(KvSmallBlocks::take(112));
-            std::memset(p, 0xab, 112);
+        const unsigned takes = tHeapTakes;
+        for (unsigned i = 0; i < kBlocks; ++i)
+            again.push_back(KvSmallBlocks::take(112));
+        heapTakes = tHeapTakes - takes;
+        for (unsigned i = 0; i < kBlocks; ++i)
+            std::memset(again[i], int(0x40 + i), 112);
+        for (unsigned i = 0; i < kBlocks; ++i)
+            for (unsigned b = 0; b < 112; ++b)
+                bytesKept = bytesKept && static_cast<unsigned char*>(again[i])[b] == 0x40 + i;
+        for (void* p : again)
             KvSmallBlocks::give(p, 112);
-        }
     }).join();
+    EXPECT_TRUE(bytesKept) << "two objects shared a block";
+    // Under the leak checkers every block is the heap's.
+    if (!poolSeen())
+        return;
+    EXPECT_EQ(heapTakes, 0u) << "the given blocks serve the giving thread's next objects of their class";
+    EXPECT_EQ(again, std::vector<void*>(blocks.rbegin(), blocks.rend())) << "the last given is taken first";
 }
 
 } // namespace

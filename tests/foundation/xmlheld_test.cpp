@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -19,6 +21,9 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using xmltest::spit;
 
@@ -743,9 +748,24 @@ TEST(XmlHeld, AContentFailingAtTheFilesEndLogsTheWholeFilesOffset)
     }
 }
 
+// The whole pages of [begin, end) the system holds in memory for the process, as mincore
+// reads them.
+size_t residentPages(const char* begin, const char* end)
+{
+    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(end) & ~(page - 1);
+    if (to <= from)
+        return 0;
+    std::vector<unsigned char> resident((to - from) / page);
+    if (::mincore(reinterpret_cast<void*>(from), to - from, resident.data()) != 0)
+        return SIZE_MAX;
+    return size_t(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+}
+
 // A big file's held contents go back to the system once their readers took them, or in steps
 // while they read them, and a whole parse needed later reads them again from the file: it is
-// still the whole file's.
+// still the whole file's. What goes back is measured as the system holds it.
 TEST(XmlHeld, TakenContentsOfABigFileGoBackAndAWholeParseReadsThemAgain)
 {
     std::string item;
@@ -779,17 +799,23 @@ TEST(XmlHeld, TakenContentsOfABigFileGoBackAndAWholeParseReadsThemAgain)
         ASSERT_TRUE(ar.heldContent(&begin, &end));
         const size_t before = doc.releasedBytes();
         const size_t length = size_t(end - begin);
+        const size_t pages = length / size_t(::sysconf(_SC_PAGESIZE));
+        // Read from the file, it is in memory until taken.
+        EXPECT_GT(residentPages(begin, end), pages / 2);
         // The second one in steps, as its reader goes through it: what lies before the
         // reader goes back at once, and the rest once it is taken, none of it twice.
         if (c == 1) {
             ar.heldContentReadTo(begin + length / 2);
             EXPECT_GT(doc.releasedBytes(), before + length / 2 - 2 * 4096 - 1);
             EXPECT_LE(doc.releasedBytes(), before + length / 2);
+            EXPECT_EQ(residentPages(begin, begin + length / 2), 0u) << "what lies before the reader went back";
+            EXPECT_GT(residentPages(begin + length / 2, end), pages / 4) << "what lies after it is still there";
             ar.heldContentReadTo(begin + length / 4);
         }
         ar.heldContentTaken();
         EXPECT_GT(doc.releasedBytes(), before + length - 2 * 4096 - 1);
         EXPECT_LE(doc.releasedBytes(), before + length);
+        EXPECT_EQ(residentPages(begin, end), 0u) << "the taken content went back to the system";
         ar.leave(held);
         ar.leave(back);
     }
@@ -803,6 +829,7 @@ TEST(XmlHeld, TakenContentsOfABigFileGoBackAndAWholeParseReadsThemAgain)
     const size_t before = doc.releasedBytes();
     ar.heldContentReadTo(begin + (end - begin) / 2);
     EXPECT_GT(doc.releasedBytes(), before);
+    EXPECT_EQ(residentPages(begin, begin + (end - begin) / 2), 0u);
     ASSERT_NO_THROW(ar.parseHeldContent());
     ar.leave(held);
     ar.leave(back);

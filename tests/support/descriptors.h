@@ -1,10 +1,12 @@
 #pragma once
 // This process's open descriptors on the file at path, and how many times that file was
 // opened among them: a writer that opens the file it made by its name again holds two
-// openings, where copies of one descriptor share one.
+// openings, where copies of one descriptor share one. OpenWatch sees every opening in a
+// folder, also one closed again at once.
 
 #include <dirent.h>
 #include <linux/kcmp.h>
+#include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -53,5 +55,45 @@ inline int openingsOf(const std::string& path)
     }
     return openings;
 }
+
+// The names of the files opened in a folder since the watch began, by anyone, as inotify
+// reports them; one name for each opening.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~OpenWatch()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    bool watching() const { return fd_ >= 0; }
+    // What was opened since the last call.
+    std::vector<std::string> opened()
+    {
+        std::vector<std::string> names;
+        alignas(inotify_event) char events[4096];
+        ssize_t n;
+        while (fd_ >= 0 && (n = ::read(fd_, events, sizeof events)) > 0)
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if (event->mask & IN_OPEN)
+                    names.push_back(event->len ? std::string(event->name) : std::string());
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        return names;
+    }
+
+private:
+    int fd_ = -1;
+};
 
 } // namespace kvtest

@@ -77,6 +77,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QThread>
+#include <QTimer>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -483,11 +484,19 @@ TEST_F(MainWindow, TheDaysUpdaterStartsOnceThoughAFileOpensAfterTheStart)
     EXPECT_TRUE(window->splashPending());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->splashPending(); }, 10000));
     ASSERT_EQ(install.starts(1).size(), 1);
+    ASSERT_NE(window->updater()->process(), nullptr);
+    const qint64 first = window->updater()->process()->processId();
     window->setOpenProjectIgnored(false);
     QFileOpenEvent request(QStringLiteral("/nowhere/game.kvpj"));
     EXPECT_TRUE(MainFormUnit::onAppFileOpen(&request));
     EXPECT_EQ(opened, 1);
-    QTest::qWait(300);
+    // The open queues the splash's close, where a second updater would start: what is queued
+    // after the open runs after it.
+    bool queuedRan = false;
+    QTimer::singleShot(0, window.get(), [&queuedRan] { queuedRan = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queuedRan; }, 10000));
+    ASSERT_NE(window->updater()->process(), nullptr);
+    EXPECT_EQ(window->updater()->process()->processId(), first) << "a second updater started";
     EXPECT_EQ(install.starts(2).size(), 1);
     qtliblayer::KvCommandProcessor::setHandler("OpenProject", previous);
     MainFormUnit::setOpenedFile(QString());

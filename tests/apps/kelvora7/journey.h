@@ -9,7 +9,9 @@
 #include "views/canvas/layoutgadget.h"
 #include "views/panels/projectlistwidget.h"
 #include "views/timeline/framecontrolfloating.h"
+#include "xinput.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -49,9 +51,30 @@ struct SeenBox {
     bool whileTestsRan = false;
     // The application's own box, not the plain one shown while it does not exist.
     bool ours = false;
+    // When the box showed, when its answer went to the X server and when the box went, in
+    // milliseconds of sinceStart(); -1 until then.
+    qint64 shownMs = -1;
+    qint64 answeredMs = -1;
+    qint64 closedMs = -1;
 };
 // Every box seen since the start; the journey main answers them.
 std::vector<SeenBox>& seenBoxes();
+
+// Milliseconds since the journey's process started.
+qint64 sinceStart();
+// When the window last showed, in milliseconds of sinceStart(); -1 if never.
+inline qint64 shownAt(const QWidget* window)
+{
+    const QVariant at = window ? window->property("journeyShownAt") : QVariant();
+    return at.isValid() ? at.toLongLong() : -1;
+}
+
+// A click at the middle of the button through the X server (XTest), as a user's hand makes
+// it: Qt sees it only as the server delivers it, to whatever window is there.
+inline bool pressThroughServer(QAbstractButton* button)
+{
+    return button && kvtest::xMovePointer(button->mapToGlobal(button->rect().center())) && kvtest::xClick(1);
+}
 
 // The button a step wants pressed on a box whose text holds the fragment, beside the OK the
 // journey main presses: {fragment, button}, the last match counting.
@@ -369,12 +392,62 @@ inline bool boxSeen(const char* text, const char* pressed)
     return false;
 }
 
+// The box was seen and answered so, its answer sent when it had stood at least ms, and it
+// went after that answer.
+inline bool boxStood(const char* text, const char* pressed, int ms)
+{
+    for (const SeenBox& box : seenBoxes())
+        if (box.text.find(text) != std::string::npos && box.pressed == pressed && box.shownMs >= 0 &&
+            box.answeredMs - box.shownMs >= ms && box.closedMs >= box.answeredMs)
+            return true;
+    return false;
+}
+
 inline std::string boxesText()
 {
     std::string all;
     for (const SeenBox& box : seenBoxes())
-        all += "[" + box.pressed + "] " + box.text + "\n";
+        all += "[" + box.pressed + " at " + std::to_string(box.answeredMs - box.shownMs) + " ms, gone at " +
+               std::to_string(box.closedMs - box.shownMs) + " ms] " + box.text + "\n";
     return all;
+}
+
+// A modal window answered by a press of its button through the X server once it has stood
+// ms, and pressed again every 3 s while it still shows (the first click may have come before
+// the window was where Qt put it): the times in milliseconds of sinceStart().
+struct HeldAnswer {
+    qint64 shownMs = -1;
+    qint64 answeredMs = -1;
+    qint64 closedMs = -1;
+    bool pressed = false;
+};
+inline std::shared_ptr<HeldAnswer> answerWhenStood(QWidget& window, QAbstractButton* button, int ms)
+{
+    auto answer = std::make_shared<HeldAnswer>();
+    answer->shownMs = shownAt(&window);
+    QPointer<QWidget> held(&window);
+    QPointer<QAbstractButton> press(button);
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, held, press, ms] {
+        const qint64 now = sinceStart();
+        if (!held || !held->isVisible()) {
+            answer->closedMs = now;
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        if (now - answer->shownMs < ms || (answer->pressed && now - answer->answeredMs < 3000))
+            return;
+        if (press && pressThroughServer(press)) {
+            // The first press is the answer; a press again only repeats it.
+            if (!answer->pressed)
+                answer->answeredMs = now;
+            answer->pressed = true;
+        }
+    });
+    timer->start();
+    return answer;
 }
 
 inline bool quitByMenu()

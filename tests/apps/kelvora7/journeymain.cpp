@@ -25,9 +25,11 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -45,6 +47,15 @@ FirstPaint& firstPaintRecord()
     return record;
 }
 const FirstPaint& firstPaint() { return firstPaintRecord(); }
+qint64 sinceStart()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
 std::vector<std::pair<std::string, std::string>>& answers()
 {
     static std::vector<std::pair<std::string, std::string>> given;
@@ -76,13 +87,25 @@ bool g_ran = false;
 int g_result = 1;
 
 // Each showing of a window is a box of its own, though the application shows one message box
-// object for each question: the showing is numbered in the window's "journeyShowing".
+// object for each question: the showing is numbered in the window's "journeyShowing", and its
+// time is the window's "journeyShownAt". A box answered ("journeySeen", its place in the seen
+// boxes plus one) notes when it went.
 class ShowingCount : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+        if (!watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow())
+            return false;
+        if (event->type() == QEvent::Show) {
             watched->setProperty("journeyShowing", ++m_count);
+            watched->setProperty("journeyShownAt", kvjourney::sinceStart());
+        } else if (event->type() == QEvent::Hide) {
+            const int seen = watched->property("journeySeen").toInt();
+            std::vector<kvjourney::SeenBox>& boxes = kvjourney::seenBoxes();
+            if (seen > 0 && seen <= static_cast<int>(boxes.size()) && boxes[seen - 1].closedMs < 0)
+                boxes[seen - 1].closedMs = kvjourney::sinceStart();
+            watched->setProperty("journeySeen", QVariant());
+        }
         return false;
     }
 
@@ -97,21 +120,52 @@ struct Showing {
 };
 Showing showingOf(QWidget* window) { return {window, window ? window->property("journeyShowing").toInt() : 0}; }
 
-Showing g_answered;
-
 // A person reads a box before answering it: with KV_JOURNEY_PACE_MS set, a box in front is
-// answered once it has stood that long.
-int pace() { return qEnvironmentVariableIntValue("KV_JOURNEY_PACE_MS"); }
-Showing g_inFront;
-QElapsedTimer g_inFrontFor;
+// answered once it has stood that long, otherwise after a glance. Only a box on the screen,
+// and for a key the one with the keyboard focus, can be answered.
+int pace() { return std::max(qEnvironmentVariableIntValue("KV_JOURNEY_PACE_MS"), 300); }
 
-bool readLongEnough(QWidget* modal)
+bool readLongEnough(QWidget* modal, bool byKey)
 {
-    if (!(showingOf(modal) == g_inFront)) {
-        g_inFront = showingOf(modal);
-        g_inFrontFor.start();
+    const qint64 shown = kvjourney::shownAt(modal);
+    return modal->windowHandle() && modal->windowHandle()->isExposed() && (!byKey || modal->isActiveWindow()) &&
+           shown >= 0 && kvjourney::sinceStart() - shown >= pace();
+}
+
+// The box last answered and how: its answer went through the X server, which puts it where
+// the window is; a box still up a while after its answer is answered again.
+Showing g_answered;
+qint64 g_answeredAt = 0;
+QPointer<QPushButton> g_pressed;
+
+// The answer: a click on the button, or Escape (X key code 9) without one.
+bool answerThroughServer(QWidget* modal, QPushButton* button)
+{
+    return button ? kvjourney::pressThroughServer(button) : (modal->isActiveWindow() && kvtest::xKey(9));
+}
+
+// A box answered and still showing 3 s later is answered again, as a user clicks again.
+bool answeredAlready(QWidget* modal)
+{
+    if (!(showingOf(modal) == g_answered))
+        return false;
+    if (modal->isVisible() && kvjourney::sinceStart() - g_answeredAt > 3000) {
+        g_answeredAt = kvjourney::sinceStart();
+        answerThroughServer(modal, g_pressed);
     }
-    return g_inFrontFor.elapsed() >= pace();
+    return true;
+}
+
+void noteAnswer(QWidget* modal, kvjourney::SeenBox seen, QPushButton* button)
+{
+    seen.shownMs = kvjourney::shownAt(modal);
+    seen.answeredMs = kvjourney::sinceStart();
+    kvjourney::seenBoxes().push_back(seen);
+    modal->setProperty("journeySeen", static_cast<int>(kvjourney::seenBoxes().size()));
+    g_answered = showingOf(modal);
+    g_answeredAt = seen.answeredMs;
+    g_pressed = button;
+    answerThroughServer(modal, button);
 }
 
 // The button of the box a user would press: the one the journey names for the deprecation
@@ -144,26 +198,25 @@ QPushButton* buttonToPress(QWidget* box, const QString& text)
 }
 
 // Answers the box in front with a click on its button; a box the journey does not know is
-// closed with Escape, so a journey fails on it instead of waiting for ever.
+// closed with Escape, so a journey fails on it instead of waiting for ever. Both go through the
+// X server, as a user's hand.
 void answerBoxes()
 {
     QWidget* modal = QApplication::activeModalWidget();
     // The converter the deprecation question's "Convert" opens is run as it comes.
     if (auto* converter = qobject_cast<ConvertDeprecatedFeaturesDialog*>(modal)) {
         auto* ok = converter->findChild<QPushButton*>(QStringLiteral("buttonOK"));
-        if (showingOf(modal) == g_answered || !converter->isVisible() || !ok || !ok->isEnabled() ||
-            !readLongEnough(modal))
+        if (answeredAlready(modal) || !converter->isVisible() || !ok || !ok->isEnabled() ||
+            !readLongEnough(modal, false))
             return;
-        g_answered = showingOf(modal);
-        kvjourney::seenBoxes().push_back({"converter", "OK", g_ran});
-        QTest::mouseClick(ok, Qt::LeftButton);
+        noteAnswer(modal, {"converter", "OK", g_ran}, ok);
         return;
     }
     auto* ours = qobject_cast<KvMessageDialog*>(modal);
     auto* qt = qobject_cast<QMessageBox*>(modal);
     if (!ours && !qt)
         return;
-    if (showingOf(modal) == g_answered || !modal->isVisible() || !readLongEnough(modal))
+    if (answeredAlready(modal) || !modal->isVisible())
         return;
     QString text;
     if (ours) {
@@ -174,16 +227,11 @@ void answerBoxes()
     }
     kvjourney::SeenBox seen{text.toStdString(), std::string(), g_ran};
     seen.ours = ours != nullptr;
-    g_answered = showingOf(modal);
-    if (QPushButton* button = buttonToPress(modal, text)) {
-        seen.pressed = kvjourney::plain(button->text()).toStdString();
-        kvjourney::seenBoxes().push_back(seen);
-        QTest::mouseClick(button, Qt::LeftButton);
+    QPushButton* button = buttonToPress(modal, text);
+    if (!readLongEnough(modal, !button))
         return;
-    }
-    seen.pressed = "Escape";
-    kvjourney::seenBoxes().push_back(seen);
-    QTest::keyClick(modal, Qt::Key_Escape);
+    seen.pressed = button ? kvjourney::plain(button->text()).toStdString() : "Escape";
+    noteAnswer(modal, seen, button);
 }
 
 // The start-up is over once the window has painted, its start-up work is done, nothing modal
@@ -246,6 +294,7 @@ int main(int argc, char** argv)
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     ::testing::InitGoogleTest(&count, args.data());
+    kvjourney::sinceStart();
     kvtest::markOwnProcesses();
     kvtest::useTestFonts(KV_FIXTURES_DIR "/testfonts");
     if (!g_child) {

@@ -1,7 +1,9 @@
 // The editor at a person's pace: each question of its start and a dialog held open while it
-// plays stand until the longest timer the editor arms at start has fired, then are answered
-// by clicks, and the editor goes on as after a quick answer.
+// plays stand until the longest timer the editor arms has fired, then are answered by clicks
+// and keys through the X server, and the editor goes on as after a quick answer. Each answer's
+// time is measured: a journey whose boxes were answered at once fails.
 #include "app/preferences/backupselectordialog.h"
+#include "app/preferences/backupsettingdialog.h"
 #include "app/shell/startup/fatalerror.h"
 #include "app/shell/mainformunit.h"
 #include "edit/controllers/controller.h"
@@ -17,7 +19,9 @@
 #include "views/timeline/framecontrolfloating.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -61,11 +65,36 @@ bool bodyWalks()
     });
 }
 
-// Each box of the start stood at least the pace before its answer.
+// Each box of the start stood at least the pace before its answer, and went after it.
 void everyStartBoxWaited(std::initializer_list<std::pair<const char*, const char*>> boxes)
 {
     for (const auto& [text, pressed] : boxes)
-        EXPECT_TRUE(boxSeen(text, pressed)) << text << " / " << pressed << "\n" << boxesText();
+        EXPECT_TRUE(boxStood(text, pressed, kPaceMs)) << text << " / " << pressed << ", answered after "
+                                                     << kPaceMs << " ms at the least\n" << boxesText();
+}
+
+// The backup manager opened from its menu, held open until it has stood ms and closed with
+// its button through the X server; the times of its answer.
+HeldAnswer holdBackupManager(int ms)
+{
+    auto answer = std::make_shared<std::shared_ptr<HeldAnswer>>();
+    const auto shown = onShown<BackupSelectorDialog>([answer, ms](BackupSelectorDialog& d) {
+        *answer = answerWhenStood(d, d.findChild<QPushButton*>(QStringLiteral("btnClose")), ms);
+    });
+    EXPECT_TRUE(clickMenu(QStringLiteral("OpenBackupSelector")));
+    EXPECT_TRUE(waitFor([&] { return *shown; })) << "the backup manager did not show";
+    EXPECT_TRUE(waitFor([&] { return *answer && (*answer)->closedMs >= 0 && !QApplication::activeModalWidget(); },
+                        ms + 20000))
+        << "the backup manager did not close";
+    return *answer ? **answer : HeldAnswer();
+}
+
+// The answer went when the window had stood at least ms, and the window after it.
+void stoodBeforeItsAnswer(const HeldAnswer& answer, int ms)
+{
+    EXPECT_TRUE(answer.pressed) << "never answered";
+    EXPECT_GE(answer.answeredMs - answer.shownMs, ms) << "answered too soon";
+    EXPECT_GE(answer.closedMs, answer.answeredMs) << "closed before its answer";
 }
 
 const JourneyEnvironment kPaced{{QStringLiteral("KV_JOURNEY_PACE_MS"), QString::number(kPaceMs)}};
@@ -100,19 +129,55 @@ TEST(JourneyStep, ADialogHeldOpenWhilePlaybackRuns)
     ASSERT_TRUE(clickTimeLineButton("btn_playstop"));
     ASSERT_TRUE(waitFor([] { return FrameControlFloating->playButtonState() == 2; })) << "the stop face";
     ASSERT_TRUE(bodyWalks()) << "not played";
-    auto closed = std::make_shared<bool>(false);
-    const auto shown = onShown<BackupSelectorDialog>([closed](BackupSelectorDialog& d) {
-        QTimer::singleShot(kPaceMs, &d, [&d, closed] {
-            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
-            *closed = true;
-        });
-    });
-    ASSERT_TRUE(clickMenu(QStringLiteral("OpenBackupSelector")));
-    ASSERT_TRUE(waitFor([&] { return *shown; }));
-    ASSERT_TRUE(waitFor([&] { return *closed && !QApplication::activeModalWidget(); }, kPaceMs + 20000));
+    stoodBeforeItsAnswer(holdBackupManager(kPaceMs), kPaceMs);
     EXPECT_TRUE(bodyWalks()) << "no longer played after the dialog";
     ASSERT_TRUE(clickTimeLineButton("btn_playstop"));
     EXPECT_TRUE(waitFor([] { return FrameControlFloating->playButtonState() == 1; })) << "the play face";
+}
+
+// The backup settings as a user sets them: on, not only while idle, every intervalMin
+// minutes, typed into the interval field; closing the dialog applies them. When they were
+// applied, in milliseconds of sinceStart().
+qint64 setShortestBackupInterval()
+{
+    auto applied = std::make_shared<qint64>(-1);
+    auto set = std::make_shared<bool>(false);
+    const auto shown = onShown<BackupSettingDialog>([applied, set](BackupSettingDialog& d) {
+        auto* enabled = d.findChild<QCheckBox*>(QStringLiteral("Enabled_CheckBox"));
+        auto* idling = d.findChild<QCheckBox*>(QStringLiteral("PerformWhileIdling_CheckBox"));
+        auto* interval = d.findChild<QSpinBox*>(QStringLiteral("Interval_SpinBox"));
+        auto* close = d.findChild<QPushButton*>(QStringLiteral("CloseButton"));
+        if (!enabled || !idling || !interval || !close)
+            return;
+        // A box is ticked or cleared by a click on it.
+        for (auto [box, wanted] : {std::pair{enabled, true}, std::pair{idling, false}})
+            if (box->isChecked() != wanted && !(pressThroughServer(box) &&
+                                                waitFor([box, wanted] { return box->isChecked() == wanted; }, 5000)))
+                return;
+        // A click in the field, End, the digits rubbed out and the minimum typed (X key codes
+        // 115 End, 22 BackSpace, 10 to 18 for 1 to 9).
+        if (!kvtest::xMovePointer(interval->mapToGlobal(interval->rect().center())) || !kvtest::xClick(1) ||
+            !waitFor([interval] { return interval->hasFocus(); }, 5000) || !kvtest::xKey(115))
+            return;
+        for (int i = 0; i < 4; ++i)
+            kvtest::xKey(22);
+        kvtest::xKey(9 + KvBackupSettings::intervalMin);
+        if (!waitFor([interval] { return interval->cleanText() == QString::number(KvBackupSettings::intervalMin); },
+                     5000))
+            return;
+        *set = true;
+        // Applied as the dialog goes, which its button's click starts.
+        QObject::connect(&d, &QDialog::finished, &d, [applied] { *applied = sinceStart(); });
+        pressThroughServer(close);
+    });
+    // The dialog opens where the pointer is: the pointer is put where all of it fits.
+    EXPECT_TRUE(kvtest::xMovePointer(QPoint(100, 100)));
+    EXPECT_TRUE(clickMenu(QStringLiteral("OpenBackupSetting")));
+    EXPECT_TRUE(*shown) << "the backup settings did not show";
+    EXPECT_TRUE(*set) << "the settings were not typed in";
+    EXPECT_TRUE(waitFor([&] { return *applied >= 0 && !QApplication::activeModalWidget(); }))
+        << "the backup settings did not close";
+    return *applied;
 }
 
 // With the shortest interval the settings allow, the automatic backup falls due while the
@@ -125,27 +190,22 @@ TEST(JourneyStep, AnAutomaticBackupFallingDueWhileADialogStandsOpen)
     ASSERT_TRUE(project);
     const std::string path = project->filePath;
     ASSERT_TRUE(gModelController.ChangeAnimationName("dash"));
-    KvBackupSettings settings = KvOption::getInstance()->backupSettings;
-    settings.enabled = true;
-    settings.performWhileIdling = false;
-    settings.interval = KvBackupSettings::intervalMin;
-    gAutoBackup->init(settings);
-    gAutoBackup->start();
+    const qint64 applied = setShortestBackupInterval();
+    ASSERT_GE(applied, 0);
+    const KvBackupSettings& settings = KvOption::getInstance()->backupSettings;
+    ASSERT_TRUE(settings.enabled);
+    ASSERT_FALSE(settings.performWhileIdling);
+    ASSERT_EQ(settings.interval, KvBackupSettings::intervalMin);
     const std::string backups = gAutoBackup->savePath();
     std::vector<std::string> before;
     KvGetBackup(path, backups, before);
 
+    // The backup falls due intervalMin minutes after the settings went; the manager stands
+    // until then and a moment more, whenever it opened.
     const int dueMs = KvBackupSettings::intervalMin * 60000 + 1500;
-    auto closed = std::make_shared<bool>(false);
-    const auto shown = onShown<BackupSelectorDialog>([closed, dueMs](BackupSelectorDialog& d) {
-        QTimer::singleShot(dueMs, &d, [&d, closed] {
-            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
-            *closed = true;
-        });
-    });
-    ASSERT_TRUE(clickMenu(QStringLiteral("OpenBackupSelector")));
-    ASSERT_TRUE(waitFor([&] { return *shown; }));
-    ASSERT_TRUE(waitFor([&] { return *closed && !QApplication::activeModalWidget(); }, dueMs + 20000));
+    const HeldAnswer held = holdBackupManager(static_cast<int>(dueMs - (sinceStart() - applied)));
+    stoodBeforeItsAnswer(held, kPaceMs);
+    EXPECT_GE(held.answeredMs - applied, dueMs) << "answered before the backup fell due";
     std::vector<std::string> after;
     EXPECT_TRUE(waitFor([&] {
         after.clear();

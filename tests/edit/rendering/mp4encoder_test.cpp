@@ -17,7 +17,10 @@ extern "C" {
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -75,28 +78,39 @@ TEST(Mp4Encoder, TheMuxerIsLoadedByTheFirstFileNotByTheProgramsStart)
 }
 
 // The hidden file made fresh for the movie is written through the descriptor made with it:
-// opened again by its name, it could be a file or link someone put there meanwhile.
+// opened again by its name, it could be a file or link someone put there meanwhile. Every
+// opening in its folder is watched, through the writes and the close, and the descriptors on
+// it are counted after each step.
 TEST(Mp4Encoder, TheMadeFileIsWrittenThroughTheOneDescriptorMadeForIt)
 {
     const std::string folder = kvtest::makeTempDir("mp4");
     const std::string path = folder + "/one.mp4";
+    const std::string part = folder + "/.one.mp4.part";
     Mp4Encoder mp4;
     ASSERT_EQ(mp4.init(path.c_str(), 16, 16, 30), 0);
-    EXPECT_EQ(kvtest::descriptorsOn(folder + "/.one.mp4.part"), 1);
+    kvtest::OpenWatch opens(folder);
+    ASSERT_TRUE(opens.watching());
+    EXPECT_EQ(kvtest::descriptorsOn(part), 1);
     unsigned char sps[] = {0, 0, 0, 1, 0x67, 0x42, 0xC0, 0x0A, 0xDA};
     unsigned char pps[] = {0, 0, 0, 1, 0x68, 0xCE, 0x3C, 0x80};
     unsigned char idr[] = {0, 0, 0, 1, 0x65, 0x88, 0x84, 0x00, 0x33};
     unsigned char slice[] = {0, 0, 0, 1, 0x41, 0x9A, 0x02, 0x04};
-    EXPECT_EQ(mp4.mp4VEncode(sps, sizeof sps), 0);
-    EXPECT_EQ(mp4.mp4VEncode(pps, sizeof pps), 0);
-    EXPECT_EQ(mp4.mp4VEncode(idr, sizeof idr), 0);
-    EXPECT_EQ(mp4.endFrame(), 0);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(mp4.mp4VEncode(slice, sizeof slice), 0);
-        EXPECT_EQ(mp4.endFrame(), 0);
+    const std::pair<unsigned char*, size_t> units[] = {
+        {sps, sizeof sps}, {pps, sizeof pps}, {idr, sizeof idr}, {slice, sizeof slice}, {slice, sizeof slice},
+        {slice, sizeof slice}};
+    for (size_t i = 0; i < std::size(units); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(mp4.mp4VEncode(units[i].first, units[i].second), 0);
+        // A frame ends after the picture's slice and after each one that follows.
+        if (i >= 2) {
+            EXPECT_EQ(mp4.endFrame(), 0);
+        }
+        EXPECT_EQ(kvtest::descriptorsOn(part), 1);
+        EXPECT_EQ(opens.opened(), std::vector<std::string>{}) << "opened again while written";
     }
     mp4.close();
+    EXPECT_EQ(opens.opened(), std::vector<std::string>{}) << "opened again as it closed";
     EXPECT_EQ(mp4.samplesWritten(), 4);
     EXPECT_GT(QFileInfo(QString::fromStdString(path)).size(), 0);
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/.one.mp4.part")));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(part)));
 }

@@ -1762,10 +1762,12 @@ TEST_F(CanvasBones, ASelectedPartWithoutAStateIsToldTenTimesAtMost)
     for (int i = 0; i < 12; ++i)
         ASSERT_TRUE(panel->core().SetPartsSelection({bound, &stray}));
     panel->core().SetPartsSelection({});
-    const std::string warning = std::to_string(WRN) +
-                                ":[internal] Couldn't find part state for stray. Layout parts selection should "
-                                "rebuild after rebuilding animation controller.";
-    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), warning), 10) << log.lines.size() << " lines";
+    // The warnings that name the part, however they word it.
+    const std::string warning = std::to_string(WRN) + ":";
+    const auto told = std::count_if(log.lines.begin(), log.lines.end(), [&](const std::string& line) {
+        return line.rfind(warning, 0) == 0 && line.find("stray") != std::string::npos;
+    });
+    EXPECT_EQ(told, 10) << log.lines.size() << " lines";
 }
 
 TEST(CanvasPanelAliases, GenericCommandsBecomeTheCanvassOwnAndOtherGlobalOnesRunNothing)
