@@ -47,6 +47,32 @@ QVariant runScript(QWebEngineView& view, const QString& code)
     return result;
 }
 
+// The script's first answer that is not empty, asked again until one comes.
+std::string firstAnswer(QWebEngineView& view, const QString& code)
+{
+    QString answer;
+    waitFor([&] { return !(answer = runScript(view, code).toString()).isEmpty(); }, 10000);
+    return answer.toStdString();
+}
+
+bool writeImage(const std::string& file, QSize size, const QColor& colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image.save(QString::fromStdString(file));
+}
+
+// The page at file shown on the display; whether it loaded.
+bool showPage(QWebEngineView& view, const std::string& file)
+{
+    view.resize(240, 160);
+    view.show();
+    bool loaded = false;
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
+    view.load(QUrl::fromLocalFile(QString::fromStdString(file)));
+    return waitFor([&] { return loaded; }, 30000);
+}
+
 class PreviewPage : public RenderTest {
 protected:
     static void SetUpTestSuite()
@@ -84,18 +110,11 @@ TEST_F(PreviewPage, PlaysTheFramesThatLoadAndNamesTheOneThatDidNot)
     for (int i = 0; i < 3; ++i) {
         if (i == 1)
             continue; // the missing frame
-        QImage frame(32, 32, QImage::Format_ARGB32);
-        frame.fill(colours[i]);
-        ASSERT_TRUE(frame.save(QString::fromStdString(path(base + "_000" + std::to_string(i) + ".png"))));
+        ASSERT_TRUE(writeImage(path(base + "_000" + std::to_string(i) + ".png"), QSize(32, 32), colours[i]));
     }
 
     QWebEngineView view;
-    view.resize(240, 160);
-    view.show();
-    bool loaded = false;
-    QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
-    view.load(QUrl::fromLocalFile(QString::fromStdString(path(base + ".html"))));
-    ASSERT_TRUE(waitFor([&] { return loaded; }, 30000)) << "the page did not load";
+    ASSERT_TRUE(showPage(view, path(base + ".html"))) << "the page did not load";
 
     // The canvas's middle, read again and again while the page plays.
     const QString sample = QStringLiteral(
@@ -120,7 +139,24 @@ TEST_F(PreviewPage, PlaysTheFramesThatLoadAndNamesTheOneThatDidNot)
     const QString missing = QStringLiteral(
         "(function () { var m = document.getElementById('missing');"
         " return (m.hidden ? 'hidden: ' : '') + m.textContent; })()");
-    QString told;
-    waitFor([&] { return !(told = runScript(view, missing).toString()).isEmpty(); }, 10000);
-    EXPECT_EQ(told.toStdString(), "Frames that did not load: Lvl #2_0001.png");
+    EXPECT_EQ(firstAnswer(view, missing), "Frames that did not load: Lvl #2_0001.png");
+}
+
+// The one-image page shows its image whatever the base name holds.
+TEST_F(PreviewPage, TheOneImagePageShowsItsImageForHardNames)
+{
+    for (const char* name : {"Lvl #2", "100%41", "why?x=1 & \"q\"", "caf\xC3\xA9 \xE6\x97\xA5"}) {
+        SCOPED_TRACE(name);
+        const std::string base = name;
+        KvAnimeCapture capture;
+        capture.OutputPreviewAPNGHTML(folder, base, nullptr);
+        ASSERT_TRUE(writeImage(path(base + ".png"), QSize(16, 8), Qt::red));
+
+        QWebEngineView view;
+        ASSERT_TRUE(showPage(view, path(base + "_apng.html"))) << "the page did not load";
+        const QString width = QStringLiteral(
+            "(function () { var i = document.images[0];"
+            " return i.complete ? String(i.naturalWidth) : ''; })()");
+        EXPECT_EQ(firstAnswer(view, width), "16");
+    }
 }
