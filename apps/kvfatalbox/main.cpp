@@ -41,6 +41,20 @@ QString member(const QJsonObject& record, const char* key)
     return record.value(QLatin1String(key)).toString();
 }
 
+// Only a web address reaches the browser; anything else is named in a box of its own.
+void openSupportPage(QWidget* parent, const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
+        !url.host().isEmpty()) {
+        QDesktopServices::openUrl(url);
+        return;
+    }
+    QMessageBox::warning(parent, QStringLiteral("Fatal error"),
+                         QStringLiteral("No page can be opened: \"%1\" is not a web address.").arg(address));
+}
+
 void showReport(const QJsonObject& record)
 {
     QMessageBox box;
@@ -59,7 +73,7 @@ void showReport(const QJsonObject& record)
         if (button == copy)
             QGuiApplication::clipboard()->setText(member(record, "full"));
         else if (button == support)
-            QDesktopServices::openUrl(QUrl(member(record, "url")));
+            openSupportPage(&box, member(record, "url"));
     });
     do {
         box.exec();

@@ -151,6 +151,14 @@ TEST(Browser, OpensThroughTheDesktopServices)
     EXPECT_EQ(catcher.calls, 1);
     EXPECT_EQ(catcher.seen.host(), "example.com");
     EXPECT_EQ(catcher.seen.path(), "/a b");
+    // A text id or another scheme never reaches a handler, even one that would take it.
+    for (const char* scheme : {"id", "javascript"})
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    for (const char* refused : {"ID:UrlTrialQuestionnairePage", "javascript:alert(1)", "https://"})
+        EXPECT_FALSE(KvBrowser::KvUtOpenUrl(refused)) << refused;
+    EXPECT_EQ(catcher.calls, 1);
+    for (const char* scheme : {"id", "javascript"})
+        QDesktopServices::unsetUrlHandler(scheme);
     QDesktopServices::unsetUrlHandler("https");
     // No GUI application here, so nothing else can open it.
     EXPECT_FALSE(KvBrowser::KvUtOpenUrl("https://example.com/"));

@@ -1,5 +1,6 @@
 // Shared main of every test program: HOME and the XDG folders point at a fresh private
-// folder so that no test reads or writes a real user's files, and the layers the program
+// folder so that no test reads or writes a real user's files, every address or folder opened
+// reaches the program's stand-in opener, and the layers the program
 // links fill their slots once, bottom up, as the application's main does. The build names
 // the linked layers (KV_TEST_INSTALL_<LAYER>: the libraries a program links and all they
 // use); a layer without an install function has nothing to fill.
@@ -30,6 +31,7 @@
 #endif
 
 #include "support/ownprocesses.h"
+#include "support/standinopener.h"
 #include "support/testenv.h"
 #include "support/testfonts.h"
 
@@ -105,6 +107,7 @@ int main(int argc, char** argv)
     kvtest::markOwnProcesses();
     const std::string root = makeSandbox();
     kvtest::setSandboxRoot(root);
+    kvtest::useStandInOpener(root);
     kvtest::useTestFonts(kvtest::fixture("testfonts"));
     // A death test's child runs the program again; what it asks of OpenGL (an older version,
     // say) must not meet a shared context made before its statement runs.

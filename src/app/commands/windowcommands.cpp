@@ -9,12 +9,12 @@
 #include "gui/qtsupport/menumanager.h"
 #include "gui/qtsupport/windowstate.h"
 #include "app/profile/userprofile.h"
+#include "app/support/help.h"
 #include "gui/widgets/mainwindowhook.h"
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
 #include "foundation/platform/os.h"
 #include "foundation/qtsupport/stringresource.h"
-#include "foundation/values/browser.h"
 #include "model/anim/bookmark.h"
 #include "model/message/messagedisplay.h"
 #include "model/project/project.h"
@@ -287,7 +287,7 @@ KvCommandHandler mainWindowState(WindowState state)
 KvCommandHandler openHelp(const char* key)
 {
     return [key](KvCommandContext&) {
-        KvBrowser::KvUtOpenUrl(KvGetURLString(key));
+        KvHelp::open(key);
         return kDone;
     };
 }
@@ -300,7 +300,7 @@ KvCommandResult openLogfileFolder(KvCommandContext&)
 
 KvCommandResult answerUsabilityEnquete(KvCommandContext&)
 {
-    KvBrowser::KvUtOpenUrl(KvGetURLString("UrlTrialQuestionnairePage"));
+    KvHelp::open("UrlTrialQuestionnairePage");
     KvUserProfileImpl* profile = KvUserProfile::instance();
     pjson::pjson& root = profile->root();
     pjson::pjson enquete = pjson::getOrAddChild(root, "usabilityEnquete");

@@ -1,9 +1,9 @@
 #include "app/profile/usabilityenquete.h"
 
 #include "app/profile/userprofile.h"
+#include "app/support/help.h"
 #include "foundation/qtsupport/guistring.h"
 #include "gui/commands/uitexts.h"
-#include "foundation/values/browser.h"
 #include "foundation/values/versionvalue.h"
 #include "model/message/message.h"
 #include "model/message/messagedisplay.h"
@@ -47,7 +47,7 @@ public:
     {
         if (button == KvMsgDlgBtn_Custom1) {
             pjson::setChildBool(m_enquete, "answered", true);
-            KvBrowser::KvUtOpenUrl(KvGetURLString("UrlUsabilityEnquetePage"));
+            KvHelp::open("UrlUsabilityEnquetePage");
         } else if (button == KvMsgDlgBtn_Custom2) {
             pjson::setChildBool(m_enquete, "skipped", true);
         } else if (button == KvMsgDlgBtn_Custom3) {

@@ -70,21 +70,7 @@ RenderingDialog::Clock& clockSlot()
     return clock;
 }
 
-RenderingDialog::FolderOpener& openerSlot()
-{
-    static RenderingDialog::FolderOpener opener;
-    return opener;
-}
-
 QDateTime now() { return clockSlot() ? clockSlot()() : QDateTime::currentDateTime(); }
-
-void openFolder(const std::string& folder)
-{
-    if (openerSlot())
-        openerSlot()(folder);
-    else
-        KvDesktopServices::KvOpenFolderWindow(folder);
-}
 
 QString text(const char* id) { return QString::fromStdString(KvGUIStringArgs(id)); }
 
@@ -149,11 +135,6 @@ KvRenderingSettings& RenderingDialog::workingSettings()
 RenderingDialog::Clock RenderingDialog::setClock(Clock clock)
 {
     return std::exchange(clockSlot(), std::move(clock));
-}
-
-RenderingDialog::FolderOpener RenderingDialog::setFolderOpener(FolderOpener opener)
-{
-    return std::exchange(openerSlot(), std::move(opener));
 }
 
 RenderingDialog::RenderingDialog(QWidget* parent) : QDialog(parent)
@@ -1049,11 +1030,12 @@ void RenderingDialog::onTimeout()
             file.close();
         }
     }
+    // The output folder is not opened: nothing lets the user turn that off, and a desktop
+    // without a file manager would start a browser for every pass.
     if (m_stopRequested)
         setIdle_();
     else
         close();
-    openFolder(m_outputFolder);
     KvPrepareRenderWaterMark("PNGs", 0, 0);
 }
 

@@ -36,7 +36,6 @@ class RenderingDialog : public QDialog, public KvCompositeSlider::EventHandler {
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;
-    using FolderOpener = std::function<void(const std::string&)>;
 
     explicit RenderingDialog(QWidget* parent);
     ~RenderingDialog() override;
@@ -54,9 +53,8 @@ public:
 
     // The settings of every dialog of this run of the program.
     static KvRenderingSettings& workingSettings();
-    // The time of the time-stamp folder and the file browser; both return the previous one.
+    // The time of the time-stamp folder; returns the previous one.
     static Clock setClock(Clock clock);
-    static FolderOpener setFolderOpener(FolderOpener opener);
 
     bool running() const { return m_timer.isActive(); }
     // The hook id of the pass started last.

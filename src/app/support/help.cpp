@@ -2,12 +2,11 @@
 
 #include "gui/commands/uitexts.h"
 #include "foundation/platform/os.h"
-#include "foundation/values/browser.h"
 
 #include <QApplication>
 #include <QDebug>
 
-bool KvHelp::open(std::string key) { return KvBrowser::KvUtOpenUrl(KvGetURLString(key)); }
+bool KvHelp::open(std::string key) { return KvOpenAddress(KvGetURLString(key)); }
 
 bool KvDialogState::IsAnyDialogShowModal() { return QApplication::activeModalWidget() != nullptr; }
 

@@ -6,7 +6,8 @@
 
 class KvHelp {
 public:
-    // The page of the key's URL text in the system browser; whether it was handed over.
+    // The page of the key's URL text in the system browser; whether it was handed over. A key
+    // without an address opens nothing and the user is told.
     static bool open(std::string key);
 };
 

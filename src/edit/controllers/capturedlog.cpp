@@ -25,8 +25,8 @@ public:
             return true;
         if (const KvCapturedLogCommandHook& run = commandSlot())
             run("OpenLogfileFolder");
-        QDesktopServices::openUrl(
-            QUrl(QStringLiteral("file:///") + QString::fromStdString(KvLogGetFullPath())));
+        // From a local path, so that "#", "?" and "%" in the folder names stay part of it.
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(KvLogGetFullPath())));
         return false; // the box stays open
     }
 };

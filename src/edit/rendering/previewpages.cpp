@@ -9,6 +9,9 @@
 #include "model/anim/animation.h"
 #include "playback/animecontroller.h"
 
+#include <QByteArray>
+#include <QUrl>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -19,6 +22,15 @@ namespace {
 int channelByte(float value)
 {
     return std::clamp(static_cast<int>(value * 255), 0, 255);
+}
+
+// A file name beside the page as a relative address: every byte but the unreserved letters
+// and the folder separators percent-encoded (UTF-8 as it is), so that "#", "?", "%" and
+// spaces stay part of the name. Backslashes part folders, as where the files are written.
+std::string relativeAddress(const std::string& fileName)
+{
+    const QByteArray name = QByteArray::fromStdString(KvPath::yenToSlash(fileName));
+    return "./" + QUrl::toPercentEncoding(name, "/").toStdString();
 }
 
 // A file name inside a double-quoted HTML attribute.
@@ -99,26 +111,26 @@ void KvAnimeCapture::outputImagePage_(const std::string& folder, const std::stri
                        "</body>\n"
                        "</html>\n";
     text = replaceAll(text, "{%s0}", backgroundAttribute(color));
-    text = replaceAll(text, "{%s1}", escapeHtml(KvPath::yenToSlash(image)));
+    text = replaceAll(text, "{%s1}", escapeHtml(relativeAddress(image)));
     writeText(KvPath::yenToSlash(KvPath::combine(folder, baseName + suffix)), text);
 }
 
 void KvAnimeCapture::OutputPreviewGIFAHTML(std::string folder, std::string baseName,
                                            KvTColor<float>* color)
 {
-    outputImagePage_(folder, baseName, "_gif.html", "./" + baseName + ".gif", color);
+    outputImagePage_(folder, baseName, "_gif.html", baseName + ".gif", color);
 }
 
 void KvAnimeCapture::OutputPreviewAPNGHTML(std::string folder, std::string baseName,
                                            KvTColor<float>* color)
 {
-    outputImagePage_(folder, baseName, "_apng.html", "./" + baseName + ".png", color);
+    outputImagePage_(folder, baseName, "_apng.html", baseName + ".png", color);
 }
 
 void KvAnimeCapture::OutputPreviewAWebPHTML(std::string folder, std::string baseName,
                                             KvTColor<float>* color)
 {
-    outputImagePage_(folder, baseName, "_webp.html", "./" + baseName + ".webp", color);
+    outputImagePage_(folder, baseName, "_webp.html", baseName + ".webp", color);
 }
 
 void KvAnimeCapture::OutputPreviewHTML5(std::string folder, std::string baseName,
@@ -141,8 +153,8 @@ void KvAnimeCapture::OutputPreviewHTML5(std::string folder, std::string baseName
     if (step > 0) {
         int n = startNumber;
         for (int f = startFrame; f <= endFrame; f += step, ++n)
-            list += "\t\t\t\t'" + escapeQuoted("./" + baseName + dnlib::Format("_%04d", n) + ".png",
-                                               "\\x3C") +
+            list += "\t\t\t\t'" +
+                    escapeQuoted(relativeAddress(baseName + dnlib::Format("_%04d", n) + ".png"), "\\x3C") +
                     "',\n";
     }
     text = replaceAll(text, "{%s1}", list);
@@ -180,7 +192,7 @@ void KvAnimeCapture::OutputPreviewCss(std::string folder, std::string baseName,
         const float percent =
             frames > 1 ? static_cast<float>(a) / static_cast<float>(frames - 1) * 100.0f : 0.0f;
         out << "\t\t" << percent << "% { background-image: url('"
-            << escapeQuoted("./" + baseName + dnlib::Format("%04d", a + numberOffset) + ".png",
+            << escapeQuoted(relativeAddress(baseName + dnlib::Format("%04d", a + numberOffset) + ".png"),
                             "\\3C ")
             << "');}\n";
     }

@@ -1,5 +1,6 @@
 #include "gui/widgets/openglprochost.h"
 
+#include "gui/commands/uitexts.h"
 #include "gui/widgets/fallbackmessagebox.h"
 #include "gui/widgets/mainwindowhook.h"
 #include "foundation/hooks/hookmanager.h"
@@ -7,8 +8,6 @@
 #include "model/message/messagedisplay.h"
 #include "playback/opengl/opengl.h"
 
-#include <QDesktopServices>
-#include <QUrl>
 #include <QWidget>
 
 #include <atomic>
@@ -32,9 +31,7 @@ bool IKvOpenGLProcHost::isOpenGLInit() { return g_glInit; }
 
 void IKvOpenGLProcHost::openHelp(const std::string& topic)
 {
-    const QString address = qtliblayer::qtlStringResource::getTextsString("URL", topic);
-    if (!address.isEmpty())
-        QDesktopServices::openUrl(QUrl(address));
+    KvOpenAddress(KvGetURLString(topic));
 }
 
 void IKvOpenGLProcHost::quit()

@@ -2,6 +2,7 @@
 
 #include "gui/commands/command.h"
 #include "gui/commands/keybindcontroller.h"
+#include "gui/commands/uitexts.h"
 #include "gui/tools/safemenu.h"
 #include "gui/widgets/mainwindowhook.h"
 #include "gui/widgets/popupplacement.h"
@@ -14,7 +15,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -29,7 +29,6 @@
 #include <QSpacerItem>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 KeyBindEditorDialog* KeyBindEditorDialog::m_pSelf = nullptr;
@@ -529,7 +528,7 @@ void KeyBindEditorDialog::showHelp()
 {
     const QString address = helpPageAddress();
     if (ask_(text("query_http_access") + QLatin1Char('\n') + address))
-        QDesktopServices::openUrl(QUrl(address));
+        KvOpenAddress(address.toStdString());
 }
 
 // ---- rows

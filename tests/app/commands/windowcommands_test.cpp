@@ -4,6 +4,7 @@
 #include "dispatchtest.h"
 
 #include "support/shownboxes.h"
+#include "support/standinopener.h"
 
 #include "app/commands/windowcommands.h"
 #include "gui/qtsupport/windowstate.h"
@@ -274,12 +275,24 @@ TEST_F(WindowCommands, WithoutViewsTheCommandsLogAndChangeNothing)
     EXPECT_TRUE(layoutFiles().isEmpty());
 }
 
-TEST_F(WindowCommands, TheQuestionnaireAnswerIsKeptInTheProfile)
+// The URL table has no address for the questionnaire: its id is never handed to the desktop
+// as if it were one, and a box says so.
+TEST_F(WindowCommands, TheQuestionnaireAnswerIsKeptInTheProfileAndItsMissingPageIsTold)
 {
+    ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1));
     qtliblayer::createApplicationDataFolder();
     std::filesystem::remove(KvUserProfile::filePath());
     KvUserProfile::instance()->root() = pjson::pjson(picojson::object());
+    const kvtest::OpenedAddresses opened;
+    edittest::Boxes boxes(KvQueryResult_Ok);
     run("AnswerUsabilityEnquete");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].type, KvMsgDlgType_Warning);
+    EXPECT_NE(boxes.shown[0].text.find("\"ID:UrlTrialQuestionnairePage\" is not a web address"),
+              std::string::npos)
+        << boxes.shown[0].text;
+    const std::vector<std::string> addresses = opened.waitFor(1, 500);
+    EXPECT_TRUE(addresses.empty()) << addresses.front();
     const std::string text = kvtest::readFile(KvUserProfile::filePath());
     const QJsonObject saved = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
     EXPECT_TRUE(saved.value("usabilityEnquete").toObject().value("answered").toBool()) << text;
@@ -297,31 +310,16 @@ TEST_F(WindowCommands, TheRecentCommandLogIsPrinted)
 TEST_F(WindowCommands, HelpPagesAndTheLogFolderOpenInTheDesktopsHandler)
 {
     ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1));
-    // A stand-in for the desktop's opener that notes what it was asked to open.
-    const std::string bin = kvtest::makeTempDir("opener");
-    const std::string noted = bin + "/opened.txt";
-    kvtest::writeFile(bin + "/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + noted + "'\n");
-    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path);
-    qunsetenv("BROWSER");
-    qunsetenv("DEFAULT_BROWSER");
-
+    // The program's stand-in opener notes what it was asked to open.
+    const kvtest::OpenedAddresses opened;
     run("Help");
     run("OpenLogfileFolder");
-    const bool both = QTest::qWaitFor(
-        [&] {
-            if (!std::filesystem::exists(noted))
-                return false;
-            const std::string text = kvtest::readFile(noted);
-            return std::count(text.begin(), text.end(), '\n') >= 2;
-        },
-        10000);
-    qputenv("PATH", path);
-    ASSERT_TRUE(both);
-    const std::string opened = kvtest::readFile(noted);
-    EXPECT_NE(opened.find("https://kelvora.example/help/help-main-index"), std::string::npos) << opened;
+    // Two openers started one after the other may note in either order.
+    std::vector<std::string> addresses = opened.waitFor(2);
+    std::sort(addresses.begin(), addresses.end());
     const QString folder = QFileInfo(QString::fromStdString(KvLogGetFullPath())).absolutePath();
-    EXPECT_NE(opened.find(QUrl::fromLocalFile(folder).toString().toStdString()), std::string::npos)
-        << opened;
+    std::vector<std::string> expected{"https://kelvora.example/help/help-main-index",
+                                      QUrl::fromLocalFile(folder).toString().toStdString()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(addresses, expected);
 }

@@ -48,36 +48,14 @@ Opener& Opener::instance()
     return opener;
 }
 
-Opener::Opener()
-{
-    const char* path = std::getenv("PATH");
-    const std::string bin = kvtest::makeTempDir("bin");
-    m_noted = bin + "/opened.txt";
-    m_program = bin + "/xdg-open";
-    kvtest::writeFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + m_noted + "\"\n");
-    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
-    ::setenv("PATH", (bin + ":" + (path ? path : "")).c_str(), 1);
-}
-
-void Opener::clear() { std::filesystem::remove(m_noted); }
+void Opener::clear() { m_opened = kvtest::OpenedAddresses(); }
 
 std::vector<std::string> Opener::wait(size_t count)
 {
-    std::vector<std::string> lines;
-    const auto read = [&] {
-        lines.clear();
-        if (!std::filesystem::exists(m_noted))
-            return false;
-        std::istringstream text(kvtest::readFile(m_noted));
-        for (std::string line; std::getline(text, line);)
-            lines.push_back(line);
-        return lines.size() >= count;
-    };
-    (void)QTest::qWaitFor(read, 5000);
+    m_opened.waitFor(count, 5000);
     // A second call would come right after the first.
     QTest::qWait(200);
-    read();
-    return lines;
+    return m_opened.all();
 }
 
 OpenProject::OpenProject()

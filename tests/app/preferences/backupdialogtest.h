@@ -1,7 +1,9 @@
 #pragma once
 // What the backup dialog tests share: the English texts, a step run on a modal window once
-// it shows, a recording "xdg-open" and the fixture project opened as the current one with
+// it shows, the program's stand-in opener and the fixture project opened as the current one with
 // the automatic backup writing under a folder of its own.
+
+#include "support/standinopener.h"
 
 #include <QWidget>
 
@@ -34,8 +36,7 @@ template <class W> W* child(QWidget& parent, const char* name)
     return widget;
 }
 
-// A stand-in "xdg-open" first on PATH for the rest of the program that notes every address
-// it is given, one a line.
+// The program's stand-in opener, as these tests read it.
 class Opener {
 public:
     static Opener& instance();
@@ -43,12 +44,10 @@ public:
     // The addresses noted, once count of them came or a while passed.
     std::vector<std::string> wait(size_t count);
     // The stand-in program itself.
-    std::string program() const { return m_program; }
+    std::string program() const { return kvtest::standInOpenerProgram(); }
 
 private:
-    Opener();
-    std::string m_noted;
-    std::string m_program;
+    kvtest::OpenedAddresses m_opened;
 };
 
 // A copy of the fixture project in a fresh folder, opened and current, and the automatic

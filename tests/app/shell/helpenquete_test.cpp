@@ -1,5 +1,5 @@
 // Help pages, the interface-state queries, the usability questionnaire at close and the
-// debug utilities. Addresses reach a stub "xdg-open" on PATH that writes what it was given.
+// debug utilities. Addresses reach the program's stand-in opener.
 #include "mainwindowfixture.h"
 
 #include "gui/commands/uitexts.h"
@@ -11,6 +11,7 @@
 #include "foundation/platform/appfolders.h"
 #include "foundation/platform/os.h"
 #include "model/message/message.h"
+#include "support/standinopener.h"
 #include "support/testenv.h"
 #include "support/wholefile.h"
 
@@ -27,51 +28,17 @@
 
 namespace {
 
-// The first address handed to the browser makes the toolkit find the stub; it keeps it.
-class BrowserStub {
-public:
-    static BrowserStub& instance()
-    {
-        static BrowserStub stub;
-        return stub;
-    }
-    // The last address the stub received; empty before any.
-    std::string waitForAddress()
-    {
-        (void)QTest::qWaitFor([&] { return std::filesystem::exists(m_out); }, 10000);
-        QTest::qWait(50);
-        return std::filesystem::exists(m_out) ? kvtest::readFile(m_out) : std::string();
-    }
-    void clear() { std::filesystem::remove(m_out); }
-
-private:
-    BrowserStub()
-    {
-        const std::string bin = kvtest::makeTempDir("bin");
-        m_out = bin + "/opened.txt";
-        const std::string script = bin + "/xdg-open";
-        kvtest::writeFile(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + m_out + ".part\" && mv \"" +
-                                      m_out + ".part\" \"" + m_out + "\"\n");
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        ::setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
-        ::unsetenv("BROWSER");
-        ::unsetenv("DEFAULT_BROWSER");
-    }
-    std::string m_out;
-};
-
 TEST(Help, AKnownTopicReachesTheBrowserWithItsAddress)
 {
     if (!hasDisplay())
         GTEST_SKIP() << "no display";
     ASSERT_TRUE(KvLoadEditorTranslations(1));
-    BrowserStub& browser = BrowserStub::instance();
     for (const char* key : {"urlHelpMainIndex", "UrlShortcutListPage"}) {
-        browser.clear();
+        const kvtest::OpenedAddresses browser;
         const std::string address = KvGetURLString(key);
         ASSERT_EQ(address.rfind("https://", 0), 0u) << key;
         EXPECT_TRUE(KvHelp::open(key)) << key;
-        EXPECT_EQ(browser.waitForAddress(), address) << key;
+        EXPECT_EQ(browser.waitForLast(), address) << key;
     }
 }
 
@@ -178,7 +145,6 @@ std::string profileText(const std::string& version, int minutes, int lastDaysAgo
 TEST_F(Enquete, ThePromptComesOnlyToLongUsersOfRecentVersionsOncePerDueDay)
 {
     build();
-    BrowserStub& browser = BrowserStub::instance();
     struct Case {
         const char* what;
         std::string profile;
@@ -201,7 +167,7 @@ TEST_F(Enquete, ThePromptComesOnlyToLongUsersOfRecentVersionsOncePerDueDay)
         {"later, a week ago, answer", profileText("7.04.01", 0, 9, true, false), 1, true, 3, true, true},
     };
     for (const Case& c : cases) {
-        browser.clear();
+        const kvtest::OpenedAddresses browser;
         const Seen seen = evaluate(c.profile, c.press);
         EXPECT_EQ(seen.shown, c.shown) << c.what;
         EXPECT_EQ(seen.buttons, c.buttons) << c.what;
@@ -213,7 +179,7 @@ TEST_F(Enquete, ThePromptComesOnlyToLongUsersOfRecentVersionsOncePerDueDay)
         // Every evaluation rewrites the date.
         EXPECT_EQ(pjson::getChildString(enquete(), "lastShowDate", ""), dayText(0)) << c.what;
         if (c.press == 1) {
-            EXPECT_EQ(browser.waitForAddress(), KvGetURLString("UrlUsabilityEnquetePage")) << c.what;
+            EXPECT_EQ(browser.waitForLast(), KvGetURLString("UrlUsabilityEnquetePage")) << c.what;
         }
     }
     // The same day again: no second prompt.

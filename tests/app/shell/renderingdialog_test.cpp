@@ -29,6 +29,7 @@
 #include "support/contrast.h"
 #include "support/loglines.h"
 #include "support/shownboxes.h"
+#include "support/standinopener.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -166,8 +167,7 @@ protected:
         previousClock = RenderingDialog::setClock([] {
             return QDateTime(QDate(2024, 1, 5), QTime(9, 30, 7));
         });
-        previousOpener = RenderingDialog::setFolderOpener(
-            [this](const std::string& folder) { opened.push_back(folder); });
+        opened = kvtest::OpenedAddresses();
         out = kvtest::makeTempDir("renderout");
         // The fixture still holds the folder older editors kept in the project.
         project->settings().renderingSettings.outputFolder.clear();
@@ -193,7 +193,6 @@ protected:
         dialog.reset();
         anyBox.reset();
         RenderingDialog::setClock(previousClock);
-        RenderingDialog::setFolderOpener(previousOpener);
         gController.SetCurrentProject(nullptr, false);
         // The controller outlives the window: its buffers go while the window's context does.
         if (KvOpenGLProcWidget* gl = window->openGLProcWidget()) {
@@ -246,8 +245,9 @@ protected:
     KvProject* project = nullptr;
     KvAnimation* animation = nullptr;
     RenderingDialog::Clock previousClock;
-    RenderingDialog::FolderOpener previousOpener;
-    std::vector<std::string> opened;
+    // What reached the program's opener since the test began; a pass opens nothing.
+    kvtest::OpenedAddresses opened;
+    bool openedNothing() const { return opened.waitFor(1, 500).empty(); }
     std::string out;
     std::unique_ptr<edittest::Boxes> anyBox;
 };
@@ -435,11 +435,10 @@ TEST_F(RenderingDialogTest, TheChecksBeforeAPassStartNothing)
     EXPECT_EQ(probedFrames(out + "/walk.mp4"), 3);
 }
 
-TEST_F(RenderingDialogTest, EachTypeRendersThreeFramesClosesTheDialogAndOpensTheFolderOnce)
+TEST_F(RenderingDialogTest, EachTypeRendersThreeFramesAndClosesTheDialogOpeningNothing)
 {
     for (const RenderingOutputType& type : KvRenderingOutputTypes()) {
         SCOPED_TRACE(type.key);
-        opened.clear();
         out = kvtest::makeTempDir("render" + type.key);
         KvRenderingSettings s = into(type.key);
         s.addAlphaChanel = false;
@@ -451,7 +450,7 @@ TEST_F(RenderingDialogTest, EachTypeRendersThreeFramesClosesTheDialogAndOpensThe
         ASSERT_TRUE(waitIdle(d));
         EXPECT_TRUE(boxes.shown.empty());
         EXPECT_FALSE(d.isVisible());
-        EXPECT_EQ(opened, std::vector<std::string>{out});
+        EXPECT_TRUE(openedNothing());
         const std::string base = out + "/walk";
         if (type.key == "PNGs") {
             for (int i = 0; i < 3; ++i) {
@@ -542,7 +541,7 @@ TEST_F(RenderingDialogTest, StopAndCloseDuringAPassReturnToIdleAndASecondOkStart
     EXPECT_TRUE(d.LayoutRunning->isHidden());
     EXPECT_TRUE(d.GroupBox1->isEnabled());
     EXPECT_EQ(d.ProgressBar1->value(), 0);
-    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(openedNothing());
 
     d.BtnOK->click();
     ASSERT_TRUE(d.running());
@@ -552,7 +551,7 @@ TEST_F(RenderingDialogTest, StopAndCloseDuringAPassReturnToIdleAndASecondOkStart
     EXPECT_TRUE(d.isVisible()) << "a close during a pass only stops it";
     ASSERT_TRUE(waitIdle(d));
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(openedNothing());
     d.close();
     EXPECT_FALSE(d.isVisible());
 }
@@ -572,7 +571,6 @@ TEST_F(RenderingDialogTest, AFailedPassShowsItsCodeAndStillCloses)
         SCOPED_TRACE(c.type);
         out = kvtest::makeTempDir(std::string("fail") + c.type);
         std::filesystem::create_directories(out + "/" + c.file);
-        opened.clear();
         RenderingDialog& d = open(into(c.type));
         edittest::Boxes boxes(KvQueryResult_Yes);
         ok(d);
@@ -581,7 +579,7 @@ TEST_F(RenderingDialogTest, AFailedPassShowsItsCodeAndStillCloses)
         EXPECT_EQ(boxes.shown[1].type, KvMsgDlgType_Error);
         EXPECT_NE(boxes.shown[1].text.find(c.message), std::string::npos) << boxes.shown[1].text;
         EXPECT_FALSE(d.isVisible());
-        EXPECT_EQ(opened.size(), 1u);
+        EXPECT_TRUE(openedNothing());
         dialog.reset();
     }
 }

@@ -1,7 +1,8 @@
-// The About dialog and the plain dialog, under Xvfb. Addresses reach a stand-in "xdg-open"
-// first on PATH that writes what it was given.
+// The About dialog and the plain dialog, under Xvfb. Addresses reach the program's stand-in
+// opener.
 
 #include "app/tools/aboutform.h"
+#include "support/standinopener.h"
 #include "app/tools/dialogbasic.h"
 #include "foundation/platform/appfolders.h"
 #include "foundation/qtsupport/guistring.h"
@@ -86,14 +87,13 @@ TEST_F(About, ItCannotBeResizedOnceShownAndOpensWithoutThePicture)
 
 TEST_F(About, AClickOnThePictureOpensTheHomePage)
 {
-    tooltest::BrowserStub& browser = tooltest::BrowserStub::instance();
-    browser.clear();
+    const kvtest::OpenedAddresses browser;
     AboutForm form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* view = child<AF_QGraphicsView>(form, "Image1");
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-    EXPECT_EQ(browser.waitForAddress(), KvGetURLString("UrlHomePage"));
+    EXPECT_EQ(browser.waitForLast(), KvGetURLString("UrlHomePage"));
     EXPECT_TRUE(form.isVisible());
 }
 

@@ -1,6 +1,7 @@
 // The deprecated-features conversion dialog, under Xvfb.
 
 #include "app/tools/convertdeprecatedfeaturesdialog.h"
+#include "support/standinopener.h"
 #include "model/options/deprecatedfeaturesconvertersettings.h"
 #include "gui/commands/uitexts.h"
 #include "model/options/option.h"
@@ -143,13 +144,12 @@ TEST_F(ConvertDeprecated, AnUnknownStoredPlatformShowsNoRowAndIsWrittenBack)
 
 TEST_F(ConvertDeprecated, HelpOpensTheCompatibilityPage)
 {
-    tooltest::BrowserStub& browser = tooltest::BrowserStub::instance();
-    browser.clear();
+    const kvtest::OpenedAddresses browser;
     run([](ConvertDeprecatedFeaturesDialog& d) {
         child<QPushButton>(d, "buttonHelp")->click();
         d.reject();
     });
-    EXPECT_EQ(browser.waitForAddress(), KvGetURLString("urlProjectSetting_V5Compatibility"));
+    EXPECT_EQ(browser.waitForLast(), KvGetURLString("urlProjectSetting_V5Compatibility"));
 }
 
 TEST_F(ConvertDeprecated, CentredWhenTheRecordAsksElseAtTheCursor)

@@ -1,6 +1,7 @@
 // The export-to-an-older-version dialog over the fixture project, under Xvfb.
 
 #include "app/tools/oldversionexporterdialog.h"
+#include "support/standinopener.h"
 #include "foundation/files/path.h"
 #include "gui/commands/uitexts.h"
 #include "model/options/oldversionexportersettings.h"
@@ -219,14 +220,13 @@ TEST_F(OldVersionExporter, BrowseKeepsTheChosenFolderRelativeToTheProject)
 
 TEST_F(OldVersionExporter, HelpOpensTheExportPage)
 {
-    tooltest::BrowserStub& browser = tooltest::BrowserStub::instance();
-    browser.clear();
+    const kvtest::OpenedAddresses browser;
     KvOldVersionExporterSettings settings;
     run(&settings, [](OldVersionExporterDialog& d) {
         child<QPushButton>(d, "buttonHelp")->click();
         d.reject();
     });
-    EXPECT_EQ(browser.waitForAddress(), KvGetURLString("urlOldVersionExporter"));
+    EXPECT_EQ(browser.waitForLast(), KvGetURLString("urlOldVersionExporter"));
 }
 
 TEST_F(OldVersionExporter, ANullRecordShowsNothing)

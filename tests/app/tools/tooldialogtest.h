@@ -73,21 +73,6 @@ template <class T> void whenShown(std::function<void(T&)> step, bool* ran = null
     timer->start();
 }
 
-// A stand-in "xdg-open" first on PATH for the rest of the program (the desktop services keep
-// the browser they found first) that keeps the last address it was given.
-class BrowserStub {
-public:
-    static BrowserStub& instance();
-    // Forgets the address handed over before.
-    void clear();
-    // The address handed over, waiting for it; empty when none came.
-    std::string waitForAddress();
-
-private:
-    BrowserStub();
-    std::string m_noted;
-};
-
 template <class W> W* child(QWidget& dialog, const char* name)
 {
     W* widget = dialog.findChild<W*>(QLatin1String(name));

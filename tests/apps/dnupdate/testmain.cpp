@@ -1,8 +1,10 @@
 // Main of the updater's tests: HOME and the XDG folders point into a fresh private folder,
+// addresses reach the program's stand-in opener (a test's own recording one goes before it),
 // the web engine may run as root, and the texts are the English ones.
 #include "dnstrings.h"
 #include "support/ownprocesses.h"
 #include "support/privatehome.h"
+#include "support/standinopener.h"
 #include "support/testfonts.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,7 @@ int main(int argc, char** argv)
     kvtest::markOwnProcesses();
     kvtest::useTestFonts(DNUPDATE_FIXTURES "/../testfonts");
     const std::string root = makeSandbox();
+    kvtest::useStandInOpener(root);
     // The web engine's sandbox cannot run as root.
     if (::geteuid() == 0)
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);

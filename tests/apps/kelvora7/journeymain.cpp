@@ -14,6 +14,8 @@
 #include "programlook.h"
 #include "windowmanager.h"
 #include "support/ownprocesses.h"
+#include "support/privatehome.h"
+#include "support/standinopener.h"
 #include "support/testfonts.h"
 
 #include <QApplication>
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -300,6 +303,9 @@ int main(int argc, char** argv)
     if (!g_child) {
         if (::testing::GTEST_FLAG(filter) == "*")
             ::testing::GTEST_FLAG(filter) = "EditorJourney.*";
+        // Every journey's editor opens addresses and folders through this one stand-in.
+        const std::string opener = kvtest::makePrivateHome("kvjourney-opener");
+        kvtest::useStandInOpener(opener);
         int rc = 3;
         {
             // One window manager for every journey's editor on the display.
@@ -308,8 +314,13 @@ int main(int argc, char** argv)
             if (windowManager.ready())
                 rc = RUN_ALL_TESTS();
         }
+        std::error_code ignored;
+        std::filesystem::remove_all(opener, ignored);
         return kvtest::endLeftoverProcesses() && rc == 0 ? 1 : rc;
     }
+    // The parent's stand-in; one of the child's own only when it is run alone.
+    if (!std::getenv("KV_TEST_OPENED"))
+        kvtest::useStandInOpener(kvtest::makePrivateHome("kvjourney-opener"));
     KvPrepareProcess();
     // The editor sees its own name and the project, as from a shell.
     char name[] = "Kelvora7";

@@ -41,6 +41,7 @@
 #include "playback/text/textraster.h"
 #include "views/cellmap/cellmapwidget.h"
 #include "views/attributes/attributewidget.h"
+#include "support/standinopener.h"
 #include "views/timeline/attrvalueeditor.h"
 #include "views/timeline/curveeditergadget.h"
 #include "views/timeline/framecontrolpanel.h"
@@ -79,7 +80,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDockWidget>
 #include <QDir>
@@ -163,25 +163,6 @@ private:
     QTimer m_timer;
     std::vector<std::string> m_seen;
     Answer m_answer;
-};
-
-// Addresses the editor hands to the desktop are noted, not opened.
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    UrlSink()
-    {
-        for (const char* scheme : {"http", "https", "file", "mailto"})
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~UrlSink() override
-    {
-        for (const char* scheme : {"http", "https", "file", "mailto"})
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    std::vector<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
 };
 
 template <class Port, class Setter>
@@ -363,7 +344,8 @@ TEST(EditorAsMain, EveryCommandReachesAHandlerOfItsOwnButTheWaitingOnes)
     const std::string project = fixtureProject();
     LogTap tap;
     ModalCloser closer;
-    UrlSink urls;
+    // Addresses the editor hands to the desktop reach the program's stand-in opener.
+    const kvtest::OpenedAddresses opened;
     std::map<std::string, std::string> fallbacks;
     // The canvas toggles flip options the later tests rely on.
     const KvLayoutViewSettings canvasOptions = KvOption::getInstance()->layoutViewSettings;
@@ -392,10 +374,17 @@ TEST(EditorAsMain, EveryCommandReachesAHandlerOfItsOwnButTheWaitingOnes)
             reached += "\n  " + name + " (" + part + ")";
     EXPECT_TRUE(unexpected.empty()) << "commands that reach no handler of their own:" << unexpected;
     EXPECT_TRUE(reached.empty()) << "commands now answered, to take off the waiting list:" << reached;
-    // The help and web commands hand whole addresses to the desktop, never an empty one.
-    EXPECT_FALSE(urls.urls.empty());
-    for (const QUrl& url : urls.urls)
-        EXPECT_TRUE((url.isValid() && !url.host().isEmpty()) || url.isLocalFile()) << url.toString().toStdString();
+    // The help and web commands hand whole addresses to the desktop, never an empty one or a
+    // text id.
+    opened.waitFor(1);
+    // The last openers started may still be writing.
+    QTest::qWait(500);
+    const std::vector<std::string> addresses = opened.all();
+    EXPECT_FALSE(addresses.empty());
+    for (const std::string& address : addresses) {
+        const QUrl url(QString::fromStdString(address));
+        EXPECT_TRUE((url.isValid() && !url.host().isEmpty()) || url.isLocalFile()) << address;
+    }
 }
 
 namespace {
@@ -803,7 +792,6 @@ TEST(EditorAsMain, TheValueDialogCommandsOpenTheMainWindowsDialogsAtThePointer)
     user->Close();
 }
 
-#include "program_test.moc"
 
 // The stored options' "ImportPsd" and a PSD dropped on the main window both open the import
 // dialog, and its Import runs the converter: here a stand-in that records its command line.

@@ -8,6 +8,7 @@
 #include "foundation/platform/processstart.h"
 
 #include "support/ownprocesses.h"
+#include "support/standinopener.h"
 #include "support/testfonts.h"
 
 #include "programlook.h"
@@ -40,7 +41,8 @@ namespace {
 int g_result = 1;
 bool g_ran = false;
 
-void sandbox() { kvprogram::makeSandbox("kvprogram"); }
+// Addresses and folders the editor opens reach the program's stand-in opener.
+void sandbox() { kvtest::useStandInOpener(kvprogram::makeSandbox("kvprogram")); }
 
 // With KV_TEST_SCREEN set ("1280x720"), a display of that size started for this run alone:
 // the run's own X server, so the size holds whatever display the caller gave.

@@ -22,6 +22,7 @@
 #include "renderhelpers.h"
 #include "windowmanager.h"
 #include "support/ownprocesses.h"
+#include "support/standinopener.h"
 #include "support/testfonts.h"
 #include "support/webpframes.h"
 
@@ -30,7 +31,6 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -509,6 +509,8 @@ TEST(RenderJourney, StartLaterPickWalkAndRenderEveryOutputType)
     for (const QString& box : g_user->boxes)
         EXPECT_FALSE(box.contains(QLatin1String("Audio"))) << box.toStdString();
     ASSERT_TRUE(gController.getProject());
+    // No render opens its folder: the desktop would start a browser for each.
+    const kvtest::OpenedAddresses opened;
 
     // "walk" by a double click in the project tree, once the tree shows it.
     ASSERT_TRUE(openAnimation(QStringLiteral("walk")));
@@ -679,6 +681,8 @@ TEST(RenderJourney, StartLaterPickWalkAndRenderEveryOutputType)
         EXPECT_NEAR(y, kY, 8); // the pivot's quarter cell
     }
     EXPECT_EQ(cellKeys.size(), size_t(kFrames));
+    const std::vector<std::string> addresses = opened.waitFor(1, 500);
+    EXPECT_TRUE(addresses.empty()) << addresses.front();
 }
 
 // The long render: "run" made 601 frames long in the copy. Abort stops it within a second,
@@ -727,6 +731,7 @@ void replaceOnce(std::string& xml, const std::string& from, const std::string& t
 void sandbox()
 {
     g_root = kvprogram::makeSandbox("kvjourney");
+    kvtest::useStandInOpener(g_root);
     // No sound server: the run has no audio device, as on a machine without one.
     ::setenv("PULSE_SERVER", (g_root + "/runtime/no-sound-server").c_str(), 1);
     const std::string project = g_root + "/project";
@@ -779,16 +784,6 @@ void sandbox()
     std::ofstream(anime) << xml;
 }
 
-// Folders the editor shows when a run ends are noted, not opened.
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    UrlSink() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~UrlSink() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-public slots:
-    void open(const QUrl&) {}
-};
-
 void runWhenReady()
 {
     if (g_ran)
@@ -804,7 +799,6 @@ void runWhenReady()
         return;
     }
     g_ran = true;
-    static UrlSink urls;
     g_result = kvprogram::styledAsTheProgram() ? RUN_ALL_TESTS() : 1;
     gController.SetCurrentProject(nullptr, false);
     QTimer::singleShot(0, [] { QCoreApplication::quit(); });
@@ -844,4 +838,3 @@ int main(int argc, char** argv)
     return left && rc == 0 ? 1 : rc;
 }
 
-#include "renderjourney_program_test.moc"

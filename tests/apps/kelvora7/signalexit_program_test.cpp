@@ -25,6 +25,7 @@
 #include "support/messageboxanswers.h"
 #include "support/ownprocesses.h"
 #include "support/privatehome.h"
+#include "support/standinopener.h"
 #include "support/testfonts.h"
 #include "support/windowbyname.h"
 
@@ -796,6 +797,9 @@ int main(int argc, char** argv)
     }
     kvtest::markOwnProcesses();
     kvtest::useTestFonts(KV_FIXTURES_DIR "/testfonts");
+    // The children's editors open addresses and folders through this one stand-in.
+    const std::string opener = kvtest::makePrivateHome("kvsignalexit-opener");
+    kvtest::useStandInOpener(opener);
     int rc = 3;
     {
         // The children's editors share one window manager.
@@ -806,5 +810,7 @@ int main(int argc, char** argv)
         if (windowManager.ready())
             rc = RUN_ALL_TESTS();
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(opener, ignored);
     return kvtest::endLeftoverProcesses() && rc == 0 ? 1 : rc;
 }

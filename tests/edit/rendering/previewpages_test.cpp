@@ -12,6 +12,8 @@
 #include <QFile>
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 #include <fstream>
@@ -49,7 +51,81 @@ private:
     QString previous_;
 };
 
+// The addresses a page names, as the browser reads them: out of the HTML attribute, the
+// script's string or the style's url(), unescaped.
+QStringList addressesIn(const std::string& page, const QString& pattern)
+{
+    QStringList found;
+    QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(QString::fromStdString(page));
+    while (it.hasNext()) {
+        QString address = it.next().captured(1);
+        address.replace(QLatin1String("\\x3C"), QLatin1String("<"))
+            .replace(QLatin1String("\\3C "), QLatin1String("<"))
+            .replace(QLatin1String("\\'"), QLatin1String("'"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&#39;"), QLatin1String("'"))
+            .replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        found << address;
+    }
+    return found;
+}
+
+// The file an address of the page at pagePath leads to, resolved as a browser resolves it.
+std::string resolvedFile(const std::string& pagePath, const QString& address)
+{
+    const QUrl page = QUrl::fromLocalFile(QString::fromStdString(pagePath));
+    return page.resolved(QUrl(address, QUrl::StrictMode)).toLocalFile().toStdString();
+}
+
 } // namespace
+
+// Every page names its images by addresses that lead back to the files written beside it,
+// whatever the base name holds.
+TEST_F(RenderTest, EveryPageAddressLeadsBackToItsFileForHardNames)
+{
+    InstalledHere installed;
+    s.walk->settings.frameCount = 2;
+    KvAnimeCapture capture;
+    capture.outputWidth = 8;
+    capture.outputHeight = 8;
+    const char* const names[] = {"Lvl #2", "100%41", "why?x=1", "a b", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC",
+                                 "R&D", "it's \"q\"", "<x>", "a+b;c=d,e"};
+    const QString attribute = QStringLiteral("src=\"([^\"]*)\"");
+    const QString scriptString = QStringLiteral("\t'((?:[^'\\\\]|\\\\.)*)',");
+    const QString styleUrl = QStringLiteral("url\\('((?:[^'\\\\]|\\\\.)*)'\\)");
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string base = name;
+        struct Page {
+            std::string file;
+            QString pattern;
+            std::vector<std::string> images;
+        };
+        capture.OutputPreviewGIFAHTML(folder, base, nullptr);
+        capture.OutputPreviewAPNGHTML(folder, base, nullptr);
+        capture.OutputPreviewAWebPHTML(folder, base, nullptr);
+        capture.OutputPreviewHTML5(folder, base, 4, 0, 1, 1, nullptr);
+        capture.OutputPreviewCss(folder, base, 7, 0, 2, nullptr);
+        const Page pages[] = {
+            {base + "_gif.html", attribute, {base + ".gif"}},
+            {base + "_apng.html", attribute, {base + ".png"}},
+            {base + "_webp.html", attribute, {base + ".webp"}},
+            {base + ".html", scriptString, {base + "_0004.png", base + "_0005.png"}},
+            {"preview_css.html", styleUrl, {base + "0007.png", base + "0008.png"}},
+        };
+        for (const Page& page : pages) {
+            SCOPED_TRACE(page.file);
+            const QStringList addresses = addressesIn(readAll(path(page.file)), page.pattern);
+            ASSERT_EQ(addresses.size(), static_cast<qsizetype>(page.images.size())) << readAll(path(page.file));
+            for (size_t i = 0; i < page.images.size(); ++i)
+                EXPECT_EQ(resolvedFile(path(page.file), addresses[static_cast<qsizetype>(i)]),
+                          path(page.images[i]))
+                    << addresses[static_cast<qsizetype>(i)].toStdString();
+        }
+    }
+}
 
 TEST_F(RenderTest, OneImagePagesShowTheImageOnTheBackground)
 {
@@ -83,7 +159,7 @@ TEST_F(RenderTest, OneImagePagesShowTheImageOnTheBackground)
     // Without a colour there is no attribute; a name with quotes stays inside the attribute.
     capture.OutputPreviewGIFAHTML(folder, "it's \"<b>", nullptr);
     EXPECT_TRUE(contains(readAll(path("it's \"<b>_gif.html")),
-                         "<body>\n<img src=\"./it&#39;s &quot;&lt;b&gt;.gif\">\n"));
+                         "<body>\n<img src=\"./it%27s%20%22%3Cb%3E.gif\">\n"));
 }
 
 TEST_F(RenderTest, TheTemplatePageListsTheNumberedFramesWithSizeAndInterval)
@@ -109,7 +185,7 @@ TEST_F(RenderTest, TheTemplatePageListsTheNumberedFramesWithSizeAndInterval)
     // An apostrophe is a letter of a file name: it must not end the script's string.
     capture.OutputPreviewHTML5(folder, "it's<x>", 0, 0, 0, 1, nullptr);
     const std::string named = readAll(path("it's<x>.html"));
-    EXPECT_TRUE(contains(named, "'./it\\'s\\x3Cx>_0000.png',")) << named;
+    EXPECT_TRUE(contains(named, "'./it%27s%3Cx%3E_0000.png',")) << named;
     EXPECT_TRUE(contains(named, "<body>"));
 }
 

@@ -3,6 +3,8 @@
 #include "foundation/qtsupport/stringresource.h"
 
 #include "support/hookscope.h"
+#include "support/shownboxes.h"
+#include "support/standinopener.h"
 
 #include <gtest/gtest.h>
 
@@ -45,3 +47,42 @@ TEST(UiTexts, MissingTextsShowTheirIdAndPresentOnesComeFromTheirContext)
 }
 
 } // namespace
+
+// Only a web or file address reaches the desktop's opener; anything else, a text id the URL
+// table lacks above all, opens nothing and a box names it.
+TEST(UiTexts, OnlyAWebOrFileAddressIsOpenedAndAnythingElseIsTold)
+{
+    const struct {
+        const char* address;
+        bool opened;
+    } cases[] = {
+        {"https://help.example/shortcuts", true},
+        {"http://help.example/a?b=1#c", true},
+        {"file:///tmp/some%20folder", true},
+        {"ID:UrlTrialQuestionnairePage", false},
+        {"", false},
+        {"https://", false},
+        {"javascript:alert(1)", false},
+        {"ftp://help.example/a", false},
+        {"mailto:someone@help.example", false},
+        {"/etc/passwd", false},
+        {"UrlShortcutListPage", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const kvtest::OpenedAddresses opened;
+        edittest::Boxes boxes(KvQueryResult_Ok);
+        EXPECT_EQ(KvOpenAddress(c.address), c.opened);
+        if (c.opened) {
+            EXPECT_TRUE(boxes.shown.empty());
+            EXPECT_EQ(opened.waitForLast(), c.address);
+        } else {
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].type, KvMsgDlgType_Warning);
+            EXPECT_EQ(boxes.shown[0].text, std::string("No page can be opened: \"") + c.address +
+                                               "\" is not a web address.");
+            const std::vector<std::string> any = opened.waitFor(1, 300);
+            EXPECT_TRUE(any.empty()) << any.front();
+        }
+    }
+}

@@ -6,6 +6,7 @@
 #include "edit/preferences/backup.h"
 #include "app/shell/mainformunit.h"
 #include "app/shell/startup/startup.h"
+#include "app/support/help.h"
 #include "app/usage/brixolupdate.h"
 #include "app/usage/commandusage.h"
 #include "gui/widgets/messagedialog.h"
@@ -17,7 +18,6 @@
 #include "foundation/platform/buildfacts.h"
 #include "foundation/platform/os.h"
 #include "foundation/qtsupport/guistring.h"
-#include "foundation/values/browser.h"
 #include "model/message/message.h"
 #include "model/options/option.h"
 
@@ -73,7 +73,7 @@ public:
             return false;
         }
         if (button == KvMsgDlgBtn_Custom2) {
-            KvBrowser::KvUtOpenUrl(KvGetURLString("UrlCrashReportPage"));
+            KvHelp::open("UrlCrashReportPage");
             return false;
         }
         return true;
@@ -155,7 +155,7 @@ bool askInFallbackBox(const std::string& shortReport, const std::string& fullRep
             KvSetOSClipboard(fullReport);
             filter.blockClose = true;
         } else if (button == support) {
-            KvBrowser::KvUtOpenUrl(KvGetURLString("UrlInquiryPage"));
+            KvHelp::open("UrlInquiryPage");
             filter.blockClose = true;
         } else if (button == quitButton) {
             quit = true;

@@ -9,6 +9,7 @@
 #include "foundation/qtsupport/translations.h"
 #include "gui/widgets/lineedit.h"
 #include "model/options/option.h"
+#include "support/standinopener.h"
 #include "support/testenv.h"
 #include "support/wholefile.h"
 
@@ -140,15 +141,7 @@ TEST(SendLogSetting, ReturnAndEscapeCancelWhileTheKeypadEnterStores)
 
 TEST(SendLogSetting, TheFolderButtonHandsTheSpoolFolderToTheFileBrowser)
 {
-    const std::string bin = kvtest::makeTempDir("bin");
-    const std::string out = bin + "/opened.txt";
-    kvtest::writeFile(bin + "/xdg-open",
-                      "#!/bin/sh\nprintf '%s' \"$1\" > \"" + out + ".part\" && mv \"" + out +
-                          ".part\" \"" + out + "\"\n");
-    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
-    const std::string path = std::getenv("PATH");
-    ::setenv("PATH", (bin + ":" + path).c_str(), 1);
-
+    const kvtest::OpenedAddresses opened;
     const std::string spool = kvtest::makeTempDir("spool");
     ClientScope client;
     RecordSink sink;
@@ -158,10 +151,8 @@ TEST(SendLogSetting, TheFolderButtonHandsTheSpoolFolderToTheFileBrowser)
     EXPECT_EQ(shown.dialog.folderField()->text().toStdString(), spool);
     EXPECT_TRUE(shown.dialog.folderField()->isReadOnly());
     QTest::mouseClick(shown.button("BtnFind"), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(out); }, 10000));
-    EXPECT_EQ(kvtest::readFile(out), "file://" + spool);
+    EXPECT_EQ(opened.waitForLast(), "file://" + spool);
     EXPECT_TRUE(shown.dialog.isVisible()) << "the dialog stays";
-    ::setenv("PATH", path.c_str(), 1);
 }
 
 TEST(SendLogSetting, AClientThatDidNotStartLeavesTheFolderEmpty)
