@@ -16,14 +16,15 @@
 #include "foundation/platform/appfolders.h"
 #include "foundation/platform/buildfacts.h"
 #include "foundation/platform/os.h"
+#include "foundation/qtsupport/closeblocker.h"
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/values/browser.h"
 #include "model/message/message.h"
 #include "model/options/option.h"
+#include "model/project/project.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
@@ -99,20 +100,6 @@ private:
     const std::string& m_folder;
 };
 
-// Keeps the fallback box up until one of its buttons lets it go.
-class MsgBoxEventFilter final : public QObject {
-public:
-    bool blockClose = true;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (blockClose && event->type() == QEvent::Close) {
-            event->ignore();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // True when the user chose Quit.
 bool askInMessageDialog(const std::string& report, const std::string& fullReport, bool canContinue)
 {
@@ -138,7 +125,7 @@ bool askInFallbackBox(const std::string& shortReport, const std::string& fullRep
     box.setIcon(QMessageBox::Critical);
     box.setWindowTitle(QStringLiteral("Fatal error"));
     box.setText(QString::fromStdString(shortReport));
-    MsgBoxEventFilter filter;
+    KvCloseBlocker filter;
     box.installEventFilter(&filter);
     auto add = [&](const char* id) {
         return box.addButton(QString::fromStdString(uiText(id)), QMessageBox::NoRole);
@@ -243,6 +230,24 @@ namespace kvfatal {
 
 void setRunHasWindow(bool hasWindow) { g_runHasWindow = hasWindow; }
 
+void prepareBareCrashBox()
+{
+    if (!g_runHasWindow) {
+        KvPrepareCrashBox({}, {}, {}, 0);
+        return;
+    }
+    QJsonObject record;
+    record[QStringLiteral("copy")] = QString::fromStdString(uiText("ButtonCopyInfo"));
+    record[QStringLiteral("support")] = QString::fromStdString(uiText("ButtonOpenSupportPage"));
+    record[QStringLiteral("quit")] = QString::fromStdString(uiText("ButtonQuit"));
+    record[QStringLiteral("url")] = QString::fromStdString(KvGetURLString("UrlCrashReportPage"));
+    // The report as onFatalSignal's would start, its detail and last line feed left out.
+    std::string head = report(KvGetMessageDirect_("ErrorFatalHappens"), std::string());
+    head.pop_back();
+    KvPrepareCrashBox(KvGetInstalledFilePath("../libexec/kelvora7/kvfatalbox"), record, head,
+                      kShortReportBytes);
+}
+
 std::string report(const std::string& message, const std::string& detail)
 {
     std::string text = message + "\n";
@@ -289,7 +294,15 @@ std::string writeCrashBackup()
     KvBackupParams params;
     params.project = project;
     params.backupPath = folder;
+    // In the crash copy the other threads are gone: the lock one of them held (the snippet
+    // engine, a save on a worker) stays taken there for ever, and the progress dialog would
+    // wait on the crashed process's display connection, whose reader is gone too.
+    const bool copy = KvInCrashChild();
+    params.skipLock = copy;
+    const bool progress = copy ? KvProject::setSaveLoadProgressBarVisibility(false)
+                               : KvProject::saveLoadProgressBarVisibility();
     const bool ok = KvCreateBackup(&info, params);
+    KvProject::setSaveLoadProgressBarVisibility(progress);
     return ok && params.savedCount > 0 ? folder : std::string();
 }
 
