@@ -26,7 +26,9 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <fcntl.h>
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
 #endif
 
 // glibc's own allocator, which the sanitizers' allocator stands beside: its lock is the one
@@ -318,10 +320,17 @@ bool g_spinInRuntime = false;
 void allocatingCallback(int signal, const std::string& text)
 {
 #if defined(__SANITIZE_ADDRESS__)
+    // The runtime's own system calls again and again, as its lock's spin makes them (its
+    // writes here, into nothing); and a stretch of work inside it, which is no spin.
     if (g_spinInRuntime) {
         static char region[1 << 20];
-        for (;;)
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < until)
             __asan_region_is_poisoned(region, sizeof region);
+        const int nothing = ::open("/dev/null", O_WRONLY);
+        ::dup2(nothing, STDERR_FILENO);
+        for (;;)
+            __sanitizer_report_error_summary("spinning");
     }
 #endif
     std::lock_guard<std::mutex> heap(g_heapLock);

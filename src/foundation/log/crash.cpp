@@ -270,7 +270,7 @@ uintptr_t g_spinCodeBegin = 0;
 uintptr_t g_spinCodeEnd = 0;
 volatile sig_atomic_t g_spinSamples = 0;
 // How many samples of the copy's processor time in a row, 50 ms apart, in that code make a
-// spin that never ends: no work of the copy's stays in the allocator that long.
+// spin that never ends.
 constexpr int kSpinSamples = 40;
 
 void findSpinCode()
@@ -308,12 +308,29 @@ void findSpinCode()
 }
 
 #if defined(__x86_64__)
+// A spin on the runtime's lock gives the processor up again and again: its samples fall in
+// the runtime, mostly just after a system call (the yield). Work of the copy's that stays in
+// the runtime (checks of big copies) makes no system calls there.
+volatile sig_atomic_t g_yieldSamples = 0;
+
 void sampleSpin(int, siginfo_t*, void* context)
 {
     const auto at = static_cast<uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
-    g_spinSamples = at >= g_spinCodeBegin && at < g_spinCodeEnd ? g_spinSamples + 1 : 0;
-    if (g_spinSamples >= kSpinSamples)
+    if (at < g_spinCodeBegin + 2 || at >= g_spinCodeEnd) {
+        g_spinSamples = 0;
+        g_yieldSamples = 0;
+        return;
+    }
+    const auto* code = reinterpret_cast<const unsigned char*>(at);
+    g_spinSamples = g_spinSamples + 1;
+    if (code[-2] == 0x0f && code[-1] == 0x05)
+        g_yieldSamples = g_yieldSamples + 1;
+    if (g_spinSamples < kSpinSamples)
+        return;
+    if (g_yieldSamples * 2 >= kSpinSamples)
         ::_exit(kCopySpinsStatus);
+    g_spinSamples = 0;
+    g_yieldSamples = 0;
 }
 #endif
 

@@ -213,7 +213,8 @@ pid_t threadNamed(const std::string& prefix)
 }
 
 // Once the project is open, with one edit unsaved: "CRASHING", and a crash where the test
-// says: a fault on the main thread or on a thread of ours (a plain one, a QThread), a fatal
+// says: a fault on the main thread (with the project's own file unsaved too, whose save shows
+// progress), or on a thread of ours (a plain one, a QThread), a fatal
 // signal to a thread of Qt's or the driver's, or a double free found inside free() while the
 // other threads run.
 void editAndCrash()
@@ -228,8 +229,11 @@ void editAndCrash()
         say("NO THREAD " + threadName);
         return;
     }
+    // The project's own file unsaved too: its save runs under the progress dialog.
+    if (kind == "project")
+        gController.getProject()->setDirty_(true);
     say("CRASHING");
-    if (kind == "main") {
+    if (kind == "main" || kind == "project") {
         faultHere();
     } else if (kind == "worker") {
         std::thread(faultHere).detach();
@@ -608,7 +612,8 @@ TEST(EditorSignals, QuitInTheCrashBoxEndsTheUpdaterToo)
 }
 
 // A crash in any thread with an edit unsaved shows the box, and the crash backup holds the edit
-// whatever lock the crashed process's other threads held; a double free found inside free(),
+// whatever lock the crashed process's other threads held, with no window on the crashed
+// process's display (the progress of the project's own save, the widgets it reads); a double free found inside free(),
 // where the crashed thread holds the heap's lock, shows the box within seconds (no backup:
 // nothing can allocate there).
 TEST(EditorSignals, ACrashInAnyThreadShowsTheBoxAndKeepsTheUnsavedWork)
@@ -617,8 +622,8 @@ TEST(EditorSignals, ACrashInAnyThreadShowsTheBoxAndKeepsTheUnsavedWork)
         const char* kind;
         bool backup;
     } cases[] = {
-        {"main", true}, {"worker", true}, {"qthread", true}, {"xcb", true},
-        {"llvmpipe", true}, {"dbus", true}, {"free", false},
+        {"main", true}, {"project", true}, {"worker", true}, {"qthread", true},
+        {"xcb", true}, {"llvmpipe", true}, {"dbus", true}, {"free", false},
     };
     for (const auto& c : cases) {
         Home home;
@@ -652,7 +657,8 @@ TEST(EditorSignals, ACrashInAnyThreadShowsTheBoxAndKeepsTheUnsavedWork)
         EXPECT_EQ(editor.exitCode(), SIGABRT) << c.kind;
         EXPECT_EQ(readAll(home.project + "/hero.kvae").find("sprint"), std::string::npos) << c.kind;
         if (c.backup) {
-            EXPECT_NE(crashBackupOfThePack(home.dataFolder()).find("sprint"), std::string::npos) << c.kind;
+            EXPECT_NE(crashBackupOfThePack(home.dataFolder()).find("sprint"), std::string::npos)
+                << c.kind << readAll(home.dataFolder() + "/Kelvora.log");
         }
         // Its log sender sees it gone.
         EXPECT_TRUE(waitUntil([&] { return home.sender() == 0; }, 20000)) << c.kind;

@@ -21,7 +21,7 @@
 #include "foundation/values/browser.h"
 #include "model/message/message.h"
 #include "model/options/option.h"
-#include "model/project/project.h"
+#include "model/project/filesethooks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -294,15 +294,21 @@ std::string writeCrashBackup()
     KvBackupParams params;
     params.project = project;
     params.backupPath = folder;
-    // In the crash copy the other threads are gone: the lock one of them held (the snippet
-    // engine, a save on a worker) stays taken there for ever, and the progress dialog would
-    // wait on the crashed process's display connection, whose reader is gone too.
+    // In the crash copy the other threads are gone, the GUI thread among them: the lock is
+    // not taken (it is the GUI thread's, or one it held stays taken for ever), and the save
+    // neither shows its progress dialog nor reads the widgets on their thread, which would
+    // wait for ever; what the widgets would tell stays as last saved. The copy ends after.
     const bool copy = KvInCrashChild();
     params.skipLock = copy;
-    const bool progress = copy ? KvProject::setSaveLoadProgressBarVisibility(false)
-                               : KvProject::saveLoadProgressBarVisibility();
+    if (copy) {
+        KvFileSetHooks hooks = KvGetFileSetHooks();
+        hooks.runWithProgress = nullptr;
+        hooks.collapsedAnimePacks = nullptr;
+        hooks.collapsedSequencePacks = nullptr;
+        hooks.bookmarkBarToSettings = nullptr;
+        KvSetFileSetHooks(std::move(hooks));
+    }
     const bool ok = KvCreateBackup(&info, params);
-    KvProject::setSaveLoadProgressBarVisibility(progress);
     return ok && params.savedCount > 0 ? folder : std::string();
 }
 
