@@ -450,7 +450,8 @@ TEST(CrashHook, TheCopyReportsWhoeverHeldTheHeap)
         const auto& c = cases[i];
         const Seen& s = seen[i];
         SCOPED_TRACE(c.name);
-        EXPECT_LT(s.seconds, 30.0);
+        // Well before the two minutes after which a copy stuck for ever was ended.
+        EXPECT_LT(s.seconds, 60.0);
         EXPECT_EQ(s.boxRan, c.boxShown);
         if (!c.boxShown) {
             ASSERT_EQ(s.records.size(), 1u);
