@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -19,7 +20,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
+#include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -88,6 +92,59 @@ bool recordProcessId(const picojson::object& record, uint64_t& id)
     return true;
 }
 
+// The client editors' processes, each by a descriptor that reads as ready once it has ended,
+// so that an editor that ends without a word (killed, crashed) is seen at once rather than at
+// the next liveness step. An id that is no process here is left to that step.
+class ClientWatch {
+public:
+    ClientWatch() = default;
+    ClientWatch(const ClientWatch&) = delete;
+    ClientWatch& operator=(const ClientWatch&) = delete;
+    ~ClientWatch()
+    {
+        for (const auto& [id, fd] : m_fds)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    // Watches each id not seen before.
+    void update(const std::set<uint64_t>& ids)
+    {
+        for (const uint64_t id : ids) {
+            if (m_fds.count(id))
+                continue;
+            int fd = -1;
+            if (id > 0 && id <= static_cast<uint64_t>(INT_MAX))
+                fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(id), 0));
+            m_fds[id] = fd;
+        }
+    }
+    void addTo(std::vector<pollfd>& fds) const
+    {
+        for (const auto& [id, fd] : m_fds)
+            if (fd >= 0)
+                fds.push_back({fd, POLLIN, 0});
+    }
+    // True when one of fds from first on tells of an ended process, which is watched no more.
+    bool ended(const std::vector<pollfd>& fds, size_t first)
+    {
+        bool any = false;
+        for (size_t i = first; i < fds.size(); ++i) {
+            if (!fds[i].revents)
+                continue;
+            for (auto& [id, fd] : m_fds)
+                if (fd == fds[i].fd) {
+                    ::close(fd);
+                    fd = -1;
+                }
+            any = true;
+        }
+        return any;
+    }
+
+private:
+    std::map<uint64_t, int> m_fds;
+};
+
 struct Connection {
     int fd = -1;
     std::string data;
@@ -116,6 +173,7 @@ private:
     int m_listen = -1;
     int m_lock = -1;
     std::vector<Connection> m_connections;
+    ClientWatch m_clients;
 };
 
 constexpr size_t kMaxConnections = 64;
@@ -247,12 +305,18 @@ void AppDelegate::serveUntilStop()
             fds.push_back({c.fd, POLLIN, 0});
             wake = std::min(wake, c.deadline);
         }
+        m_clients.update(logSendSettings().processIds);
+        const size_t firstClient = fds.size();
+        m_clients.addTo(fds);
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now()).count();
         const int rc = ::poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait + 1, 0, 60000)));
         if (rc < 0 && errno != EINTR)
             return;
         if (fds[0].revents & POLLIN)
             return;
+        // An editor ended: whether any is left is looked at now.
+        if (m_clients.ended(fds, firstClient))
+            nextCheck = Clock::now();
         if (m_listen >= 0 && fds.size() > 1 && fds[1].fd == m_listen && (fds[1].revents & POLLIN))
             acceptPending();
         const auto later = Clock::now();

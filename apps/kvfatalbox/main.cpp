@@ -3,11 +3,13 @@
 // support page ("url") and, when unsaved work was saved, the notice ("notice"), its button
 // ("openFolder") and the folder ("folder"). Copy and the support page keep the box open; Quit
 // closes it and ends this program with the status that ends the editor by SIGABRT.
+#include "foundation/log/crash.h"
+#include "foundation/qtsupport/closeblocker.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QEvent>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,23 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-// The editor's crash hook reads it: end by SIGABRT's default action.
-constexpr int kEndByAbort = 86;
-
-// Keeps the box up until one of its buttons lets it go.
-class CloseBlocker final : public QObject {
-public:
-    bool blockClose = true;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (blockClose && event->type() == QEvent::Close) {
-            event->ignore();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 QString member(const QJsonObject& record, const char* key)
 {
@@ -63,7 +48,7 @@ void showReport(const QJsonObject& record)
     box.setIcon(QMessageBox::Critical);
     box.setWindowTitle(QStringLiteral("Fatal error"));
     box.setText(member(record, "text"));
-    CloseBlocker blocker;
+    KvCloseBlocker blocker;
     box.installEventFilter(&blocker);
     QPushButton* copy = box.addButton(member(record, "copy"), QMessageBox::NoRole);
     QPushButton* support = box.addButton(member(record, "support"), QMessageBox::NoRole);
@@ -85,7 +70,7 @@ void showSavedFolder(const QJsonObject& record)
     QMessageBox box;
     box.setIcon(QMessageBox::Information);
     box.setText(member(record, "notice"));
-    CloseBlocker blocker;
+    KvCloseBlocker blocker;
     box.installEventFilter(&blocker);
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     QPushButton* open = box.addButton(member(record, "openFolder"), QMessageBox::NoRole);
@@ -106,7 +91,7 @@ int main(int argc, char** argv)
 {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
-        return kEndByAbort;
+        return kKvCrashEndByAbort;
     const QJsonObject record = QJsonDocument::fromJson(in.readAll()).object();
     QApplication app(argc, argv);
     // The name an untitled box shows, as the editor's own would.
@@ -118,5 +103,5 @@ int main(int argc, char** argv)
     } else {
         std::fputs("kvfatalbox: no report on standard input\n", stderr);
     }
-    return kEndByAbort;
+    return kKvCrashEndByAbort;
 }

@@ -6,14 +6,35 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <pthread.h>
 #include <string>
 #include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <fcntl.h>
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+// glibc's own allocator, which the sanitizers' allocator stands beside: its lock is the one
+// glibc's fork handlers take.
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void __libc_free(void* pointer);
 
 namespace {
 constexpr int kHooked[] = {SIGSEGV, SIGILL, SIGFPE, SIGABRT, SIGBUS, SIGTERM};
@@ -277,6 +298,214 @@ TEST(CrashHook, AChildThatAsksEndsTheProcessBySigabrt)
             std::_Exit(3);
         },
         ::testing::KilledBySignal(SIGABRT), "");
+}
+
+namespace {
+
+// Stands in for the heap's lock: fork's handlers take it before the fork, waiting for the
+// thread that holds it, and the copy has it free; a copy made without them finds it as the
+// crashed process left it.
+std::mutex g_heapLock;
+void takeHeapLock() { g_heapLock.lock(); }
+void giveHeapLock() { g_heapLock.unlock(); }
+
+// A lock no fork handler takes: a copy finds it as the thread that held it left it.
+std::mutex g_plainLock;
+
+// Set where the copy stands for one spinning for ever inside the sanitizer's runtime, as on
+// an allocator lock of its that a vanished thread held.
+bool g_spinInRuntime = false;
+
+// A callback that allocates and logs, as every real one does.
+void allocatingCallback(int signal, const std::string& text)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // The runtime's own system calls again and again, as its lock's spin makes them (its
+    // writes here, into nothing); and a stretch of work inside it, which is no spin.
+    if (g_spinInRuntime) {
+        static char region[1 << 20];
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < until)
+            __asan_region_is_poisoned(region, sizeof region);
+        const int nothing = ::open("/dev/null", O_WRONLY);
+        ::dup2(nothing, STDERR_FILENO);
+        for (;;)
+            __sanitizer_report_error_summary("spinning");
+    }
+#endif
+    std::lock_guard<std::mutex> heap(g_heapLock);
+    std::lock_guard<std::mutex> plain(g_plainLock);
+    recordingCallback(signal, text);
+}
+
+// The box program the test puts in place: it keeps the record it is given and asks for the
+// end by SIGABRT, as Quit does.
+std::string makeBoxStandIn(const std::string& folder, const std::string& recordPath)
+{
+    const std::string program = folder + "/box";
+    std::ofstream(program) << "#!/bin/sh\ncat > '" << recordPath << "'\nexit " << kKvCrashEndByAbort << "\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    return program;
+}
+
+void sleepingThread()
+{
+    std::thread([] {
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    }).detach();
+}
+
+} // namespace
+
+// A copy of the crashed process gets a heap it can use whichever thread held the heap's lock,
+// and where the crashed thread holds it itself (a fault inside malloc or free), the box that
+// needs no heap shows within seconds instead of nothing for two minutes. A copy stuck on a lock
+// that another thread held is made again, and where that thread holds it for ever the box
+// that needs nothing shows.
+TEST(CrashHook, TheCopyReportsWhoeverHeldTheHeap)
+{
+    enum class Holder { OtherThreadAMoment, CrashedThread, GlibcDoubleFree, PlainLockAMoment, PlainLockForEver, SpinForEver };
+    struct Case {
+        const char* name;
+        Holder holder;
+        int signal;
+        bool boxShown;
+    };
+    std::vector<Case> cases = {
+        {"another thread a moment", Holder::OtherThreadAMoment, SIGSEGV, false},
+        {"the crashed thread", Holder::CrashedThread, SIGSEGV, true},
+        {"a double free in glibc's heap beside a second thread", Holder::GlibcDoubleFree, SIGABRT, true},
+        {"another thread a moment, a lock no fork takes", Holder::PlainLockAMoment, SIGSEGV, false},
+        {"another thread for ever, a lock no fork takes", Holder::PlainLockForEver, SIGSEGV, true},
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    cases.push_back({"a spin for ever in the sanitizer's runtime", Holder::SpinForEver, SIGSEGV, true});
+#endif
+    const std::string folder = kvlogtest::sharedTempDir("crashheap");
+    const std::string boxRecord = folder + "/box-record.json";
+    const std::string box = makeBoxStandIn(folder, boxRecord);
+    // A death test's child runs the body again up to its statement: what is checked of a case
+    // is kept, and checked after the loop, which only this process reaches.
+    struct Seen {
+        double seconds = 0;
+        std::vector<Record> records;
+        bool boxRan = false;
+        QJsonObject shown;
+    };
+    std::vector<Seen> seen;
+    for (const auto& c : cases) {
+        g_recordFile = folder + "/records";
+        std::remove(g_recordFile.c_str());
+        std::remove(boxRecord.c_str());
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EXIT(
+            {
+                defaultActions();
+                ::pthread_atfork(takeHeapLock, giveHeapLock, giveHeapLock);
+                KvInitException(allocatingCallback);
+                QJsonObject record;
+                record[QStringLiteral("quit")] = QStringLiteral("Quit \"now\"");
+                KvPrepareCrashBox(box, record, "The editor failed.\n", 40);
+                g_spinInRuntime = c.holder == Holder::SpinForEver;
+                if (c.holder == Holder::OtherThreadAMoment || c.holder == Holder::PlainLockAMoment ||
+                    c.holder == Holder::PlainLockForEver) {
+                    std::mutex& lock = c.holder == Holder::OtherThreadAMoment ? g_heapLock : g_plainLock;
+                    const auto held = c.holder == Holder::PlainLockForEver ? std::chrono::hours(1)
+                                                                          : std::chrono::hours(0);
+                    std::mutex started;
+                    started.lock();
+                    std::thread([&started, &lock, held] {
+                        std::lock_guard<std::mutex> taken(lock);
+                        started.unlock();
+                        std::this_thread::sleep_for(held + std::chrono::milliseconds(1000));
+                    }).detach();
+                    std::lock_guard<std::mutex> wait(started);
+                    faultNow();
+                } else if (c.holder == Holder::CrashedThread || c.holder == Holder::SpinForEver) {
+                    sleepingThread();
+                    if (c.holder == Holder::CrashedThread)
+                        g_heapLock.lock();
+                    faultNow();
+                } else {
+                    sleepingThread();
+                    char* freed = static_cast<char*>(__libc_malloc(2000));
+                    void* after = __libc_malloc(2000);
+                    __libc_free(freed);
+                    __libc_free(freed);
+                    __libc_free(after);
+                }
+                std::_Exit(3);
+            },
+            ::testing::KilledBySignal(c.boxShown ? SIGABRT : c.signal), "")
+            << c.name;
+        Seen s;
+        s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        s.records = readRecords();
+        s.boxRan = std::filesystem::exists(boxRecord);
+        s.shown = QJsonDocument::fromJson(QByteArray::fromStdString(kvlogtest::slurp(boxRecord))).object();
+        seen.push_back(s);
+    }
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const auto& c = cases[i];
+        const Seen& s = seen[i];
+        SCOPED_TRACE(c.name);
+        // Well before the two minutes after which a copy stuck for ever was ended.
+        EXPECT_LT(s.seconds, 60.0);
+        EXPECT_EQ(s.boxRan, c.boxShown);
+        if (!c.boxShown) {
+            ASSERT_EQ(s.records.size(), 1u);
+            EXPECT_TRUE(s.records[0].text.starts_with("  [2] ")) << s.records[0].text;
+            continue;
+        }
+        EXPECT_TRUE(s.records.empty());
+        EXPECT_EQ(s.shown.value(QStringLiteral("quit")).toString(), QStringLiteral("Quit \"now\""));
+        const std::string full = s.shown.value(QStringLiteral("full")).toString().toStdString();
+        const std::string head =
+            "The editor failed.\nCaught signal:" + std::to_string(c.signal) + "\nCall stack:\n  [2] ";
+        EXPECT_TRUE(full.starts_with(head)) << full;
+        EXPECT_TRUE(full.ends_with("\n\n\n")) << full;
+        // What the box shows: its first 40 bytes.
+        EXPECT_EQ(s.shown.value(QStringLiteral("text")).toString().toStdString(), full.substr(0, 40) + "\n...");
+    }
+    std::filesystem::remove_all(folder);
+}
+
+namespace {
+// A report that takes its time, as one that waits for the user does.
+void slowRecordingCallback(int signal, const std::string& text)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    recordingCallback(signal, text);
+}
+} // namespace
+
+// Two threads crashing at once make one report: the second waits for the first, whose end
+// (here the fault's default action) ends the process.
+TEST(CrashHook, TwoCrashesAtOnceMakeOneReport)
+{
+    g_recordFile = kvlogtest::sharedTempDir("crashtwice") + "/records";
+    std::remove(g_recordFile.c_str());
+    EXPECT_EXIT(
+        {
+            defaultActions();
+            KvInitException(slowRecordingCallback);
+            std::atomic<int> waiting{2};
+            auto crash = [&waiting] {
+                --waiting;
+                while (waiting > 0) {
+                }
+                faultNow();
+            };
+            std::thread first(crash);
+            std::thread second(crash);
+            first.join();
+            second.join();
+            std::_Exit(3);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EQ(readRecords().size(), 1u);
+    std::remove(g_recordFile.c_str());
 }
 
 TEST(StackText, FramesFromIndexTwoThenABlankLine)

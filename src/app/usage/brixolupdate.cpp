@@ -18,6 +18,10 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -132,6 +136,14 @@ bool KvBrixolUpdate::CustomExecuteBrixolUpdate(const QStringList& arguments)
     }
     endRunning(m_process.get());
     m_process = std::make_unique<QProcess>();
+    // The updater ends with the editor however the editor ends, killed included; its
+    // browser's processes follow it.
+    const pid_t editor = ::getpid();
+    m_process->setChildProcessModifier([editor] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != editor)
+            ::_exit(1);
+    });
     m_process->start(program, arguments, QIODevice::ReadWrite);
     return m_process->waitForStarted(5000);
 }

@@ -2,10 +2,14 @@
 // The crash hook: one handler for the fatal signals takes the failing thread's call stack and
 // passes the signal on to the handler that was there before. The handler itself only does
 // what is safe inside one: the stack's text is written, and the application's callback run,
-// in a child the handler forks (a copy of the process), which the handler waits for.
+// in a child forked for it (a copy of the process), which the handler waits for. A thread of
+// the hook's own forks that copy, so that the copy's heap is free to use; where it cannot
+// (the crashed thread holds the heap's lock) the copy shows the box prepared for that.
 
 #include <csignal>
 #include <cstdint>
+
+#include <QJsonObject>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,13 @@ public:
 
 // Hooks SIGSEGV, SIGILL, SIGFPE, SIGABRT, SIGBUS and SIGTERM. Called once, early.
 void KvInitException(KvCrashCallback callback);
+// The box shown by a crash copy that cannot allocate: program is run with record on its
+// standard input, with "full" added, the report: textHead, "Caught signal:N\nCall stack:\n",
+// the frames (not demangled) and a line feed; and "text", its first shownBytes (never half a
+// UTF-8 character) and "\n...". Made now, so that the crash allocates nothing. Without a
+// program such a copy shows nothing.
+void KvPrepareCrashBox(const std::string& program, const QJsonObject& record,
+                       const std::string& textHead, size_t shownBytes);
 // The handler proper, installed with SA_SIGINFO; KvSignalHandler is the same for a call
 // without the delivery's details. Both run the callback in the crash child, then call the
 // earlier handler of the signal with the arguments of its own form and reinstall it; when the

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <pthread.h>
 #include <ostream>
 #include <set>
 #include <thread>
@@ -44,10 +45,32 @@ struct LogState {
     kvlog::LogFileAppender file;
 };
 
+void lockForFork();
+void unlockAfterFork();
+
 LogState& state()
 {
-    static LogState* s = new LogState; // lives until the process ends, past static destructors
+    // Lives until the process ends, past static destructors.
+    static LogState* s = [] {
+        auto* made = new LogState;
+        // A fork (the crash copy's) waits until no thread is inside a line, so the child can
+        // log: a thread that held a lock there is not in the child to let it go.
+        ::pthread_atfork(lockForFork, unlockAfterFork, unlockAfterFork);
+        return made;
+    }();
     return *s;
+}
+
+void lockForFork()
+{
+    state().mutex.lock();
+    state().file.forkLock().lock();
+}
+
+void unlockAfterFork()
+{
+    state().file.forkLock().unlock();
+    state().mutex.unlock();
 }
 
 // Marks a listener as being called on this thread, while it is still listed.

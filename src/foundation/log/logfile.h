@@ -44,6 +44,8 @@ public:
     bool open(const std::string& path, LogFileFormat format);
     // Writes one record; a file that could not be opened swallows it.
     void write(const LogRecord& record);
+    // Held across a fork, so that the child finds it free.
+    std::mutex& forkLock() { return m_mutex; }
 
 private:
     std::mutex m_mutex;

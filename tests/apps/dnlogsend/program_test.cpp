@@ -13,6 +13,8 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -499,6 +501,82 @@ TEST(LogSendProgram, ItLivesWhileAClientEditorAnswers)
     // Without any editor it ends at its first look.
     Sender alone(setup.options(server, {"/LivenessPeriod:300"}));
     EXPECT_EQ(alone.exitCode(30s), 0);
+}
+
+// An editor of its own process that listens on its client name until it is killed, as an
+// editor ends by a crash or a kill -9: the socket stays, nobody answers.
+class EditorProcess {
+public:
+    explicit EditorProcess(const std::string& runtime)
+    {
+        int named[2];
+        if (::pipe(named) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Only calls safe after a fork of a threaded process: the path comes by the pipe.
+            ::close(named[1]);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            ssize_t n = 0;
+            for (size_t at = 0; at < sizeof addr.sun_path - 1 &&
+                                (n = ::read(named[0], addr.sun_path + at, sizeof addr.sun_path - 1 - at)) > 0;)
+                at += static_cast<size_t>(n);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0)
+                ::_exit(1);
+            for (;;)
+                ::pause();
+        }
+        ::close(named[0]);
+        m_path = socketPath(runtime, dnlog::clientServiceName(kAppId, static_cast<unsigned long long>(m_pid)));
+        const bool sent = ::write(named[1], m_path.c_str(), m_path.size()) == static_cast<ssize_t>(m_path.size());
+        ::close(named[1]);
+        if (!sent || !waitFor([&] { return dnlog::isServiceRegisteredAt(m_path); }, 10s))
+            ADD_FAILURE() << "no editor at " << m_path;
+    }
+    ~EditorProcess()
+    {
+        kill();
+        ::unlink(m_path.c_str());
+    }
+    EditorProcess(const EditorProcess&) = delete;
+    EditorProcess& operator=(const EditorProcess&) = delete;
+    pid_t pid() const { return m_pid; }
+    void kill()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_path;
+};
+
+// The last editor's process ending without a word is seen at once, not at the next liveness
+// step ten minutes on: the queue goes up and the sender ends; one editor of two leaves it on.
+TEST(LogSendProgram, ItEndsAsSoonAsTheLastEditorsProcessEnds)
+{
+    SenderSetup setup;
+    HttpsTestServer server(kvtest::makeTempDir("server"));
+    ASSERT_TRUE(server.running());
+    ASSERT_TRUE(dnlog::makePrivateDirectories(setup.runtime + "/kelvora7"));
+    EditorProcess first(setup.runtime);
+    EditorProcess second(setup.runtime);
+    Sender sender(setup.options(server, {"/LivenessPeriod:600000", "/ProcessID:" + std::to_string(first.pid()),
+                                         "/ProcessID:" + std::to_string(second.pid())}));
+    ASSERT_TRUE(waitFor([&] { return setup.serving(); }, 20s));
+    ASSERT_TRUE(sendRecord(setup.runtime, record(1)));
+    first.kill();
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(sender.running());
+    second.kill();
+    EXPECT_EQ(sender.exitCode(10s), 0);
+    EXPECT_EQ(uploadedRecords(server), (std::vector<std::string>{stored(record(1))}));
 }
 
 TEST(LogSendProgram, AKilledSenderLosesNothingItWrote)

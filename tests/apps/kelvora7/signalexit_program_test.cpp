@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -70,6 +72,8 @@ constexpr const char* kProjectVariable = "KV_SIGNAL_PROJECT";
 // The movie the run without a window renders, and the log that tells when its tasks run.
 constexpr const char* kMovieVariable = "KV_SIGNAL_MOVIE";
 constexpr const char* kLogVariable = "KV_SIGNAL_LOG";
+// Where the "crashin" part crashes: a thread's kind.
+constexpr const char* kThreadVariable = "KV_SIGNAL_THREAD";
 
 // Empty also for a process's file whose process ended while it was read.
 std::string readAll(const std::string& path)
@@ -118,20 +122,29 @@ void editAndWait()
     say("READY");
 }
 
-// The edit, then "Save All", which stops on its worker after the project's files and before
-// the project's own, says "SAVING" and waits a second there: the signal comes in the middle.
-void saveAllAndWait()
+// Once the project is open, its animation "run" renamed "sprint" and left unsaved: true. False
+// while it is not open yet (again runs later) and when the edit failed (said so).
+bool editOnceOpen(void (*again)())
 {
     KvAnimePack* pack = windowReady() ? kvprogram::openedPack() : nullptr;
     if (!pack || !pack->anime("run")) {
-        QTimer::singleShot(50, saveAllAndWait);
-        return;
+        QTimer::singleShot(50, again);
+        return false;
     }
     gController.SetCurrentAnimation(pack->anime("run"));
     if (!gModelController.ChangeAnimationName("sprint") || !pack->isDirty()) {
         say("EDIT FAILED");
-        return;
+        return false;
     }
+    return true;
+}
+
+// The edit, then "Save All", which stops on its worker after the project's files and before
+// the project's own, says "SAVING" and waits a second there: the signal comes in the middle.
+void saveAllAndWait()
+{
+    if (!editOnceOpen(saveAllAndWait))
+        return;
     KvFileSetHooks hooks = KvGetFileSetHooks();
     auto bookmarks = hooks.bookmarkBarToSettings;
     hooks.bookmarkBarToSettings = [bookmarks](KvBookmarkBarSettings* settings) {
@@ -176,6 +189,70 @@ void crashAndQuit()
     }
     say("CRASHING");
     ::raise(SIGSEGV);
+}
+
+// glibc's own allocator, which the sanitizers' allocator stands beside: the heap whose lock
+// glibc's fork takes.
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void __libc_free(void* pointer);
+
+// A write into a page that may not be written: a real fault of the calling thread.
+void faultHere()
+{
+    void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
+}
+
+// The id of a thread of this process whose name starts with prefix; 0 when none.
+pid_t threadNamed(const std::string& prefix)
+{
+    pid_t found = 0;
+    if (DIR* d = ::opendir("/proc/self/task")) {
+        while (const dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.' &&
+                readAll(std::string("/proc/self/task/") + e->d_name + "/comm").rfind(prefix, 0) == 0)
+                found = static_cast<pid_t>(std::atoi(e->d_name));
+        ::closedir(d);
+    }
+    return found;
+}
+
+// Once the project is open, with one edit unsaved: "CRASHING", and a crash where the test
+// says: a fault on the main thread (with the project's own file unsaved too, whose save shows
+// progress), or on a thread of ours (a plain one, a QThread), a fatal
+// signal to a thread of Qt's or the driver's, or a double free found inside free() while the
+// other threads run.
+void editAndCrash()
+{
+    if (!editOnceOpen(editAndCrash))
+        return;
+    const std::string kind = std::getenv(kThreadVariable) ? std::getenv(kThreadVariable) : "";
+    const std::string threadName = kind == "xcb" ? "QXcbEventQueue" : kind == "llvmpipe" ? "llvmpipe" :
+                                   kind == "dbus" ? "QDBusConnection" : "";
+    const pid_t target = threadName.empty() ? 0 : threadNamed(threadName);
+    if (!threadName.empty() && target == 0) {
+        say("NO THREAD " + threadName);
+        return;
+    }
+    // The project's own file unsaved too: its save runs under the progress dialog.
+    if (kind == "project")
+        gController.getProject()->setDirty_(true);
+    say("CRASHING");
+    if (kind == "main" || kind == "project") {
+        faultHere();
+    } else if (kind == "worker") {
+        std::thread(faultHere).detach();
+    } else if (kind == "qthread") {
+        QThread::create(faultHere)->start();
+    } else if (kind == "free") {
+        char* freed = static_cast<char*>(__libc_malloc(2000));
+        void* after = __libc_malloc(2000);
+        __libc_free(freed);
+        __libc_free(freed);
+        __libc_free(after);
+    } else {
+        ::syscall(SYS_tgkill, ::getpid(), target, SIGSEGV);
+    }
 }
 
 // The box that tells why the editor cannot start: its text said, its OK clicked.
@@ -304,6 +381,7 @@ void scheduleChild()
     QTimer::singleShot(0, name == "edit"      ? editAndWait
                           : name == "saveall" ? saveAllAndWait
                           : name == "crash"   ? crashAndQuit
+                          : name == "crashin" ? editAndCrash
                                               : reportOffer);
 }
 
@@ -412,6 +490,33 @@ std::vector<pid_t> updaterOf(pid_t editor)
         for (const pid_t below : childrenOf(tree[i]))
             tree.push_back(below);
     return tree;
+}
+
+// The fatal-error box the editor's crash copy became, 0 while there is none.
+pid_t fatalBoxOf(pid_t editor)
+{
+    for (const pid_t child : childrenOf(editor))
+        if (readAll("/proc/" + std::to_string(child) + "/cmdline").find("kvfatalbox") != std::string::npos)
+            return child;
+    return 0;
+}
+
+// A shown window of the process whose name matches; empty when there is none within ms.
+QString shownWindowOf(pid_t pid, const QString& pattern, int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until && running(pid)) {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                QStringLiteral("--pid"), QString::number(pid),
+                                                QStringLiteral("--name"), pattern});
+        search.waitForFinished(5000);
+        const QString found = QString::fromLatin1(search.readAllStandardOutput()).trimmed();
+        if (!found.isEmpty())
+            return found.section(QLatin1Char('\n'), 0, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
 }
 
 // The crash backup's copy of the animation pack, empty when there is none.
@@ -539,6 +644,85 @@ TEST(EditorSignals, QuitInTheCrashBoxEndsTheUpdaterToo)
             ::kill(p, SIGKILL);
 }
 
+// A crash in any thread with an edit unsaved shows the box, and the crash backup holds the edit
+// whatever lock the crashed process's other threads held, with no window on the crashed
+// process's display (the progress of the project's own save, the widgets it reads); a double free found inside free(),
+// where the crashed thread holds the heap's lock, shows the box within seconds (no backup:
+// nothing can allocate there).
+TEST(EditorSignals, ACrashInAnyThreadShowsTheBoxAndKeepsTheUnsavedWork)
+{
+    const struct {
+        const char* kind;
+        bool backup;
+    } cases[] = {
+        {"main", true}, {"project", true}, {"worker", true}, {"qthread", true},
+        {"xcb", true}, {"llvmpipe", true}, {"dbus", true}, {"free", false},
+    };
+    for (const auto& c : cases) {
+        Home home;
+        QProcess editor;
+        home.start(editor, "crashin", [&](QProcessEnvironment& env) { env.insert(kThreadVariable, c.kind); });
+        ASSERT_TRUE(editor.waitForStarted(20000)) << c.kind;
+        const std::string said = readUntil(editor, "CRASHING", 120000);
+        ASSERT_NE(said.find("CRASHING"), std::string::npos) << c.kind << said;
+        const auto crashed = std::chrono::steady_clock::now();
+        const pid_t pid = static_cast<pid_t>(editor.processId());
+        pid_t box = 0;
+        ASSERT_TRUE(waitUntil([&] { return (box = fatalBoxOf(pid)) > 0; }, 60000))
+            << c.kind << editor.readAllStandardError().toStdString();
+        const QString report = shownWindowOf(box, QStringLiteral("^Fatal error$"), 60000);
+        ASSERT_FALSE(report.isEmpty()) << c.kind;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - crashed).count(), 30.0)
+            << c.kind;
+        // The user reads it, then moves to Quit by the keyboard and presses it.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        kvtest::typeInWindow(report, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+        if (c.backup) {
+            // Then the notice of the saved work, whose OK is the default button.
+            const QString notice = shownWindowOf(box, QStringLiteral("^Kelvora7$"), 30000);
+            EXPECT_FALSE(notice.isEmpty()) << c.kind;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (!notice.isEmpty())
+                kvtest::typeInWindow(notice, {QStringLiteral("Return")});
+        }
+        ASSERT_TRUE(editor.waitForFinished(60000)) << c.kind;
+        EXPECT_EQ(editor.exitStatus(), QProcess::CrashExit) << c.kind;
+        EXPECT_EQ(editor.exitCode(), SIGABRT) << c.kind;
+        EXPECT_EQ(readAll(home.project + "/hero.kvae").find("sprint"), std::string::npos) << c.kind;
+        if (c.backup) {
+            EXPECT_NE(crashBackupOfThePack(home.dataFolder()).find("sprint"), std::string::npos)
+                << c.kind << readAll(home.dataFolder() + "/Kelvora.log");
+        }
+        // Its log sender sees it gone.
+        EXPECT_TRUE(waitUntil([&] { return home.sender() == 0; }, 20000)) << c.kind;
+    }
+}
+
+// An editor killed outright (kill -9) runs no code of its own: its updater, the updater's web
+// engine and its log sender see it gone and end by themselves.
+TEST(EditorSignals, AKilledEditorsHelpersEndWithIt)
+{
+    Home home;
+    QProcess editor;
+    home.start(editor, "edit");
+    ASSERT_TRUE(editor.waitForStarted(20000));
+    const std::string ready = readUntil(editor, "READY", 120000);
+    ASSERT_NE(ready.find("READY"), std::string::npos) << ready;
+    ASSERT_TRUE(waitUntil([&] { return home.sender() > 0; }, 20000));
+    const pid_t sender = home.sender();
+    const pid_t pid = static_cast<pid_t>(editor.processId());
+    std::vector<pid_t> updater;
+    ASSERT_TRUE(waitUntil([&] { return (updater = updaterOf(pid)).size() > 1; }, 30000));
+    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(editor.waitForFinished(20000));
+    for (const pid_t p : updater)
+        EXPECT_TRUE(waitUntil([&] { return !running(p); }, 20000)) << p << " still runs";
+    EXPECT_TRUE(waitUntil([&] { return !running(sender); }, 20000)) << "the log sender still runs";
+    for (const pid_t p : updater)
+        if (running(p))
+            ::kill(p, SIGKILL);
+}
+
 // A home whose data folder cannot be made: the editor says so, with the system's reason, in a
 // box, and ends.
 TEST(EditorStart, AnUnwritableDataFolderIsToldWithItsReason)
@@ -656,6 +840,7 @@ TEST(EditorSignals, AStopSignalWithoutAWindowRemovesTheHalfRenderedMovieAndTheHa
         EXPECT_TRUE(left.empty()) << signal << " left " << (left.empty() ? "" : left.front());
         const std::string log = readAll(home.dataFolder() + "/Kelvora.log");
         EXPECT_EQ(log.find("Caught signal"), std::string::npos) << signal << log;
+        EXPECT_TRUE(waitUntil([&] { return home.sender() == 0; }, 20000)) << signal;
     }
 }
 

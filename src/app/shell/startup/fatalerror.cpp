@@ -17,13 +17,14 @@
 #include "foundation/platform/appfolders.h"
 #include "foundation/platform/buildfacts.h"
 #include "foundation/platform/os.h"
+#include "foundation/qtsupport/closeblocker.h"
 #include "foundation/qtsupport/guistring.h"
 #include "model/message/message.h"
 #include "model/options/option.h"
+#include "model/project/filesethooks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
@@ -99,20 +100,6 @@ private:
     const std::string& m_folder;
 };
 
-// Keeps the fallback box up until one of its buttons lets it go.
-class MsgBoxEventFilter final : public QObject {
-public:
-    bool blockClose = true;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (blockClose && event->type() == QEvent::Close) {
-            event->ignore();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // True when the user chose Quit.
 bool askInMessageDialog(const std::string& report, const std::string& fullReport, bool canContinue)
 {
@@ -138,7 +125,7 @@ bool askInFallbackBox(const std::string& shortReport, const std::string& fullRep
     box.setIcon(QMessageBox::Critical);
     box.setWindowTitle(QStringLiteral("Fatal error"));
     box.setText(QString::fromStdString(shortReport));
-    MsgBoxEventFilter filter;
+    KvCloseBlocker filter;
     box.installEventFilter(&filter);
     auto add = [&](const char* id) {
         return box.addButton(QString::fromStdString(uiText(id)), QMessageBox::NoRole);
@@ -243,6 +230,24 @@ namespace kvfatal {
 
 void setRunHasWindow(bool hasWindow) { g_runHasWindow = hasWindow; }
 
+void prepareBareCrashBox()
+{
+    if (!g_runHasWindow) {
+        KvPrepareCrashBox({}, {}, {}, 0);
+        return;
+    }
+    QJsonObject record;
+    record[QStringLiteral("copy")] = QString::fromStdString(uiText("ButtonCopyInfo"));
+    record[QStringLiteral("support")] = QString::fromStdString(uiText("ButtonOpenSupportPage"));
+    record[QStringLiteral("quit")] = QString::fromStdString(uiText("ButtonQuit"));
+    record[QStringLiteral("url")] = QString::fromStdString(KvGetURLString("UrlCrashReportPage"));
+    // The report as onFatalSignal's would start, its detail and last line feed left out.
+    std::string head = report(KvGetMessageDirect_("ErrorFatalHappens"), std::string());
+    head.pop_back();
+    KvPrepareCrashBox(KvGetInstalledFilePath("../libexec/kelvora7/kvfatalbox"), record, head,
+                      kShortReportBytes);
+}
+
 std::string report(const std::string& message, const std::string& detail)
 {
     std::string text = message + "\n";
@@ -289,6 +294,20 @@ std::string writeCrashBackup()
     KvBackupParams params;
     params.project = project;
     params.backupPath = folder;
+    // In the crash copy the other threads are gone, the GUI thread among them: the lock is
+    // not taken (it is the GUI thread's, or one it held stays taken for ever), and the save
+    // neither shows its progress dialog nor reads the widgets on their thread, which would
+    // wait for ever; what the widgets would tell stays as last saved. The copy ends after.
+    const bool copy = KvInCrashChild();
+    params.skipLock = copy;
+    if (copy) {
+        KvFileSetHooks hooks = KvGetFileSetHooks();
+        hooks.runWithProgress = nullptr;
+        hooks.collapsedAnimePacks = nullptr;
+        hooks.collapsedSequencePacks = nullptr;
+        hooks.bookmarkBarToSettings = nullptr;
+        KvSetFileSetHooks(std::move(hooks));
+    }
     const bool ok = KvCreateBackup(&info, params);
     return ok && params.savedCount > 0 ? folder : std::string();
 }

@@ -12,6 +12,9 @@ void KvShowException(const std::string& message, const std::string& detail, bool
 namespace kvfatal {
 // Start-up tells whether this run has a window; without one no box is shown.
 void setRunHasWindow(bool hasWindow);
+// The box a crash shows where its copy cannot allocate, made again with the texts of the
+// language the run uses; none without a window.
+void prepareBareCrashBox();
 // The report texts; the short one is the first 1500 bytes (never half a UTF-8 character)
 // followed by "\n...".
 std::string report(const std::string& message, const std::string& detail);

@@ -472,6 +472,7 @@ int KvEditorMain(int argc, char** argv)
         return 1;
     }
     KvInitLocalizedStrings();
+    kvfatal::prepareBareCrashBox();
     KvPartsColorAnime::setDefaultColorArgb(
         static_cast<uint32_t>(option->intValue("env.edit.partsColorDefaultColor")));
 
