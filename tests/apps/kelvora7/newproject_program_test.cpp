@@ -218,7 +218,7 @@ TEST(EditorAsMainNewProject, ItsSignalSettingsAndFirstSignalKeyAreMadeThroughThe
     kvtest::XPointerScope pointer;
     kvx::questions().clear();
     kvx::BoxAnswers boxes({{"cannot be canceled by Undo", QStringLiteral("Yes")}});
-    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-newproject-signal";
+    const std::string dir = QDir::homePath().toStdString() + "/kvprogram-newproject-signal";
     makeNewProjectWithOnePart(dir);
     if (::testing::Test::HasFatalFailure())
         return;
@@ -301,7 +301,7 @@ TEST(EditorAsMainNewProject, TheAttributePanelShowsItsKeyRowsWithOnePart)
 {
     kvtest::XPointerScope pointer;
     kvx::BoxAnswers boxes({{"cannot be canceled by Undo", QStringLiteral("Yes")}});
-    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-newproject-keypane";
+    const std::string dir = QDir::homePath().toStdString() + "/kvprogram-newproject-keypane";
     makeNewProjectWithOnePart(dir);
     if (::testing::Test::HasFatalFailure())
         return;
