@@ -330,14 +330,21 @@ TEST(EditorUsageRun, TheInstalledEditorRunsFromItsPrefixWithTheBuildFolderOutOfS
     EXPECT_EQ(home.run(prefix + "/bin/Kelvora7", &said, hiding ? build : std::string()), 0) << said;
     EXPECT_NE(readAll(home.dataFolder() + "/Kelvora.log").find("Installed Path: " + prefix + "/bin"),
               std::string::npos);
-    const pid_t sender = home.sender();
-    ASSERT_GT(sender, 0) << said;
-    std::error_code error;
-    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(sender) + "/exe", error).string(),
-              prefix + "/libexec/kelvora7/dnlogsend");
-    ::kill(sender, SIGTERM);
-    for (int i = 0; i < 1000 && ::kill(sender, 0) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The sender ends with its last editor, so it may be gone already; the editor's log says
+    // whether it started one, and with the build folder out of sight only the installed one
+    // can have started.
+    const std::string log = readAll(home.dataFolder() + "/Kelvora.log");
+    const size_t initializing = log.find("Initializing dnlog...");
+    ASSERT_NE(initializing, std::string::npos) << said;
+    EXPECT_NE(log.find("  Success.", initializing), std::string::npos) << said;
+    if (const pid_t sender = home.sender(); sender > 0) {
+        std::error_code error;
+        const std::string exe = std::filesystem::read_symlink("/proc/" + std::to_string(sender) + "/exe", error).string();
+        EXPECT_TRUE(error || exe == prefix + "/libexec/kelvora7/dnlogsend") << exe;
+        ::kill(sender, SIGTERM);
+        for (int i = 0; i < 1000 && ::kill(sender, 0) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     std::filesystem::remove_all(prefix);
     if (!hiding)
         GTEST_SKIP() << "ran with the build folder in sight: no folder can be laid over another here";
