@@ -214,6 +214,8 @@ TEST(EditorAsMain, WindowsOpenedAtThePointerKeepTheirFramesOnTheScreen)
             EXPECT_TRUE(opened.inside) << where;
             EXPECT_TRUE(opened.placed) << where;
         }
+    // The time line back in front of the curve editor, as the tests after this one find it.
+    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
     for (const auto& [path, map] : project->cellMaps())
         map->setDirty_(false);
 }
