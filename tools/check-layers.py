@@ -3,8 +3,10 @@
 
 The layers and what each may use are read from cmake/KvOptions.cmake (KV_LAYERS and
 KV_LAYER_USES_<layer>), the same graph that builds each library's include root. Every
-'#include "<layer>/..."' in src/<layer> and in its tests under tests/<layer> is listed; one
-that names a layer the graph does not allow fails the check.
+include in src/<layer> and in its tests under tests/<layer> is listed, in whichever spelling
+it reaches a file of src/<layer>: '#include "<layer>/..."', '#include <<layer>/...>' or a path
+relative to the including file ("../shell/x.h"); one that reaches a layer the graph does not
+allow fails the check.
 
 Where a layer lists its folders from the top down (KV_LAYER_FOLDERS_<layer>), its folders are
 floors too: a file in src/<layer>/<folder> or tests/<layer>/<folder> includes only its own
@@ -24,7 +26,7 @@ import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-INCLUDE = re.compile(r'^\s*#\s*include\s*"(([a-z]+)/[^"]*)"', re.MULTILINE)
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*(?:"([^"\n]+)"|<([^>\n]+)>)', re.MULTILINE)
 SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp")
 
 
@@ -95,8 +97,27 @@ def includes_under(folder, skip=()):
             with open(path, encoding="utf-8", errors="replace") as f:
                 text = f.read()
             for m in INCLUDE.finditer(text):
+                header = header_of(path, m.group(1), m.group(2))
+                if header is None:
+                    continue
                 line = text.count("\n", 0, m.start()) + 1
-                yield os.path.relpath(path, ROOT), line, m.group(0).strip(), m.group(2), m.group(1)
+                yield os.path.relpath(path, ROOT), line, m.group(0).strip(), header.split("/")[0], header
+
+
+def header_of(path, quoted, angled):
+    """The header an include reaches, as '<layer>/...' under src; None for one outside src.
+
+    A quoted name is looked for next to the including file first, as the compiler does; then
+    either spelling under src. A name found nowhere (a generated header) counts as written."""
+    name = quoted if quoted is not None else angled
+    src = os.path.join(ROOT, "src")
+    places = [os.path.dirname(path)] if quoted is not None else []
+    for base in places + [src]:
+        found = os.path.normpath(os.path.join(base, name))
+        if os.path.isfile(found):
+            inside = os.path.relpath(found, src)
+            return None if inside.startswith("..") else inside.replace(os.sep, "/")
+    return name if re.match(r"[a-z]+/", name) else None
 
 
 def modules_of(layer):

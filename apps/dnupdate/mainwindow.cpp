@@ -96,9 +96,9 @@ MainWindow::MainWindow(QWidget* parent, const QStringList& arguments)
         list->setCurrentIndex(top.isValid() ? top : list->model()->index(0, 0));
     }
     connect(listView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &MainWindow::on_listView_selectionChanged);
+            &MainWindow::newsSelectionChanged);
     connect(listView_2->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &MainWindow::on_listView_2_selectionChanged);
+            &MainWindow::updatesSelectionChanged);
     for (QWebEngineView* view : {widget, widget_2})
         connect(view, &QWebEngineView::loadFinished, this, [this](bool) { onLoadFinished(); },
                 Qt::DirectConnection);
@@ -431,12 +431,12 @@ void MainWindow::switchPage(const QItemSelection& selected, int& index, const QS
     loadPage(view, pages, index);
 }
 
-void MainWindow::on_listView_selectionChanged(const QItemSelection& selected, const QItemSelection&)
+void MainWindow::newsSelectionChanged(const QItemSelection& selected, const QItemSelection&)
 {
     switchPage(selected, newsIndex, newsPages, widget_2);
 }
 
-void MainWindow::on_listView_2_selectionChanged(const QItemSelection& selected, const QItemSelection&)
+void MainWindow::updatesSelectionChanged(const QItemSelection& selected, const QItemSelection&)
 {
     switchPage(selected, updateIndex, updatePages, widget);
 }

@@ -56,8 +56,6 @@ public slots:
     void on_CloseButton_clicked();
     void on_SettingButton_clicked();
     void on_tabWidget_currentChanged(int index);
-    void on_listView_selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
-    void on_listView_2_selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void ClickUpdateButton();
 
 protected:
@@ -66,6 +64,9 @@ protected:
 private:
     void buildForm();
     void switchPage(const QItemSelection& selected, int& index, const QStringList& pages, QWebEngineView* view);
+    // The news and the update lists' selection models, connected by hand.
+    void newsSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void updatesSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void loadPage(QWebEngineView* view, const QStringList& pages, int index);
     void onLoadFinished();
     bool writeState();

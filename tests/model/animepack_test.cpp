@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace packtest;
@@ -767,7 +766,7 @@ TEST(AnimePackFile, AWriteGivenPartAnimationsWritesThemAndOnlyThatWrite)
 
 // Only the pack the switch names writes its animations without their keys, and only on the
 // thread that set it.
-TEST(AnimePackFile, OnlyTheNamedPackOnItsThreadWritesItsFrameWithoutKeys)
+TEST(AnimePackFile, AWriteGivenTheFrameAloneWritesNoPartAnimationsAndTheNextWritesThemAgain)
 {
     Scope scope;
     KvAnimePack named, other;
@@ -777,19 +776,23 @@ TEST(AnimePackFile, OnlyTheNamedPackOnItsThreadWritesItsFrameWithoutKeys)
         KvTAttrValue<float> value(2.5f);
         walk->createPartAnime(parts[1], -1)->addKeyframeNonUndo(KvAttributeKind::POSX, 3, &value);
     }
-    const std::string whole = saved(named, scope.path("whole.kvae"));
-    gKvPackWrittenWithoutPartAnimes = &named;
-    const std::string frame = saved(named, scope.path("frame.kvae"));
-    const std::string otherPack = saved(other, scope.path("other.kvae"));
-    std::string elsewhere;
-    std::thread([&] { elsewhere = saved(named, scope.path("elsewhere.kvae")); }).join();
-    gKvPackWrittenWithoutPartAnimes = nullptr;
+    const auto written = [](KvAnimePack& pack, const std::string& path, const KvLentPartAnimes* lent) {
+        EXPECT_TRUE(pack.saveToFileIndependently(path, nullptr, lent));
+        return kvtest::readFile(path);
+    };
+    KvLentPartAnimes frameOnly;
+    frameOnly.frameOnly = true;
+    const std::string whole = written(named, scope.path("whole.kvae"), nullptr);
+    const std::string frame = written(named, scope.path("frame.kvae"), &frameOnly);
+    const std::string after = written(named, scope.path("after.kvae"), nullptr);
+    const std::string otherPack = written(other, scope.path("other.kvae"), nullptr);
 
     EXPECT_NE(whole.find("<partName>p1</partName>"), std::string::npos);
     EXPECT_EQ(frame.find("<partAnime>"), std::string::npos);
     EXPECT_NE(frame.find("<name>walk</name>"), std::string::npos) << frame;
+    EXPECT_EQ(withoutEditorVersion(after), withoutEditorVersion(whole));
     EXPECT_EQ(withoutEditorVersion(otherPack), withoutEditorVersion(whole));
-    EXPECT_EQ(withoutEditorVersion(elsewhere), withoutEditorVersion(whole));
+    EXPECT_NE(saved(named, scope.path("saved.kvae")).find("<partName>p1</partName>"), std::string::npos);
     auto read = loaded(scope.path("frame.kvae"));
     ASSERT_NE(read->anime("walk"), nullptr);
     // The repair after loading may give the root its hide key; the part keeps none.

@@ -7,10 +7,10 @@
 #include "foundation/platform/os.h"
 #include "gui/commands/command.h"
 #include "gui/shell/inputbox.h"
+#include "gui/widgets/popupplacement.h"
 #include "model/message/messagedisplay.h"
 #include "model/project/project.h"
 
-#include <QCursor>
 #include <QDebug>
 #include <QFrame>
 #include <QGridLayout>
@@ -112,7 +112,7 @@ BackupSelectorDialog::BackupSelectorDialog(QWidget* parent) : QDialog(parent)
             &BackupSelectorDialog::on_selectionChanged);
 
     on_selectionChanged();
-    move(mapFromGlobal(QCursor::pos()));
+    KvPopupPlacement::placeInside(this, KvPopupPlacement::cursorPosition(), KvPopupPlacement::screenRegion());
     KvProject* project = gController.getProject();
     m_createDiff->setEnabled(project && project->hasModifiedResource());
 }

@@ -8,13 +8,13 @@
 #include "foundation/platform/os.h"
 #include "foundation/qtsupport/guistring.h"
 #include "gui/widgets/integeredit.h"
+#include "gui/widgets/popupplacement.h"
 #include "gui/widgets/pushbutton.h"
 #include "model/object/fileobject.h"
 #include "model/options/backupsettings.h"
 #include "model/options/option.h"
 
 #include <QCheckBox>
-#include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -166,7 +166,7 @@ void BackupSettingDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     m_interval->setFocus();
-    move(QCursor::pos());
+    KvPopupPlacement::placeInside(this, KvPopupPlacement::cursorPosition(), KvPopupPlacement::screenRegion());
 }
 
 void BackupSettingDialog::keyPressEvent(QKeyEvent* event)

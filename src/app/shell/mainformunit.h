@@ -109,7 +109,6 @@ public:
     NoticeListWidget* noticeList() const { return m_noticeList; }
     KvNotifierWidget* notifier() const { return m_notifier; }
     KvOpenGLProcWidget* openGLProcWidget() const { return m_glProc; }
-    bool newDay() const { return m_newDay; }
     bool noSavedLayout() const { return m_noSavedLayout; }
     // Until the work after the first paint began: the automatic backup started, then the
     // OpenGL helper made.
@@ -117,8 +116,6 @@ public:
     // True until the start-up work queued behind the first paint is done: sound set up and
     // the icon catalogue loaded.
     bool startUpPending() const;
-    // Until the splash closes, which also runs the first day's checks.
-    bool splashPending() const { return m_closeSplash.waiting(); }
     bool taskTimerArmed() const { return m_taskTimer != -1; }
 
     // The bookmark bar; every change but a rebuild marks the project modified by its caller.

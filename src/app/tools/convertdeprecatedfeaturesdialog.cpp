@@ -2,20 +2,19 @@
 
 #include "app/support/help.h"
 #include "app/tools/tooldialogsupport.h"
+#include "gui/widgets/popupplacement.h"
 #include "gui/widgets/pushbutton.h"
 #include "model/options/deprecatedfeaturesconvertersettings.h"
 #include "model/settings/playercapabilities.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCursor>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMetaObject>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -161,13 +160,9 @@ bool ConvertDeprecatedFeaturesDialog::Open(KvDeprecatedFeaturesConverterSettings
         return false;
     Form& f = *m_form;
     m_settings = settings;
-    if (settings->openCentered) {
-        const QScreen* shown = screen();
-        const QRect area = shown ? shown->availableGeometry() : QRect();
-        move((area.width() - width()) / 2, (area.height() - height()) / 2);
-    } else {
-        move(mapFromGlobal(QCursor::pos()));
-    }
+    const QRect area = KvPopupPlacement::screenRegion(this);
+    const QPoint at = settings->openCentered ? KvPopupPlacement::centredIn(this, area) : KvPopupPlacement::cursorPosition();
+    KvPopupPlacement::placeInside(this, at, area);
     m_flipType = static_cast<int>(settings->flipConvertType);
     m_dontPerform = settings->dontPerform;
     m_logFailedOnly = settings->logFailedOnly;

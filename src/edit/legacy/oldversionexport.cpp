@@ -149,7 +149,7 @@ private:
 // The object written alone for the current editor version into a private folder and read
 // back into a new object that keeps the source's path.
 template <class T>
-T* duplicate(T* source)
+T* duplicate(T* source, const KvLentPartAnimes* lent = nullptr)
 {
     if (!source)
         return nullptr;
@@ -164,7 +164,7 @@ T* duplicate(T* source)
     KvSafeFileWriter::ScratchScope scratch;
     bool saved = false;
     if constexpr (std::is_same_v<T, KvAnimePack>)
-        saved = source->saveToFileIndependently(path, nullptr);
+        saved = source->saveToFileIndependently(path, nullptr, lent);
     else
         saved = source->saveToFileIndependently(path);
     KvSetEditorVersionToSave(previous);
@@ -428,18 +428,12 @@ KvAnimePack* copyKeptFrame(KvAnimePack* source)
 {
     std::unique_ptr<KvAnimePack> copy;
     {
-        struct FrameOnly {
-            explicit FrameOnly(const KvAnimePack* pack)
-                : before(std::exchange(gKvPackWrittenWithoutPartAnimes, pack))
-            {
-            }
-            ~FrameOnly() { gKvPackWrittenWithoutPartAnimes = before; }
-            const KvAnimePack* before;
-        } frameOnly(source);
+        KvLentPartAnimes frameOnly;
+        frameOnly.frameOnly = true;
         // No event loop runs while the pack writes only its frame: nothing else may save it
         // meanwhile.
         KvSaveTurnsScope noTurns([] { return true; });
-        copy.reset(KvDuplicateFileObjectViaTempFile(source));
+        copy.reset(duplicate(source, &frameOnly));
     }
     if (!copy)
         return nullptr;

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <utility>
 
 namespace KvPopupPlacement {
@@ -135,6 +134,13 @@ void place(QWidget* popup, const QPoint& pos)
     keepInside(popup, screenRegion());
 }
 
+QPoint centredIn(QWidget* window, const QRect& region)
+{
+    sizeForShow(window);
+    const QSize frame = frameOf(window).size();
+    return region.topLeft() + QPoint((region.width() - frame.width()) / 2, (region.height() - frame.height()) / 2);
+}
+
 void keepInside(QWidget* window, const QRect& region)
 {
     if (region.isEmpty())
@@ -166,22 +172,53 @@ bool placeKnownFrame(QWidget* window, const QPoint& pos, const QRect& region)
 
 // Before the window manager frames the window its frame is not known: Qt may have put the
 // client area where the frame was asked, the title bar above it. Once framed, the frame goes
-// to `at` again, inside the region; where `placed` names the client area's place, only while
-// the window is still there, as one placed anew meanwhile (a restored layout) keeps its place.
-void refitWhenFramed(QWidget* window, QPoint at, QRect region, std::optional<QPoint> placed)
+// to `at` again, inside the region; with `moveBack` false it is only kept inside.
+void refitWhenFramed(QWidget* window, QPoint at, QRect region, bool moveBack)
 {
-    whenFramed(window, [window, at, region, placed] {
-        if ((!placed || window->geometry().topLeft() == *placed) && frameOf(window).topLeft() != at)
+    whenFramed(window, [window, at, region, moveBack] {
+        if (moveBack && frameOf(window).topLeft() != at)
             moveFrameTo(window, at);
         keepInside(window, region);
     });
 }
+
+// Runs `then` when the hidden window shows, before the window system maps it.
+class ShowWatch : public QObject {
+public:
+    ShowWatch(QWidget* window, std::function<void()> then) : QObject(window), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            m_then();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
 } // namespace
 
 void placeInside(QWidget* window, const QPoint& pos, const QRect& region)
 {
-    if (placeKnownFrame(window, pos, region))
-        refitWhenFramed(window, frameOf(window).topLeft(), region, window->geometry().topLeft());
+    if (!placeKnownFrame(window, pos, region))
+        return;
+    const QPoint at = frameOf(window).topLeft();
+    if (window->isVisible())
+        return refitWhenFramed(window, at, region, true);
+    // A window placed anew before it shows (a restored layout) keeps that place; the window
+    // manager's own moves, which come once it shows, do not count.
+    const QPoint placed = window->geometry().topLeft();
+    new ShowWatch(window, [window, at, region, placed] {
+        refitWhenFramed(window, at, region, window->geometry().topLeft() == placed);
+    });
 }
 
 void showInside(QWidget* window, const QPoint& pos, const QRect& region)
@@ -190,7 +227,7 @@ void showInside(QWidget* window, const QPoint& pos, const QRect& region)
     window->show();
     keepInside(window, region);
     if (unframedYet)
-        refitWhenFramed(window, pos, region, std::nullopt);
+        refitWhenFramed(window, pos, region, true);
 }
 
 } // namespace KvPopupPlacement

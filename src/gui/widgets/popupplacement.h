@@ -25,6 +25,9 @@ void placeInside(QWidget* window, const QPoint& pos, const QRect& region);
 // Shows the window with the top-left corner of its frame at pos, moved inside the region.
 // A layout may still grow a window when it is shown, so it is placed again once it is.
 void showInside(QWidget* window, const QPoint& pos, const QRect& region);
+// The top-left corner that puts the window's frame, sized as it will show and as far as the
+// frame is known now, in the middle of the region.
+QPoint centredIn(QWidget* window, const QRect& region);
 // Moves the window's frame inside the region, shrinking it to the region where it is larger.
 void keepInside(QWidget* window, const QRect& region);
 // The window's frame, title bar included, as its window system last told it: a widget's own

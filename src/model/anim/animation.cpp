@@ -392,7 +392,9 @@ bool KvAnimation::save(KvXmlOArchive& ar, unsigned version) const
     // In the order of the parts in the model, which the pack has just numbered.
     std::map<int32_t, const KvPartAnime*> partAnimes;
     static const PartAnimeDic none;
-    const bool frameOnly = pack_ && pack_ == gKvPackWrittenWithoutPartAnimes;
+    const KvAnimePack* writing = KvAnimePack::sSerializingInstance;
+    const bool frameOnly = writing && writing == pack_ && writing->lentPartAnimes() &&
+                           writing->lentPartAnimes()->frameOnly;
     for (const auto& e : frameOnly ? none : partAnimesWritten(this)) {
         if (!e.first) {
             KvLog(WRN, "Excluded partAnime not linked with any parts.");

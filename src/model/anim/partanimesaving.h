@@ -1,16 +1,10 @@
 #pragma once
-// While it names a pack on this thread, that pack's animations are written without their
-// part animations (an empty "partAnimes" element): the pack's frame, whose keys the version
-// export copies itself. Any other pack, or thread, writes its animations whole.
 
 #include <map>
 
 class KvAnimation;
-class KvAnimePack;
 class KvPart;
 class KvPartAnime;
-
-inline thread_local const KvAnimePack* gKvPackWrittenWithoutPartAnimes = nullptr;
 
 // Given to a pack's write (KvAnimePack::saveToFileIndependently), each animation of that pack
 // found in `animes` writes (and counts the cell maps of) the part animations given for it, by
@@ -18,4 +12,7 @@ inline thread_local const KvAnimePack* gKvPackWrittenWithoutPartAnimes = nullptr
 // a copy's frame without copying them. The part animations are only read.
 struct KvLentPartAnimes {
     std::map<const KvAnimation*, std::map<KvPart*, KvPartAnime*>> animes;
+    // The pack's animations are written without their part animations (an empty
+    // "partAnimes" element): the pack's frame, whose keys the version export copies itself.
+    bool frameOnly = false;
 };

@@ -57,8 +57,7 @@ NoticeListWidget::NoticeListWidget(QWidget* parent) : QWidget(parent)
     buttons->addWidget(clear_);
     layout->addLayout(buttons);
     QMetaObject::connectSlotsByName(this);
-    connect(list_, &KvNoticeListWidget::requestContextMenu, this,
-            &NoticeListWidget::on_ListBox_requestContext);
+    connect(list_, &KvNoticeListWidget::requestContextMenu, this, &NoticeListWidget::showContextMenu);
     // "Copy" pressed in the list reaches the panel, which names its own command.
     gKeyBindController.addHandler(this, QString());
 }
@@ -151,8 +150,6 @@ void NoticeListWidget::on_ButtonClear_clicked()
     if (callback_)
         callback_->OnNoticeListDialogClear(clear_);
 }
-
-void NoticeListWidget::on_ListBox_requestContext(float x, float y) { showContextMenu(x, y); }
 
 bool NoticeListWidget::event(QEvent* e)
 {

@@ -44,7 +44,6 @@ public Q_SLOTS:
     void on_CheckBoxShowWarn_toggled(bool);
     void on_CheckBoxShowError_toggled(bool);
     void on_ButtonClear_clicked();
-    void on_ListBox_requestContext(float x, float y);
 
 protected:
     bool event(QEvent* event) override;

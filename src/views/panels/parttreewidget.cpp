@@ -9,6 +9,7 @@
 #include "gui/widgets/menuaction.h"
 #include "gui/widgets/popupdroppriotermdialog.h"
 #include "gui/widgets/popupmenu.h"
+#include "gui/widgets/popupplacement.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/mime/mimetype.h"
@@ -24,7 +25,6 @@
 #include "views/timeline/framecontrolfloating.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -931,7 +931,7 @@ bool PartTreeWidget::onCalcInsertPrioParamFailure(QList<QTreeWidgetItem*>& movab
         popup.setMax(KvMaxPrioDropTerm(prioOf(upper), prioOf(lower), n, low, high));
         popup.setVal(term);
         popup.setAsk(true);
-        popup.move(QCursor::pos());
+        popup.setPosition(KvPopupPlacement::cursorPosition());
         popup.exec();
         term = popup.getVal();
         option->getValues<int>()[kTermKey] = term;

@@ -15,6 +15,7 @@
 #include "gui/widgets/menuaction.h"
 #include "gui/widgets/popupcurveparameditdialog.h"
 #include "gui/widgets/popupmenu.h"
+#include "gui/widgets/popupplacement.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
@@ -28,7 +29,6 @@
 #include "model/project/project.h"
 #include "model/undo/undobuffer.h"
 
-#include <QCursor>
 #include <QPointer>
 #include <QScrollArea>
 
@@ -47,7 +47,7 @@ bool askWithPopup(KvCurveParamInput& values, const KvCurveParamInput& reset)
     PopupCurveParamEditDialog dialog;
     dialog.setParams(values.leftX, values.leftY, values.rightX, values.rightY, reset.leftX, reset.leftY,
                      reset.rightX, reset.rightY);
-    dialog.move(QCursor::pos());
+    dialog.setPosition(KvPopupPlacement::cursorPosition());
     // The popup has no accept button: closing it applies.
     if (dialog.exec() != 0)
         return false;

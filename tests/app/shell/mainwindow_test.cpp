@@ -333,8 +333,6 @@ TEST_F(MainWindow, CloseRewritesTheLayoutAndOptionsAndCountsTheMinutes)
     }
     build();
     showAndPaint();
-    // An empty last boot date counts as another day.
-    EXPECT_TRUE(window->newDay());
     std::filesystem::remove(layoutPath("default.json").toStdString());
     std::filesystem::remove(optionPath);
     EXPECT_TRUE(window->close());
@@ -396,17 +394,6 @@ TEST(MainWindowMinutes, TheCountStopsAtTheLargestIntAndReadsHugeNumbersAsIt)
     std::filesystem::remove(KvUserProfile::filePath());
 }
 
-TEST_F(MainWindow, TheSameDayIsNoNewDayAndTheWatermarkOptionIsDecided)
-{
-    KvOption* option = KvOption::getInstance();
-    option->lastBootDate = QDate::currentDate().toString(Qt::TextDate).toStdString();
-    option->setValue("env.other.renderKVWaterMark", "undefined");
-    build();
-    window->showFirst();
-    EXPECT_FALSE(window->newDay());
-    EXPECT_EQ(option->strValue("env.other.renderKVWaterMark"), "false");
-}
-
 // The program seen installed in a temporary tree whose updater notes its arguments and
 // waits.
 class FakeUpdaterInstall {
@@ -465,8 +452,27 @@ TEST_F(MainWindow, TheUpdateCommandsStartTheUpdaterAndEndTheOneBefore)
     EXPECT_NE(::kill(static_cast<pid_t>(first), 0), 0) << "the first updater still runs";
 }
 
+// Started on the day it last started, the editor starts no updater when its splash closes.
+TEST_F(MainWindow, TheSameDayIsNoNewDayAndTheWatermarkOptionIsDecided)
+{
+    FakeUpdaterInstall install;
+    KvOption* option = KvOption::getInstance();
+    option->lastBootDate = QDate::currentDate().toString(Qt::TextDate).toStdString();
+    option->setValue("env.other.renderKVWaterMark", "undefined");
+    build();
+    QWidget splash;
+    splash.show();
+    window->setSplashScreen(&splash);
+    window->showFirst();
+    EXPECT_EQ(option->strValue("env.other.renderKVWaterMark"), "false");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 10000));
+    QTest::qWait(300);
+    EXPECT_TRUE(install.starts(0).isEmpty());
+}
+
 // The first day's checks run when the start's splash closes, once: a project the system asks
-// to open later does not start the day's updater again.
+// to open later does not start the day's updater again. An empty last boot date counts as
+// another day.
 TEST_F(MainWindow, TheDaysUpdaterStartsOnceThoughAFileOpensAfterTheStart)
 {
     FakeUpdaterInstall install;
@@ -478,11 +484,14 @@ TEST_F(MainWindow, TheDaysUpdaterStartsOnceThoughAFileOpensAfterTheStart)
         });
     KvOption::getInstance()->lastBootDate = "";
     build();
+    QWidget splash;
+    splash.show();
+    window->setSplashScreen(&splash);
     window->setOpenProjectIgnored(true);
     showAndPaint();
-    ASSERT_TRUE(window->newDay());
-    EXPECT_TRUE(window->splashPending());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->splashPending(); }, 10000));
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_TRUE(install.starts(0).isEmpty()) << "started before the splash closed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 10000));
     ASSERT_EQ(install.starts(1).size(), 1);
     ASSERT_NE(window->updater()->process(), nullptr);
     const qint64 first = window->updater()->process()->processId();

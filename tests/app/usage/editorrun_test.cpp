@@ -1,9 +1,9 @@
 // The built editor without a window, with the built log sender, against a loopback HTTPS
 // server: what reaches the server for a run, and a run whose sender is missing.
 #include "startenvironment.h"
-#include "support/privatehome.h"
 #include "support/builtprogram.h"
 #include "support/httpstestserver.h"
+#include "support/privatehomeprocess.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -74,15 +74,9 @@ public:
     int run(const std::string& program = KV_EDITOR_EXE, std::string* errors = nullptr,
             const std::string& hidden = {}) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString r = QString::fromStdString(root);
-        for (const auto& [name, value] : kvtest::privateHomeVariables(root))
-            env.insert(QString::fromStdString(name), QString::fromStdString(value));
-        env.insert("TMPDIR", r + "/tmp");
-        env.insert("ASAN_OPTIONS", "detect_leaks=0");
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("DISPLAY");
+        QProcessEnvironment env = kvtest::privateHomeEnvironment(root, false);
         env.remove("DNLOG_HTTPS_PASS");
+        const QString r = QString::fromStdString(root);
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(r);

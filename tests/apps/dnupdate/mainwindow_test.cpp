@@ -4,6 +4,7 @@
 #include "optiondialog.h"
 #include "progressdialog.h"
 #include "settingfile.h"
+#include "support/qtmessages.h"
 
 #include <gtest/gtest.h>
 
@@ -118,9 +119,13 @@ TEST(DnUpdateWindow, ANewerOfferOpensOnTheUpdateTabAndItsButtonDownloads)
     Installed installed(server);
     installed.writeState(kGreeted);
     BoxAnswerer boxes;
+    kvtest::QtMessages messages;
     MainWindow window(nullptr, {"dnupdate"});
     ASSERT_FALSE(window.closedAtStart);
     EXPECT_TRUE(window.updateAvailable);
+    // Its slots are connected by their names or by hand: Qt finds a signal for every name.
+    for (const std::string& line : messages.lines())
+        EXPECT_EQ(line.find("No matching signal"), std::string::npos) << line;
     auto* tabs = window.findChild<QTabWidget*>("tabWidget");
     auto* stack = window.findChild<QStackedWidget*>("stackedWidget");
     EXPECT_EQ(tabs->currentIndex(), 0);

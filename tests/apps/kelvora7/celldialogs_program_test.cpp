@@ -135,14 +135,8 @@ TEST(EditorAsMain, OpenCellReferenceSelectorSetsThePickedCellAtTheCurrentFrame)
     KvProject* project = openFixture();
     ASSERT_NE(project, nullptr);
     KvAnimation* animation = nullptr;
-    for (const auto& [path, file] : project->animePacks())
-        if (auto* pack = dynamic_cast<KvAnimePack*>(file); pack && !animation)
-            animation = pack->anime("run");
-    ASSERT_NE(animation, nullptr);
-    gController.SetCurrentAnimation(animation);
-    KvPart* arm = animation->pack()->model()->findPart("arm");
+    KvPart* arm = kvprogram::makeRunArmCurrent(project, &animation);
     ASSERT_NE(arm, nullptr);
-    gController.SetCurrentPart(arm, -1, true);
     gController.SetCurrentTime(4);
     // The arm selected in the time line's part tree: the change lands at the current frame.
     QApplication::processEvents();

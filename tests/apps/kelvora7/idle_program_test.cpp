@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QSplashScreen>
 #include <QTimer>
 #include <QTest>
 
@@ -120,7 +121,14 @@ TEST(EditorAsMainIdle, LeftAloneNothingPaintsAndTheTickerSleepsUntilPlaybackWake
     ASSERT_TRUE(notifier);
     // The start's last lines are logged when its splash closes; the notifier lists them on
     // its next tick.
-    ASSERT_TRUE(QTest::qWaitFor([] { return !gMainFormUnit->splashPending(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<QSplashScreen*>(w) && w->isVisible())
+                    return false;
+            return true;
+        },
+        20000));
     PaintCounter counter;
     QSignalSpy notifierTicks(notifier->timer(), &QTimer::timeout);
     // What the opening asked for is drawn first: then a second goes by without a paint.

@@ -6,6 +6,8 @@
 #include "edit/controllers/controller.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
 #include "model/project/project.h"
 
 #include <QApplication>
@@ -45,6 +47,25 @@ inline KvAnimation* openRunAnimation(const std::string& path)
                 return run;
             }
     return nullptr;
+}
+
+// The project's "run" animation and its arm part made current; the arm, or null when either
+// is missing.
+inline KvPart* makeRunArmCurrent(KvProject* project, KvAnimation** run = nullptr)
+{
+    KvAnimation* animation = nullptr;
+    for (const auto& [path, file] : project->animePacks())
+        if (auto* pack = dynamic_cast<KvAnimePack*>(file); pack && !animation)
+            animation = pack->anime("run");
+    if (run)
+        *run = animation;
+    if (!animation)
+        return nullptr;
+    gController.SetCurrentAnimation(animation);
+    KvPart* arm = animation->pack()->model()->findPart("arm");
+    if (arm)
+        gController.SetCurrentPart(arm, -1, true);
+    return arm;
 }
 
 // A fresh copy of the fixture folder under the folder name, its project game.kvpj opened by

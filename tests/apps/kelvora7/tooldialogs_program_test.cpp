@@ -17,6 +17,7 @@
 #include "model/options/option.h"
 #include "model/part/model.h"
 #include "model/project/project.h"
+#include "windowstack.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -162,12 +163,16 @@ TEST_F(ToolDialogsInTheProgram, ConversionOpensCentredForTheProjectCheckElseAtTh
         for (const char* command : {"ConvertDeprecatedFeatures", "ConvertDeprecatedFeaturesInFolder"})
             EXPECT_TRUE(runCommand<ConvertDeprecatedFeaturesDialog>(
                 command, [&](ConvertDeprecatedFeaturesDialog& d) {
+                    // Once framed, the frame's top-left corner is where the dialog's size
+                    // centred in the screen's available area puts it, or at the pointer.
                     const QRect area = d.screen()->availableGeometry();
                     const QPoint expected =
-                        wanted ? QPoint((area.width() - d.width()) / 2,
-                                        (area.height() - d.height()) / 2)
+                        wanted ? area.topLeft() + QPoint((area.width() - d.width()) / 2,
+                                                         (area.height() - d.height()) / 2)
                                : QCursor::pos();
-                    EXPECT_EQ(d.pos(), expected);
+                    EXPECT_TRUE(kvprogram::waitForFrameAt(&d, expected))
+                        << kvprogram::serverFrame(&d).x() << "," << kvprogram::serverFrame(&d).y() << " for "
+                        << expected.x() << "," << expected.y();
                     d.reject();
                 }))
                 << command;

@@ -5,6 +5,7 @@
 #include "foundation/platform/os.h"
 #include "goldenimage.h"
 #include "gui/commands/keybindcontroller.h"
+#include "support/qtmessages.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -32,6 +33,19 @@ KvNoticeListWidgetItem* row(NoticeListWidget& panel, int i)
     return static_cast<KvNoticeListWidgetItem*>(panel.listWidget()->item(i));
 }
 } // namespace
+
+// Its slots are connected by their names or by hand: Qt finds a signal for every name.
+TEST(NoticeListWidget, MakingItLeavesNoSlotWithoutASignal)
+{
+    kvtest::QtMessages messages;
+    {
+        NoticeListWidget panel;
+        panel.show();
+        QApplication::processEvents();
+    }
+    for (const std::string& line : messages.lines())
+        EXPECT_EQ(line.find("No matching signal"), std::string::npos) << line;
+}
 
 TEST(NoticeListWidget, TheWarningFilterHidesWarningsAtOnceWhileTheyAreStillCounted)
 {

@@ -9,6 +9,7 @@
 
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/modelcontroller.h"
+#include "gui/widgets/popupdroppriotermdialog.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "model/mime/mimetype.h"
 #include "model/options/option.h"
@@ -16,10 +17,13 @@
 #include "support/loglines.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -423,19 +427,61 @@ TEST_F(PrioTree, NoRoomBetweenNeighboursRefusesTheDrop)
     EXPECT_FALSE(row("b")->hasDropType(KvSimpleRow::DropInto));
 }
 
+// The options' step between dropped parts and whether it is asked, set while it lives.
+struct TermSetting {
+    static int& step() { return KvOption::getInstance()->getValues<int>()["partTree.prioDropTermVal"]; }
+    static bool& ask() { return KvOption::getInstance()->getValues<bool>()["partTree.prioDropTermAsk"]; }
+    TermSetting(int newStep, bool newAsk)
+    {
+        step() = newStep;
+        ask() = newAsk;
+    }
+    ~TermSetting()
+    {
+        step() = savedStep;
+        ask() = savedAsk;
+    }
+    const int savedStep = step();
+    const bool savedAsk = ask();
+};
+
 TEST_F(PrioTree, BelowTheLastRowThePartsGoTermApartWithoutAsking)
 {
-    KvOption* option = KvOption::getInstance();
-    const int term = option->intValue("partTree.prioDropTermVal");
-    const bool ask = option->boolValue("partTree.prioDropTermAsk");
-    option->getValues<int>()["partTree.prioDropTermVal"] = 10;
-    option->getValues<bool>()["partTree.prioDropTermAsk"] = false;
+    const TermSetting setting(10, false);
     select({"a", "b"});
     EXPECT_TRUE(dragTo(row("c"), lowerHalf(row("c"))));
     EXPECT_EQ(prioOf("a"), 310);
     EXPECT_EQ(prioOf("b"), 320);
-    option->getValues<int>()["partTree.prioDropTermVal"] = term;
-    option->getValues<bool>()["partTree.prioDropTermAsk"] = ask;
+}
+
+TEST_F(PrioTree, BelowTheLastRowTheAskedTermOpensAtThePointerOnTheScreen)
+{
+    const TermSetting setting(10, true);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCursor::setPos(screen.bottomRight());
+    QTest::qWait(50);
+    QRect popup;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* asked = dynamic_cast<PopupDropPrioTermDialog*>(w); asked && asked->isVisible()) {
+                poll.stop();
+                QTest::qWait(100);
+                popup = asked->frameGeometry();
+                asked->close();
+            }
+    });
+    poll.start();
+    select({"a", "b"});
+    EXPECT_TRUE(dragTo(row("c"), lowerHalf(row("c"))));
+    // At the screen's foot the popup goes up and left from the pointer to lie on it whole.
+    ASSERT_FALSE(popup.isEmpty());
+    EXPECT_TRUE(screen.contains(popup)) << popup.x() << "," << popup.y() << " " << popup.width() << "x"
+                                        << popup.height();
+    EXPECT_GE(popup.right(), screen.right() - 1);
+    EXPECT_GE(popup.bottom(), screen.bottom() - 1);
+    EXPECT_EQ(prioOf("a"), 310);
 }
 
 TEST_F(PrioTree, TheMenuEntryNamesTheSelectedRange)

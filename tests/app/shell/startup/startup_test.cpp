@@ -1,5 +1,5 @@
 // The built editor program, started as a child process in a home of its own.
-#include "support/privatehome.h"
+#include "support/privatehomeprocess.h"
 #include "support/testenv.h"
 #include "support/wholefile.h"
 
@@ -49,17 +49,7 @@ public:
 
     QProcessEnvironment environment(bool withDisplay) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString r = QString::fromStdString(root);
-        for (const auto& [name, value] : kvtest::privateHomeVariables(root))
-            env.insert(QString::fromStdString(name), QString::fromStdString(value));
-        env.insert("TMPDIR", r + "/tmp");
-        // Qt, Mesa and libdbus keep small blocks until the end.
-        env.insert("ASAN_OPTIONS", "detect_leaks=0");
-        if (!withDisplay) {
-            env.remove("QT_QPA_PLATFORM");
-            env.remove("DISPLAY");
-        }
+        QProcessEnvironment env = kvtest::privateHomeEnvironment(root, withDisplay);
         for (const QString& name : extra.keys())
             env.insert(name, extra.value(name));
         return env;
