@@ -9,6 +9,9 @@
 // untimed) of 1,050, 10,500 and 105,000 keys, beside the reference interleaved with it: the
 // same keys added directly to part animations made for them ("direct_ms"); "x_direct" is the
 // paste's median over the reference's (bound: 30 at every size, so the paste is linear).
+// Beside it, the paste's undo ("undo_ms", not in the manual time) and, from the second size
+// on, its median over that of the size with a tenth of the keys ("undo_x_tenth"; bound:
+// "undo_bound", 10, so the undo is linear too).
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/framecontrolselection.h"
@@ -37,6 +40,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,7 +169,7 @@ void addKeysDirectly(const Scene& scene)
 void BM_PasteBesideAddingTheKeys(benchmark::State& state)
 {
     Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    std::vector<double> pastes, directs;
+    std::vector<double> pastes, undos, directs;
     size_t keys = 0;
     for (auto _ : state) {
         scene.project->setCurrentAnimation(scene.walk);
@@ -180,7 +184,9 @@ void BM_PasteBesideAddingTheKeys(benchmark::State& state)
                 for (KvAttributeKind kind : {KvAttributeKind::POSX, KvAttributeKind::ROTZ})
                     if (const KvAttrKeyList* list = partAnime->keyframes(kind))
                         keys += list->size();
+        start = std::chrono::steady_clock::now();
         scene.buffer->undo();
+        undos.push_back(msSince(start));
         scene.buffer->clear();
 
         start = std::chrono::steady_clock::now();
@@ -191,7 +197,17 @@ void BM_PasteBesideAddingTheKeys(benchmark::State& state)
         state.SetIterationTime(pastes.back() / 1000.0);
     }
     const double paste = kvbench::median(pastes), direct = kvbench::median(directs);
+    const double undo = kvbench::median(undos);
+    // The undo at each size, by its keys, for the ratio to the size of a tenth of them.
+    static std::map<size_t, double> undoByKeys;
+    undoByKeys[keys] = undo;
+    const auto tenth = undoByKeys.find(keys / 10);
     state.counters["keys"] = static_cast<double>(keys);
+    state.counters["undo_ms"] = undo;
+    if (tenth != undoByKeys.end() && tenth->second > 0) {
+        state.counters["undo_x_tenth"] = undo / tenth->second;
+        state.counters["undo_bound"] = 10;
+    }
     state.counters["paste_ms"] = paste;
     state.counters["direct_ms"] = direct;
     state.counters["x_direct"] = direct > 0 ? paste / direct : 0;

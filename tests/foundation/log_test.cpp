@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLoggingCategory>
 #include <QtGlobal>
 
 #include <atomic>
@@ -591,6 +592,44 @@ TEST(LogId, MissingTextShowsTheNameAndTextsFormatArguments)
             const std::vector<std::string> want(
                 {"C:2:ID:NoSuchMessage", "C:1:3 files in d\xC3\xA9j\xC3\xA0"});
             CHILD_CHECK(g_seen == want);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A line is formatted only where something takes it: the text of a KvLogId line is looked
+// up only then. A line that the Qt log alone, or a callback alone, takes is as before.
+TEST(LogOutput, ALineNothingTakesIsNotFormattedAndATakenOneIsWhole)
+{
+    EXPECT_EXIT(
+        {
+            // A folder as the log's path: no file opens.
+            KvLogInit(kvtest::makeTempDir("untaken"));
+            QLoggingCategory::setFilterRules("default.debug=false");
+            qInstallMessageHandler(qtHandler);
+            int lookups = 0;
+            qtliblayer::qtlStringResource::setLookup(
+                [&lookups](const std::string&, const std::string& id) {
+                    ++lookups;
+                    return id == "Known" ? QString::fromUtf8("%d of %s") : QString();
+                });
+            KvLogId(DBG, "Known", 1, "w");
+            KvLog(DBG, "d%d", 1);
+            CHILD_CHECK(lookups == 0);
+            KvLogId(INF, "Known", 2, "x");
+            CHILD_CHECK(lookups == 1);
+            KvLogAddLogCallback(recordingCallback);
+            KvLogId(DBG, "Known", 3, "y");
+            KvLog(DBG, "d%d", 2);
+            CHILD_CHECK(lookups == 2);
+            KvLogSetOutputEnabled(false);
+            KvLogId(ERR, "Known", 4, "z");
+            KvLog(ERR, "e%d", 3);
+            CHILD_CHECK(lookups == 2);
+            qtliblayer::qtlStringResource::setLookup(nullptr);
+            qInstallMessageHandler(nullptr);
+            CHILD_CHECK(g_seen == std::vector<std::string>({"C:0:3 of y", "C:0:d2"}));
+            CHILD_CHECK(g_qt == QtLines({{QtInfoMsg, "\x1b[37m[INF]2 of x\x1b[0m"}}));
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");

@@ -34,6 +34,7 @@
 #include "playback/state/drawcallstats.h"
 
 #include <algorithm>
+#include <climits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -560,16 +561,23 @@ int KvController::SetFrameControlSelection(const KvFrameControlSelection& select
         // Every undo of a chart edit comes here: the list's nodes are kept for the next call.
         static std::list<KvPart*> spareNodes;
         constexpr size_t kMostSpareNodes = 64;
+        constexpr int kStepsInARun = 8;
+        const std::set<KvFrameControlSelection::PartCell>& cells = *selection.chartPartSelection;
         std::list<KvPart*> parts;
-        for (const auto& cell : *selection.chartPartSelection) {
-            if (!parts.empty() && parts.back() == cell.first)
-                continue;
+        for (auto it = cells.begin(); it != cells.end();) {
+            KvPart* part = it->first;
             if (spareNodes.empty()) {
-                parts.push_back(cell.first);
+                parts.push_back(part);
             } else {
                 parts.splice(parts.end(), spareNodes, spareNodes.begin());
-                parts.back() = cell.first;
+                parts.back() = part;
             }
+            // A few steps through the part's cells, then a jump past the rest: the undo of an
+            // edit over many frames costs the parts, not every cell.
+            for (int step = 0; it != cells.end() && it->first == part && step < kStepsInARun; ++step)
+                ++it;
+            if (it != cells.end() && it->first == part)
+                it = cells.upper_bound({part, INT_MAX});
         }
         pushPartsToViews(parts);
         if (spareNodes.size() + parts.size() <= kMostSpareNodes)

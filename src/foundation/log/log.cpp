@@ -7,6 +7,7 @@
 #include "foundation/qtsupport/stringresource.h"
 #include "foundation/text/strings.h"
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
 
@@ -190,8 +191,44 @@ void KvLogClear()
         KvLogOutput(INF, line);
 }
 
+namespace {
+// Whether the Qt log shows a line at the level, as qDebug and the others below would.
+bool qtTakes(KvLogLevel level)
+{
+    const QLoggingCategory* qt = QLoggingCategory::defaultCategory();
+    if (!qt)
+        return true;
+    switch (level) {
+    case DBG: return qt->isDebugEnabled();
+    case INF:
+    case WRN: return qt->isInfoEnabled();
+    case ERR: return qt->isCriticalEnabled();
+    }
+    return false;
+}
+
+// Whether a line at the level is written anywhere: one that is not (before the log starts,
+// while output is off, or with no file, Qt channel, stream, listener or callback for it) need
+// not be formatted. Debug lines are asked for at every edit.
+bool written(KvLogLevel level)
+{
+    LogState& s = state();
+    if (!s.started || !s.output)
+        return false;
+    if (level <= ERR && (s.file.isOpen() || qtTakes(level)))
+        return true;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return !s.streams.empty() || !s.listeners.empty() || !s.callbacks.empty();
+}
+} // namespace
+
 void KvLog(KvLogLevel level, const char* format, ...)
 {
+    if (!written(level)) {
+        // As a formatted line would: the notice before the log starts.
+        KvLogOutput(level, std::string());
+        return;
+    }
     char buffer[1023];
     va_list args;
     va_start(args, format);
@@ -258,6 +295,10 @@ void KvLogOutput(KvLogLevel level, const std::string& text)
 
 void KvLogId(KvLogLevel level, std::string name, ...)
 {
+    if (!written(level)) {
+        KvLogOutput(level, std::string());
+        return;
+    }
     std::string fmt =
         qtliblayer::qtlStringResource::getTextsString("Message", name).toUtf8().toStdString();
     if (fmt.empty())

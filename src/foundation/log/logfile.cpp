@@ -119,6 +119,7 @@ bool LogFileAppender::open(const std::string& path, LogFileFormat format)
     m_format = format;
     // Only a regular file: opening a FIFO to write would wait for a reader.
     m_fd = KvFile::openRegularFileDescriptor(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    m_open.store(m_fd >= 0, std::memory_order_relaxed);
     if (m_fd < 0)
         return false;
     struct stat st {};

@@ -2,6 +2,7 @@
 // The log file: one appender that appends records to one file and never rolls. A record is
 // written either as a text line or, for a ".csv" log, as a CSV row under a header line.
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <mutex>
@@ -46,10 +47,13 @@ public:
     void write(const LogRecord& record);
     // Held across a fork, so that the child finds it free.
     std::mutex& forkLock() { return m_mutex; }
+    bool isOpen() const { return m_open.load(std::memory_order_relaxed); }
 
 private:
     std::mutex m_mutex;
     int m_fd = -1;
+    // m_fd >= 0, read without the lock.
+    std::atomic<bool> m_open{false};
     LogFileFormat m_format = LogFileFormat::Text;
 };
 

@@ -220,12 +220,21 @@ TEST(Selections, ChartCellsReachThePartViewsAsEachSelectedPartOnce)
     Chain chain;
     using Cells = std::set<KvFrameControlSelection::PartCell>;
     // One after another, so a selection after a larger or a smaller one is seen too.
-    const Cells cases[] = {
+    std::vector<Cells> cases = {
         {{chain.a, 1}, {chain.a, 2}, {chain.c, 4}},
         {{chain.b, 0}},
         {{chain.a, 3}, {chain.b, 3}, {chain.b, 5}, {chain.c, 0}, {chain.c, 9}},
         {{chain.c, 2}, {chain.a, 2}},
     };
+    // Parts with many frames each, around one with a single frame, and a long run last.
+    Cells runs = {{chain.b, 7}};
+    for (int frame = 0; frame < 30; ++frame)
+        runs.insert({{chain.a, frame}, {chain.c, frame * 2}});
+    cases.push_back(runs);
+    Cells last;
+    for (int frame = 0; frame < 9; ++frame)
+        last.insert({chain.c, frame});
+    cases.push_back(last);
     for (const Cells& cells : cases) {
         KvFrameControlSelection selection;
         selection.activePart = cells.begin()->first;
