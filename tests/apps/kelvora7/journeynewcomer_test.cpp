@@ -567,7 +567,10 @@ TEST(JourneyStep, TheNewcomersProjectOpensWholeAndItsNextEditIsBackedUpAutomatic
     if (::testing::Test::HasFatalFailure())
         return;
     KvAnimation* animation = madeAnimation();
-    ASSERT_TRUE(doubleClickInTree(animation));
+    // The project opens on the animation the newcomer worked in; else it is opened from the tree.
+    if (project()->currentAnimation() != animation) {
+        ASSERT_TRUE(doubleClickInTree(animation));
+    }
     ASSERT_TRUE(waitFor([&] { return project()->currentAnimation() == animation; }));
     KvPart* part = cellPart();
     ASSERT_TRUE(waitFor([&] { return onTitleOf(part).x() >= 0; }));
