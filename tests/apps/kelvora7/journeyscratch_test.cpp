@@ -171,24 +171,7 @@ KvAnimePack* onlyPack()
     return dynamic_cast<KvAnimePack*>(project()->animePacks().begin()->second);
 }
 
-// A point on the title of the row of the part in the time line's tree; (-1, -1) when it shows
-// none.
-QPoint onTitleOf(const KvPart* part)
-{
-    TFrameControlFloatingWidget* panel = FrameControlFloating;
-    TKVItem* row = panel ? panel->ItemFromPart(part) : nullptr;
-    if (!row)
-        return {-1, -1};
-    const QRect area = panel->treeWidget()->rect();
-    for (int y = area.top(); y < area.bottom(); ++y)
-        for (int x = area.left() + 40; x < area.right(); x += 4) {
-            TKVItemFromPointResult hit;
-            if (panel->ItemFromTreePoint(QPoint(x, y), hit, false) && hit.item == row && hit.onTitle &&
-                hit.attribute == -1)
-                return {x, y};
-        }
-    return {-1, -1};
-}
+QPoint onTitleOf(const KvPart* part) { return kvtest::titlePointOf(FrameControlFloating, part); }
 
 // The children of the part, first to last.
 std::vector<KvPart*> childrenOf(const KvPart* part)

@@ -12,6 +12,23 @@
 
 namespace kvtest {
 
+// A point on the title of the part's row in the tree; (-1, -1) when it shows none.
+inline QPoint titlePointOf(TFrameControlFloatingWidget* panel, const KvPart* part)
+{
+    TKVItem* row = panel ? panel->ItemFromPart(part) : nullptr;
+    if (!row)
+        return {-1, -1};
+    const QRect area = panel->treeWidget()->rect();
+    for (int y = area.top(); y < area.bottom(); ++y)
+        for (int x = area.left() + 40; x < area.right(); x += 4) {
+            TKVItemFromPointResult hit;
+            if (panel->ItemFromTreePoint(QPoint(x, y), hit, false) && hit.item == row && hit.onTitle &&
+                hit.attribute == -1)
+                return {x, y};
+        }
+    return {-1, -1};
+}
+
 // The top of the row's band on the tree as it shows now; -1 when the row is not shown.
 inline int treeRowTop(TFrameControlFloatingWidget* panel, const TKVItem* row)
 {
