@@ -61,13 +61,24 @@ inline std::vector<Question>& questions()
     return all;
 }
 
-// The pointer moved onto the widget's point, then the left button pressed and let go there.
-inline bool clickOn(QWidget* widget, QPoint at)
+// The pointer moved onto the widget's point, then the button (1 left, 3 right) pressed and let
+// go there.
+inline bool clickOn(QWidget* widget, QPoint at, int button = 1)
 {
     if (!widget || !widget->isVisible())
         return false;
-    kvprogram::xClickAt(widget, at);
-    return true;
+    if (button == 1) {
+        kvprogram::xClickAt(widget, at);
+        return true;
+    }
+    if (!kvtest::xMovePointer(widget->mapToGlobal(at)))
+        return false;
+    kvtest::xSettle(120);
+    const bool pressed = kvtest::xButton(button, true);
+    kvtest::xSettle(90);
+    const bool released = kvtest::xButton(button, false);
+    kvtest::xSettle(250);
+    return pressed && released;
 }
 inline bool clickOn(QWidget* widget) { return widget && clickOn(widget, widget->rect().center()); }
 
