@@ -64,7 +64,6 @@
 #include "model/message/messagedisplay.h"
 #include "gui/widgets/openglprochost.h"
 #include "gui/widgets/openglprocwidget.h"
-#include "gui/widgets/popupplacement.h"
 #include "foundation/log/log.h"
 #include "foundation/qtsupport/guistring.h"
 #include "model/message/message.h"
@@ -1215,12 +1214,6 @@ bool MainFormUnit::ShowPaneToggle(const std::string& objectName)
     const QSize minimum = dock->minimumSize();
     const QSize maximum = dock->maximumSize();
     dock->setFixedSize(dock->size());
-    // A floating panel shown for the first time opens in the middle of the screen, not over
-    // the menu bar at the screen's corner.
-    if (show && dock->isFloating() && !dock->testAttribute(Qt::WA_Moved)) {
-        const QRect region = KvPopupPlacement::screenRegion(this);
-        KvPopupPlacement::placeInside(dock, KvPopupPlacement::centredIn(dock, region), region);
-    }
     dock->setVisible(show);
     dock->setMinimumSize(minimum);
     dock->setMaximumSize(maximum);

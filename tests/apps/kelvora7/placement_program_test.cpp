@@ -1,7 +1,7 @@
 // The windows the editor opens at the pointer, opened as their callers open them with the
 // pointer at a corner of the screen: under the window manager each frame, its title bar
 // included, lies on the screen with its top-left corner at the pointer, as far as the screen
-// lets it go. The notice list, opened where it was, lies on the screen clear of the menu bar.
+// lets it go.
 #include "app/preferences/backupselectordialog.h"
 #include "app/preferences/backupsettingdialog.h"
 #include "app/preview/previewsettingdialog.h"
@@ -70,10 +70,6 @@ template <class T> QWidget* shown()
             return w;
     return nullptr;
 }
-
-QWidget* noticeDock() { return gMainFormUnit->dock(MainFormUnit::NoticeList); }
-
-QWidget* shownNoticeDock() { return noticeDock()->isVisible() ? noticeDock() : nullptr; }
 
 // Where a window opens: at the pointer, or where it was (a floating panel), which is never
 // over the main window's menu bar.
@@ -199,7 +195,6 @@ TEST(EditorAsMain, WindowsOpenedAtThePointerKeepTheirFramesOnTheScreen)
         {"the backup manager", [] { run("OpenBackupSelector", gMainFormUnit); }, shown<BackupSelectorDialog>},
         {"the deprecated-feature conversion", [] { run("ConvertDeprecatedFeatures", gMainFormUnit); },
          shown<ConvertDeprecatedFeaturesDialog>},
-        {"the notice list", [] { run("ShowNoticeBar", gMainFormUnit); }, shownNoticeDock, Opens::WhereItWas},
     };
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const Window& window : windows)
