@@ -218,7 +218,7 @@ endfunction()
 
 # The tests that need the X pointer and the keyboard focus to themselves: they move the
 # pointer, read where it is, or take the focus. ./kv test starts a pool of displays, writes
-# CTest's resource specification for it and sets KV_TEST_DISPLAY_POOL: CTest then gives each
+# CTest's resource file for it and sets KV_TEST_DISPLAY_POOL: CTest then gives each
 # such test a display of the pool to itself, through RESOURCE_GROUPS, and tests/support/
 # ondisplay.sh points the test's DISPLAY at it. A plain ctest has no pool: these tests hold
 # the "pointer" lock on its one display and run one at a time, the SERIAL ones alone. The

@@ -497,6 +497,12 @@ void AttributeWidget::ChangeTime(int frame)
 
 void AttributeWidget::Update()
 {
+    // The hide row's switch has a manager of its own.
+    const auto showBool = [this](QtProperty* row, KvAttributeKind kind, bool v) {
+        QtBoolPropertyManager* manager = kind == KvAttributeKind::HIDE ? m_pHideManager : m_pBoolManager;
+        if (manager->value(row) != v)
+            manager->setValue(row, v);
+    };
     if (!m_pAnimation)
         return;
     // A type changed under the panel (an undo or redo of a type change) needs the rows of
@@ -561,10 +567,7 @@ void AttributeWidget::Update()
             case KvValueType::boolean: {
                 bool v = false;
                 list->value(m_frame, &v);
-                QtBoolPropertyManager* manager =
-                    kind == KvAttributeKind::HIDE ? m_pHideManager : m_pBoolManager;
-                if (manager->value(row) != v)
-                    manager->setValue(row, v);
+                showBool(row, kind, v);
                 break;
             }
             default:
@@ -591,10 +594,7 @@ void AttributeWidget::Update()
             }
             case KvValueType::boolean: {
                 const bool v = traits->defaultValue != 0.0f;
-                QtBoolPropertyManager* manager =
-                    kind == KvAttributeKind::HIDE ? m_pHideManager : m_pBoolManager;
-                if (manager->value(row) != v)
-                    manager->setValue(row, v);
+                showBool(row, kind, v);
                 break;
             }
             default:
