@@ -202,10 +202,10 @@ TEST(FileObject, LoadRenamesTheObjectAfterItsFile)
     Sheet sheet;
     ASSERT_TRUE(sheet.loadFromFile(dir + "/hero.kvce", KvFileObject::s_defaultFileIoOption));
     EXPECT_EQ(sheet.name(), "hero");
-    // The file is as it was: reconciling the name does not make "save all" write it.
-    EXPECT_FALSE(sheet.changedWhileLoading);
+    // The reconciled name is a change the next save stores.
+    EXPECT_TRUE(sheet.changedWhileLoading);
     ASSERT_EQ(hooks.dirtyWhileLoading.size(), 1u);
-    EXPECT_EQ(hooks.dirtyWhileLoading[0], (std::pair<KvFileObject*, bool>{&sheet, false}));
+    EXPECT_EQ(hooks.dirtyWhileLoading[0], (std::pair<KvFileObject*, bool>{&sheet, true}));
     EXPECT_EQ(undotest::countLine(log, INF, "Name tag reconciled: " + dir +
                                                 "/hero.kvce (villain -> hero)"),
               1u);

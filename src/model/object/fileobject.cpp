@@ -255,8 +255,9 @@ bool KvFileObject::loadFromFile(const std::string& path, const KvFileIoOption& o
     const std::string fileName = KvPath::getFilenameOnly(target);
     if (option.reconcileName && name() != fileName) {
         KvLogId(INF, "NameTagWasReconciled", target.c_str(), name().c_str(), fileName.c_str());
-        // The file name wins; the file itself is unchanged, so "save all" leaves it alone.
+        // The file name wins, and the file counts as changed so that the next save stores it.
         setName(fileName);
+        changedWhileLoading = true;
     }
     if (setDirtyWhileLoadingCallback_)
         setDirtyWhileLoadingCallback_(this, changedWhileLoading);
