@@ -182,10 +182,9 @@ TEST_F(HostileFiles, DuplicatesAreRefusedAndGiveBackWhatTheyTook)
     expectConsistent(*project);
 }
 
-TEST_F(HostileFiles, ANameReconciledOnLoadLeavesTheFileClean)
+TEST_F(HostileFiles, ANameReconciledOnLoadIsSavedWithTheProject)
 {
     writeCellMap("hero.kvce", "villain", "");
-    const auto before = fs::last_write_time(dir + "/hero.kvce");
     KvProject::SerializerCache cache;
     cache.cellmapNames = {"hero.kvce"};
     // What the undo buffer manager does when a file has loaded.
@@ -197,10 +196,15 @@ TEST_F(HostileFiles, ANameReconciledOnLoadLeavesTheFileClean)
     }
     KvCellMap* loaded = project->cellMaps().at("hero.kvce");
     EXPECT_EQ(loaded->name(), "hero");
-    EXPECT_FALSE(loaded->isDirty());
-    EXPECT_EQ(project->numOfModifiedResource(false), 0);
+    EXPECT_TRUE(loaded->isDirty());
+    EXPECT_EQ(project->numOfModifiedResource(false), 1);
     ASSERT_TRUE(project->saveProject(true));
-    EXPECT_EQ(fs::last_write_time(dir + "/hero.kvce"), before);
+
+    // The file now holds the name it is known by.
+    KvCellMap reread;
+    ASSERT_TRUE(reread.loadFromFile(dir + "/hero.kvce", KvFileIoOption()));
+    EXPECT_EQ(reread.name(), "hero");
+    EXPECT_FALSE(reread.changedWhileLoading);
 }
 
 TEST_F(HostileFiles, ResourcesThatAreNoRegularFilesCountAsMissing)
