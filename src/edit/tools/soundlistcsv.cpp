@@ -10,31 +10,16 @@
 
 namespace {
 
-// Fields split at commas, empty ones kept; a field that starts with a quote runs to its
-// closing quote, where a doubled quote stands for one.
+// Fields split at every comma, empty ones kept: the list is written unquoted, so a comma in
+// an alias splits it on the way back as it did on the way out.
 std::vector<std::string> splitFields(const std::string& line)
 {
     std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        std::string& field = fields.back();
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"' && field.empty()) {
-            quoted = true;
-        } else if (c == ',') {
+    for (const char c : line) {
+        if (c == ',')
             fields.emplace_back();
-        } else {
-            field += c;
-        }
+        else
+            fields.back() += c;
     }
     return fields;
 }

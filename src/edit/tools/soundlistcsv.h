@@ -14,7 +14,7 @@ class KvSoudFileList;
 // The header line and one line per entry, each ending in a line feed; nothing is quoted.
 std::string KvSoundListToCsv(const KvSoudFileList& list);
 // The entries of the text: header lines are skipped wherever they stand, and so are blank
-// lines and lines of fewer than three fields; a quoted field may hold commas. The file path
+// lines and lines of fewer than three fields; every comma ends a field. The file path
 // is kept as written and the play time is the integer at the start of the third field.
 std::vector<KvSoundFile> KvSoundListFromCsv(const std::string& text);
 // The absolute paths of the folder's .mp3, .ogg and .wav files (any case), by name ignoring
