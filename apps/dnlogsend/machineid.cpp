@@ -80,8 +80,6 @@ bool getPrimaryMacAddress(std::array<uint8_t, 6>& mac)
     for (const NetInterface& itf : list) {
         if ((itf.flags & IFF_LOOPBACK) || itf.address.size() != mac.size())
             continue;
-        if (std::all_of(itf.address.begin(), itf.address.end(), [](uint8_t b) { return b == 0; }))
-            continue;
         std::copy(itf.address.begin(), itf.address.end(), mac.begin());
         return true;
     }

@@ -27,7 +27,7 @@ InterfaceLister setInterfaceListerHook(InterfaceLister lister);
 bool readNetInterfaces(std::vector<NetInterface>& list);
 std::vector<NetInterface> listNetInterfaces();
 
-// The first non-loopback interface, by index, with a 6-byte address that is not all zero.
+// The first non-loopback interface, by index, with a 6-byte address (six zero bytes included).
 bool getPrimaryMacAddress(std::array<uint8_t, 6>& mac);
 std::string sha1Hex(const void* bytes, size_t count);
 // 40 lower-case hex digits, or empty without a primary interface.

@@ -3,13 +3,12 @@
 #include "dnstrings.h"
 #include "mainwindow.h"
 #include "singleinstance.h"
+#include "utility.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QNetworkProxyFactory>
-#include <QScreen>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -17,15 +16,6 @@
 namespace {
 // The address the system proxy is asked for: the maker's web site.
 const char* const kProxyQueryAddress = "https://www.brixol.example/";
-
-void fitOnPrimaryScreen(QWidget& window)
-{
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const int fw = window.frameGeometry().width(), fh = window.frameGeometry().height();
-    const int sw = screen.width(), sh = screen.height();
-    window.resize(sw - fw < -1 ? sw : fw, sh - fh < -1 ? sh : fh);
-    window.move(sw - fw < -1 ? 0 : (sw - fw) / 2, sh - fh < -1 ? 0 : (sh - fh) / 2);
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,7 +52,7 @@ int main(int argc, char** argv)
         return 0;
     }
     window->show();
-    fitOnPrimaryScreen(*window);
+    Utility::FitOnPrimaryScreen(window);
     const int rc = app.exec();
     delete window;
     return rc;

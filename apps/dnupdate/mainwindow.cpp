@@ -389,8 +389,9 @@ QIcon MainWindow::GetIcon(QString address)
 {
     static QNetworkAccessManager* manager = new QNetworkAccessManager(QCoreApplication::instance());
     const QUrl url(address);
-    // Images come over https only, and a stalled one gives up after 15 s.
-    if (url.scheme() != QLatin1String("https"))
+    // The feed names web images; a local path it named could be a device that never ends.
+    // A stalled image gives up after 15 s rather than holding the window.
+    if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
         return standardIcon(QStyle::SP_BrowserStop);
     QNetworkRequest request(url);
     request.setTransferTimeout(15000);

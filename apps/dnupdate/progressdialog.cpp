@@ -98,24 +98,18 @@ ProgressDialog::~ProgressDialog()
 
 bool ProgressDialog::IsAllowedFileURL(const QString& url, bool local)
 {
-    // The address comes from a server: parse it strictly, never as typed input.
-    const QUrl address(url, QUrl::StrictMode);
-    if (!address.isValid() || address.scheme() != QLatin1String("https"))
-        return false;
-    const QString name = address.fileName(QUrl::FullyDecoded);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    return IsAllowedHost(address, local);
+    // The user's own update file in the data folder may name any address.
+    if (local)
+        return true;
+    return IsAllowedHost(QUrl::fromUserInput(url), local);
 }
 
 bool ProgressDialog::IsAllowedHost(const QUrl& address, bool local)
 {
-    if (!address.isValid() || address.scheme() != QLatin1String("https"))
-        return false;
     if (local)
         return true;
-    const QString domain = g_settingData.DownloadDomain.toLower();
-    return !domain.isEmpty() && address.host(QUrl::FullyDecoded).toLower().endsWith(domain);
+    const QString& domain = g_settingData.DownloadDomain;
+    return address.isValid() && !domain.isEmpty() && address.host(QUrl::FullyDecoded).endsWith(domain);
 }
 
 void ProgressDialog::showEvent(QShowEvent* e)

@@ -19,10 +19,10 @@ public:
     bool started = false;
     bool cancelled = false;
 
-    // The address check before anything is fetched: https, a file name, and (unless the
-    // update information came from the local file) a host inside the download domain.
+    // The address check before anything is fetched: unless the update information came from
+    // the local file, url read as typed input must have a host ending with the download domain.
     static bool IsAllowedFileURL(const QString& url, bool local);
-    // The same check of a redirect's address, which needs no file name.
+    // The same host test of a parsed address (a redirect's).
     static bool IsAllowedHost(const QUrl& address, bool local);
 
 signals:

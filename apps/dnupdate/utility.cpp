@@ -3,7 +3,9 @@
 #include <QBoxLayout>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLayout>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -48,6 +50,15 @@ void SwapButtons(bool swap, QPushButton* first, QPushButton* second)
     const QRect ga = first->geometry();
     first->setGeometry(second->geometry());
     second->setGeometry(ga);
+}
+
+void FitOnPrimaryScreen(QWidget* window)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int fw = window->frameGeometry().width(), fh = window->frameGeometry().height();
+    const int sw = screen.width(), sh = screen.height();
+    window->resize(sw - fw < -1 ? sw : fw, sh - fh < -1 ? sh : fh);
+    window->move(sw - fw < -1 ? 0 : (sw - fw) / 2, sh - fh < -1 ? 0 : (sh - fh) / 2);
 }
 
 QString CalculateFileMD5(const QString& path)

@@ -27,6 +27,10 @@ TEST(LogSendMachineId, DigestOfTheAddress)
     const uint8_t zeros[6] = {};
     EXPECT_EQ(sha1Hex(zeros, 6), "7722745105e9e02e8f1aaf17f7b3aac5c56cd805");
     EXPECT_EQ(sha1Hex("abc", 3), "a9993e364706816aba3e25717850c26c9cd0d89d");
+
+    // An interface whose address reads as six zero bytes still names the machine.
+    ListerScope scope({{1, "lo", 0x49, {0, 0, 0, 0, 0, 0}}, {2, "eth0", 0x1043, {0, 0, 0, 0, 0, 0}}});
+    EXPECT_EQ(makeMachineId(), "7722745105e9e02e8f1aaf17f7b3aac5c56cd805");
 }
 
 TEST(LogSendMachineId, ThePrimaryInterfaceIsTheFirstRealOneByIndex)
@@ -43,7 +47,7 @@ TEST(LogSendMachineId, ThePrimaryInterfaceIsTheFirstRealOneByIndex)
         {"loopback with an address", {{1, "lo", 0x49, a}}, {}},
         {"no interfaces", {}, {}},
         {"by index, not list order", {{3, "eth1", 0x1043, b}, {2, "eth0", 0x1043, a}}, a},
-        {"all-zero address skipped", {{2, "ifb0", 0x82, {0, 0, 0, 0, 0, 0}}, {3, "eth0", 0x1043, b}}, b},
+        {"all-zero address taken", {{2, "ifb0", 0x82, {0, 0, 0, 0, 0, 0}}, {3, "eth0", 0x1043, b}}, {0, 0, 0, 0, 0, 0}},
         {"not six bytes skipped", {{2, "ib0", 0x1043, std::vector<uint8_t>(20, 7)}, {4, "eth0", 0x1043, a}}, a},
     };
     for (const Case& c : cases) {

@@ -42,14 +42,17 @@ QByteArray readFile(const QString& path)
 
 QString fixture(const QString& name) { return QStringLiteral(DNUPDATE_FIXTURES "/") + name; }
 
-HttpsServer::HttpsServer() : root_(tempDir(QStringLiteral("www"))), log_(tempDir(QStringLiteral("log")) + "/requests.log")
+HttpsServer::HttpsServer(bool plain)
+    : root_(tempDir(QStringLiteral("www"))), log_(tempDir(QStringLiteral("log")) + "/requests.log"), plain_(plain)
 {
     writeFile(log_, {});
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral("python3"),
-                   {QStringLiteral(DNUPDATE_TEST_SERVER), "--root", root_, "--cert",
-                    fixture("server.pem"), "--key", fixture("server.key"), "--log", log_,
-                    "--lifetime", "240"});
+    QStringList arguments = {QStringLiteral(DNUPDATE_TEST_SERVER), "--root", root_, "--cert",
+                             fixture("server.pem"), "--key", fixture("server.key"), "--log", log_,
+                             "--lifetime", "240"};
+    if (plain)
+        arguments << "--plain";
+    process_.start(QStringLiteral("python3"), arguments);
     if (!process_.waitForStarted(10000))
         return;
     QDeadlineTimer deadline(15000);
@@ -71,7 +74,7 @@ HttpsServer::~HttpsServer()
 
 QString HttpsServer::url(const QString& path, const QString& host) const
 {
-    return QStringLiteral("https://%1:%2%3").arg(host).arg(port_).arg(path);
+    return QStringLiteral("%1://%2:%3%4").arg(plain_ ? "http" : "https", host).arg(port_).arg(path);
 }
 
 void HttpsServer::serve(const QString& path, const QByteArray& content, const QByteArray& route)

@@ -24,14 +24,14 @@ QByteArray readFile(const QString& path);
 QString fixture(const QString& name);
 
 // The loopback HTTPS server (127.0.0.1 only), serving the files of root(); stopped by its
-// destructor and bounded in time by itself.
+// destructor and bounded in time by itself. A plain one speaks HTTP without TLS.
 class HttpsServer {
 public:
-    HttpsServer();
+    explicit HttpsServer(bool plain = false);
     ~HttpsServer();
     bool ok() const { return port_ > 0; }
     const QString& root() const { return root_; }
-    // https://127.0.0.1:<port><path>
+    // https://127.0.0.1:<port><path> (http:// for a plain one)
     QString url(const QString& path, const QString& host = QStringLiteral("127.0.0.1")) const;
     // Puts content at path below the root, and a sidecar route (JSON) when given.
     void serve(const QString& path, const QByteArray& content, const QByteArray& route = {});
@@ -43,6 +43,7 @@ private:
     QString root_;
     QString log_;
     int port_ = 0;
+    bool plain_ = false;
 };
 
 // A stand-in "xdg-open" first on PATH that records its arguments, one call per line.

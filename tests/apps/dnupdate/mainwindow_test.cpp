@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QStyle>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonDocument>
@@ -232,6 +234,48 @@ TEST(DnUpdateWindow, TheJsonArgumentShapesTheRequestsAndTheNewsList)
     auto* cover = window.findChild<QWidget*>("cover");
     ASSERT_NE(cover, nullptr);
     EXPECT_TRUE(waitFor([&] { return !cover->isVisible(); }, 5000));
+}
+
+TEST(DnUpdateWindow, NewsImagesComeOverEitherWebSchemeAndAFailedOneShowsTheStopSign)
+{
+    HttpsServer server;
+    HttpsServer plain(true);
+    ASSERT_TRUE(server.ok());
+    ASSERT_TRUE(plain.ok());
+    const QByteArray png = readFile(QStringLiteral(DNUPDATE_SOURCE_DIR "/resource/Application - 256x256x32.png"));
+    plain.serve("/img/update.png", png);
+    plain.serve("/img/text.png", "no picture");
+    server.serve("/check.xml", updateInfo("7", "1", "0"));
+    const auto category = [](const QString& domain, const char* name) {
+        return QStringLiteral("<category domain=\"%1\">%2</category>").arg(domain, QLatin1String(name)).toUtf8();
+    };
+    const QString localFolder = tempDir("img");
+    writeFile(localFolder + "/local.png", png);
+    server.serve("/news.xml",
+                 news(newsItem("Plain", "Mon, 06 May 2024 09:00:00 +0000", category(plain.url("/img/"), "update")) +
+                      newsItem("Missing", "Mon, 06 May 2024 09:00:00 +0000", category(plain.url("/none/"), "update")) +
+                      newsItem("NoPicture", "Mon, 06 May 2024 09:00:00 +0000", category(plain.url("/img/"), "text")) +
+                      newsItem("Local", "Mon, 06 May 2024 09:00:00 +0000",
+                               category(QUrl::fromLocalFile(localFolder).toString() + "/", "local"))));
+    Installed installed(server);
+    installed.writeState(kGreeted);
+    BoxAnswerer boxes;
+    MainWindow window(nullptr, {"dnupdate", "-silentcheck"});
+    ASSERT_FALSE(window.closedAtStart);
+    EXPECT_EQ(plain.requests(), (QStringList{"GET /img/update.png", "GET /none/update.png", "GET /img/text.png"}));
+    auto* list = window.findChild<QListView*>("listView");
+    ASSERT_EQ(list->model()->rowCount(), 4);
+    const auto image = [&](int row) {
+        return list->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+    };
+    const QImage stop = QApplication::style()->standardIcon(QStyle::SP_BrowserStop).pixmap(16, 16).toImage();
+    EXPECT_FALSE(image(0).isNull());
+    EXPECT_NE(image(0), stop);
+    EXPECT_EQ(image(0), QIcon(QPixmap::fromImage(QImage::fromData(png))).pixmap(16, 16).toImage());
+    EXPECT_EQ(image(1), stop);
+    EXPECT_TRUE(image(2).isNull());
+    // A local path named by the feed is never read.
+    EXPECT_EQ(image(3), stop);
 }
 
 TEST(DnUpdateWindow, AFilterThatRejectsEveryItemLeavesAnEmptyList)

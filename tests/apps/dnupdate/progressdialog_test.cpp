@@ -110,12 +110,14 @@ TEST(DnUpdateDownload, NothingUncheckedIsKeptOrOpened)
         {"cut off", server.url("/cut/kv7.deb"), md5Of(body), false, nullptr, QMessageBox::Critical, nullptr, {}, 1},
         {"domain in the middle", inDomainMiddle, md5Of(body), false, nullptr, QMessageBox::Critical,
          "invalid URL domain", {}, 0},
-        {"http", server.url("/kv7.deb").replace("https:", "http:"), md5Of(body), false, nullptr,
-         QMessageBox::Critical, "invalid URL domain", {}, 0},
-        {"no file name", server.url("/pkg/"), md5Of(body), false, nullptr, QMessageBox::Critical,
-         "invalid URL domain", {}, 0},
-        {"dot dot", server.url("/pkg/%2E%2E"), md5Of(body), false, nullptr, QMessageBox::Critical,
-         "invalid URL domain", {}, 0},
+        {"domain in another case", server.url("/kv7.deb", "127.0.0.1.Brixol.test"), md5Of(body), false,
+         nullptr, QMessageBox::Critical, "invalid URL domain", {}, 0},
+        {"no file name", server.url("/pkg/"), md5Of(body), false, nullptr, QMessageBox::Warning,
+         "A file with the same name already exists in the \"Downloads\" folder.", {}, 0},
+        {"dot dot", server.url("/pkg/%2E%2E"), md5Of(body), false, nullptr, QMessageBox::Warning,
+         "A file with the same name already exists in the \"Downloads\" folder.", {}, 0},
+        {"local, no file name", server.url("/pkg/", "localhost"), md5Of(body), true, nullptr,
+         QMessageBox::Warning, "A file with the same name already exists in the \"Downloads\" folder.", {}, 0},
         {"same name exists", server.url("/kv7.deb"), md5Of(body), false, "kv7.deb", QMessageBox::Warning,
          "A file with the same name already exists in the \"Downloads\" folder.", {"kv7.deb"}, 0},
         {"not an installer type", server.url("/notes.txt"), md5Of("plain text"), false, nullptr,
@@ -124,6 +126,8 @@ TEST(DnUpdateDownload, NothingUncheckedIsKeptOrOpened)
     for (const auto& c : cases) {
         freshDownloads();
         g_localUpdateCheck = c.local;
+        if (QString(c.name) == "domain in another case")
+            g_settingData.DownloadDomain = ".Brixol.test";
         if (c.existing)
             writeFile(downloads() + "/" + c.existing, "mine");
         const int before = int(server.requests().size());
@@ -148,6 +152,7 @@ TEST(DnUpdateDownload, NothingUncheckedIsKeptOrOpened)
 
     // After a corrupt download a second press fetches the file again.
     freshDownloads();
+    g_localUpdateCheck = false;
     Outcome run = runDownload(server.url("/kv7.deb"), md5Of("other"));
     ASSERT_EQ(run.boxes.size(), 1);
     run = runDownload(server.url("/kv7.deb"), md5Of(body));
@@ -219,6 +224,55 @@ TEST(DnUpdateDownload, TheLocalUpdateFileLetsAnyHttpsHostServe)
     EXPECT_TRUE(run.boxes.isEmpty());
     EXPECT_EQ(downloadedFiles(), QStringList{"kv7.zip"});
     g_localUpdateCheck = false;
+}
+
+TEST(DnUpdateDownload, TheAddressIsReadAsTypedAndOnlyAServersOfferHasItsHostTested)
+{
+    HttpsServer server;
+    HttpsServer plain(true);
+    ASSERT_TRUE(server.ok());
+    ASSERT_TRUE(plain.ok());
+    RecordingOpener opener;
+    const QByteArray body = installer(20000);
+    server.serve("/kv7.deb", body);
+    plain.serve("/kv7.deb", body);
+    const struct {
+        const char* name;
+        QString url;
+        bool local;
+        const HttpsServer* from;
+    } cases[] = {
+        {"local file, plain http on any host", plain.url("/kv7.deb", "localhost"), true, &plain},
+        {"local file, https on any host", server.url("/kv7.deb", "localhost"), true, &server},
+        {"server, plain http inside the domain", plain.url("/kv7.deb"), false, &plain},
+        {"server, a space in the query", server.url("/kv7.deb?build=7 2"), false, &server},
+    };
+    for (const auto& c : cases) {
+        freshDownloads();
+        g_localUpdateCheck = c.local;
+        const int before = int(c.from->requests().size());
+        const Outcome run = runDownload(c.url, md5Of(body));
+        EXPECT_TRUE(run.opened) << c.name;
+        EXPECT_TRUE(run.boxes.isEmpty()) << c.name;
+        EXPECT_EQ(downloadedFiles(), QStringList{"kv7.deb"}) << c.name;
+        EXPECT_EQ(int(c.from->requests().size()) - before, 1) << c.name;
+    }
+    g_localUpdateCheck = false;
+    EXPECT_EQ(opener.calls().size(), 4);
+
+    // From the local file the length and the digest are still checked.
+    plain.serve("/cut/kv7.deb", body, "{\"cut\": 5000}");
+    for (const QString& url : {plain.url("/cut/kv7.deb", "localhost"), plain.url("/kv7.deb", "localhost")}) {
+        freshDownloads();
+        g_localUpdateCheck = true;
+        const Outcome run = runDownload(url, url.contains("cut") ? md5Of(body) : md5Of("other"));
+        g_localUpdateCheck = false;
+        EXPECT_FALSE(run.opened) << url.toStdString();
+        ASSERT_EQ(run.boxes.size(), 1) << url.toStdString();
+        EXPECT_EQ(run.boxes[0].icon, QMessageBox::Critical) << url.toStdString();
+        EXPECT_TRUE(downloadedFiles().isEmpty()) << url.toStdString();
+    }
+    EXPECT_EQ(opener.calls().size(), 4);
 }
 
 TEST(DnUpdateDownload, CancellingEndsTheTransferAtOnce)
