@@ -1030,12 +1030,12 @@ void RenderingDialog::onTimeout()
             file.close();
         }
     }
-    // The output folder is not opened: nothing lets the user turn that off, and a desktop
-    // without a file manager would start a browser for every pass.
     if (m_stopRequested)
         setIdle_();
     else
         close();
+    // Stopped or finished, the user is shown what the pass wrote.
+    KvDesktopServices::KvOpenFolderWindow(m_outputFolder, false);
     KvPrepareRenderWaterMark("PNGs", 0, 0);
 }
 

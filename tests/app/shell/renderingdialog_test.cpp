@@ -168,6 +168,7 @@ protected:
             return QDateTime(QDate(2024, 1, 5), QTime(9, 30, 7));
         });
         opened = kvtest::OpenedAddresses();
+        seen = 0;
         out = kvtest::makeTempDir("renderout");
         // The fixture still holds the folder older editors kept in the project.
         project->settings().renderingSettings.outputFolder.clear();
@@ -245,9 +246,20 @@ protected:
     KvProject* project = nullptr;
     KvAnimation* animation = nullptr;
     RenderingDialog::Clock previousClock;
-    // What reached the program's opener since the test began; a pass opens nothing.
+    // What reached the program's opener since the last look: every pass that ends, stopped,
+    // failed or finished, opens its output folder once.
     kvtest::OpenedAddresses opened;
-    bool openedNothing() const { return opened.waitFor(1, 500).empty(); }
+    std::size_t seen = 0;
+    std::vector<std::string> newlyOpened(std::size_t expected)
+    {
+        const std::vector<std::string> all = opened.waitFor(seen + expected, expected ? 10000 : 500);
+        std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(std::min(seen, all.size())),
+                                       all.end());
+        seen = all.size();
+        return fresh;
+    }
+    // The output folder as the opener is given it.
+    std::vector<std::string> theFolder() const { return {"file://" + out}; }
     std::string out;
     std::unique_ptr<edittest::Boxes> anyBox;
 };
@@ -435,7 +447,7 @@ TEST_F(RenderingDialogTest, TheChecksBeforeAPassStartNothing)
     EXPECT_EQ(probedFrames(out + "/walk.mp4"), 3);
 }
 
-TEST_F(RenderingDialogTest, EachTypeRendersThreeFramesAndClosesTheDialogOpeningNothing)
+TEST_F(RenderingDialogTest, EachTypeRendersThreeFramesClosesTheDialogAndOpensTheOutputFolder)
 {
     for (const RenderingOutputType& type : KvRenderingOutputTypes()) {
         SCOPED_TRACE(type.key);
@@ -450,7 +462,7 @@ TEST_F(RenderingDialogTest, EachTypeRendersThreeFramesAndClosesTheDialogOpeningN
         ASSERT_TRUE(waitIdle(d));
         EXPECT_TRUE(boxes.shown.empty());
         EXPECT_FALSE(d.isVisible());
-        EXPECT_TRUE(openedNothing());
+        EXPECT_EQ(newlyOpened(1), theFolder());
         const std::string base = out + "/walk";
         if (type.key == "PNGs") {
             for (int i = 0; i < 3; ++i) {
@@ -541,7 +553,7 @@ TEST_F(RenderingDialogTest, StopAndCloseDuringAPassReturnToIdleAndASecondOkStart
     EXPECT_TRUE(d.LayoutRunning->isHidden());
     EXPECT_TRUE(d.GroupBox1->isEnabled());
     EXPECT_EQ(d.ProgressBar1->value(), 0);
-    EXPECT_TRUE(openedNothing());
+    EXPECT_EQ(newlyOpened(1), theFolder());
 
     d.BtnOK->click();
     ASSERT_TRUE(d.running());
@@ -551,7 +563,7 @@ TEST_F(RenderingDialogTest, StopAndCloseDuringAPassReturnToIdleAndASecondOkStart
     EXPECT_TRUE(d.isVisible()) << "a close during a pass only stops it";
     ASSERT_TRUE(waitIdle(d));
     EXPECT_TRUE(d.isVisible());
-    EXPECT_TRUE(openedNothing());
+    EXPECT_EQ(newlyOpened(1), theFolder());
     d.close();
     EXPECT_FALSE(d.isVisible());
 }
@@ -579,7 +591,7 @@ TEST_F(RenderingDialogTest, AFailedPassShowsItsCodeAndStillCloses)
         EXPECT_EQ(boxes.shown[1].type, KvMsgDlgType_Error);
         EXPECT_NE(boxes.shown[1].text.find(c.message), std::string::npos) << boxes.shown[1].text;
         EXPECT_FALSE(d.isVisible());
-        EXPECT_TRUE(openedNothing());
+        EXPECT_EQ(newlyOpened(1), theFolder());
         dialog.reset();
     }
 }

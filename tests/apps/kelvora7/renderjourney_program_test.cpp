@@ -34,6 +34,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -509,8 +510,14 @@ TEST(RenderJourney, StartLaterPickWalkAndRenderEveryOutputType)
     for (const QString& box : g_user->boxes)
         EXPECT_FALSE(box.contains(QLatin1String("Audio"))) << box.toStdString();
     ASSERT_TRUE(gController.getProject());
-    // No render opens its folder: the desktop would start a browser for each.
+    // Every render shows its output folder, through the test program's stand-in opener.
     const kvtest::OpenedAddresses opened;
+    std::vector<std::string> shownFolders;
+    const auto folderAddress = [](const std::string& folder) {
+        return QUrl::fromLocalFile(QFileInfo(QString::fromStdString(folder)).absoluteFilePath())
+            .toString()
+            .toStdString();
+    };
 
     // "walk" by a double click in the project tree, once the tree shows it.
     ASSERT_TRUE(openAnimation(QStringLiteral("walk")));
@@ -539,6 +546,7 @@ TEST(RenderJourney, StartLaterPickWalkAndRenderEveryOutputType)
         renderThroughTheMenu(plan);
         const std::string folder = plan.outputFolder.toStdString();
         ASSERT_FALSE(folder.empty());
+        shownFolders.push_back(folderAddress(folder));
         std::vector<QImage> frames;
         if (!type.extension) {
             const std::regex numbered(".*_[0-9]{4}\\.png");
@@ -609,6 +617,7 @@ TEST(RenderJourney, StartLaterPickWalkAndRenderEveryOutputType)
     EXPECT_TRUE(g_user->boxes.back().contains(QLatin1String("_0000.png already exists")))
         << g_user->boxes.back().toStdString();
     const std::string folder = sheet.outputFolder.toStdString();
+    shownFolders.push_back(folderAddress(folder));
     std::string packFile;
     std::vector<std::string> mapFiles;
     for (const std::string& name : filesIn(folder)) {
@@ -681,8 +690,7 @@ TEST(RenderJourney, StartLaterPickWalkAndRenderEveryOutputType)
         EXPECT_NEAR(y, kY, 8); // the pivot's quarter cell
     }
     EXPECT_EQ(cellKeys.size(), size_t(kFrames));
-    const std::vector<std::string> addresses = opened.waitFor(1, 500);
-    EXPECT_TRUE(addresses.empty()) << addresses.front();
+    EXPECT_EQ(opened.waitFor(shownFolders.size()), shownFolders);
 }
 
 // The long render: "run" made 601 frames long in the copy. Abort stops it within a second,
