@@ -3842,11 +3842,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>AnimationResizeTitle</source>
-        <translation>Resize Animation</translation>
+        <translation>Resize</translation>
     </message>
     <message>
         <source>AnimationResizeTopLabel</source>
-        <translation>Choose the animations to resize.</translation>
+        <translation>Scale</translation>
     </message>
     <message>
         <source>AnimationSelectorTitle</source>
@@ -3862,19 +3862,19 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>AnimeLengthScalerTopLabel</source>
-        <translation>Choose the animations to scale.</translation>
+        <translation>Specify scale factor to apply each frame count.</translation>
     </message>
     <message>
         <source>AnimeLengthScalerScaleFactor</source>
-        <translation>Scale factor</translation>
+        <translation>Scale Factor(%)</translation>
     </message>
     <message>
         <source>AnimeLengthScalerIgnoreAnimesLoseKey</source>
-        <translation>Skip animations that would lose keys</translation>
+        <translation>Ignore animations have overwritten keys when scaled down</translation>
     </message>
     <message>
         <source>AnimeLengthScalerLostKeyNotice</source>
-        <translation>Keys that fall on the same frame are merged.</translation>
+        <translation>Please note that some keys could be overwritten by backward keys when scaled down.</translation>
     </message>
     <message>
         <source>AttributeGroupAlpha</source>
@@ -6125,11 +6125,11 @@ in all selected animations.</translation>
     </message>
     <message>
         <source>KeyOptimizer_Title</source>
-        <translation>Optimize Keys</translation>
+        <translation>Remove changeless keys</translation>
     </message>
     <message>
         <source>KeyOptimizer_TopLabel</source>
-        <translation>Keys that change nothing are removed.</translation>
+        <translation>Target attributes</translation>
     </message>
     <message>
         <source>MenuItem_File</source>

@@ -24,12 +24,15 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The newest version is the editor's own and never an export target.
 constexpr int kOfferedVersions = static_cast<int>(KvEditorVersionId::v7_5_0);
 constexpr int kFirstWithoutSetup = static_cast<int>(KvEditorVersionId::v6_0);
 constexpr const char* kLayoutFile = "default.json";
+constexpr int kMinimumWidth = 400;
 
 std::string projectDir()
 {
@@ -89,8 +92,8 @@ void OldVersionExporterDialog::Form::setupUi(QDialog* dialog)
 {
     if (dialog->objectName().isEmpty())
         dialog->setObjectName(QStringLiteral("OldVersionExporterDialog"));
-    dialog->resize(400, 340);
-    dialog->setMinimumWidth(400);
+    dialog->resize(kMinimumWidth, 340);
+    dialog->setMinimumWidth(kMinimumWidth);
     verticalLayout = new QVBoxLayout(dialog);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     verticalLayout->setContentsMargins(0, 0, 0, 0);
@@ -235,6 +238,7 @@ bool OldVersionExporterDialog::Open(KvOldVersionExporterSettings* settings)
     QtlWindowStateFile* states = QtlWindowStateFile::getInstance();
     states->addWindowState(new OldVersionExporterDialogState(this));
     states->restoreFromJson(QLatin1String(kLayoutFile), this);
+    fitShownBoxes();
 
     const bool accepted = exec() == QDialog::Accepted;
     if (accepted) {
@@ -304,6 +308,15 @@ void OldVersionExporterDialog::on_comboNewPlatform_currentIndexChanged(int row)
     f.cb_createKVWFile->setVisible(kvax);
     f.cb_convertZRotCurveParamAsRadian->setVisible(kvax);
     f.cb_reverseZRotSignForNegativeScale->setVisible(kvax);
+    fitShownBoxes();
+}
+
+void OldVersionExporterDialog::fitShownBoxes()
+{
+    // A set minimum width keeps the layout from widening the dialog by itself.
+    const QSize needed = layout()->totalMinimumSize();
+    setMinimumWidth(std::max(kMinimumWidth, needed.width()));
+    resize(size().expandedTo(needed));
 }
 
 void OldVersionExporterDialog::on_editOutputFolder_editingFinished()

@@ -38,6 +38,9 @@ public slots:
     void on_checkRemoveSetup_stateChanged(int) {}
 
 private:
+    // Widens the dialog past its minimum width where the shown boxes' texts need it.
+    void fitShownBoxes();
+
     struct Form;
     std::unique_ptr<Form> m_form;
     KvOldVersionExporterSettings* m_settings = nullptr;

@@ -2,10 +2,14 @@
 
 #include "gui/tools/tooltexts.h"
 #include "gui/widgets/indexednameform.h"
+#include "gui/widgets/popupplacement.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 InputIndexedNameDialog::InputIndexedNameDialog(QWidget* parent) : QDialog(parent)
 {
@@ -59,4 +63,18 @@ void InputIndexedNameDialog::on_Button2_clicked() { reject(); }
 void InputIndexedNameDialog::on_widget_previewChanged(const QString&, bool valid)
 {
     m_ok->setEnabled(valid);
+}
+
+void InputIndexedNameDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // The preview widens the dialog for a refused name; placed at the cursor, it would then
+    // run past the screen's edge.
+    if (!isVisible() || event->size().width() <= event->oldSize().width())
+        return;
+    const QRect region = KvPopupPlacement::screenRegion(this);
+    const QRect frame = frameGeometry();
+    const int over = std::min(frame.right() - region.right(), frame.left() - region.left());
+    if (over > 0)
+        move(pos() - QPoint(over, 0));
 }

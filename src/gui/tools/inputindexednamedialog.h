@@ -36,6 +36,9 @@ public Q_SLOTS:
     void on_Button2_clicked();
     void on_widget_previewChanged(const QString& name, bool valid);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     IndexedNameForm* m_form = nullptr;
     QPushButton* m_ok = nullptr;

@@ -44,6 +44,8 @@ NameWithIconEditDialog::NameWithIconEditDialog(QWidget* parent) : QDialog(parent
                        static_cast<QWidget*>(m_buttons)})
         w->setContextMenuPolicy(Qt::NoContextMenu);
     QMetaObject::connectSlotsByName(this);
+    // Keys typed as the dialog opens go to the name, not to the icon or a button.
+    m_name->setFocus(Qt::OtherFocusReason);
 }
 
 void NameWithIconEditDialog::setPosition(const QPoint& p) { kvtools::placeInsideScreen(this, p); }

@@ -11,6 +11,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMetaObject>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 struct IndexedNameForm::Form {
@@ -128,11 +130,32 @@ QString IndexedNameForm::makeIndexedName(int number, bool* valid) const
                            valid);
 }
 
+namespace {
+
+// The width at which a line edit shows the text whole, as its size hint counts its room.
+int wholeTextWidth(const QLineEdit* edit, const QString& text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QMargins margins = edit->textMargins();
+    // Two pixels of room on each side of the text, and the cursor after it.
+    const QSize contents(edit->fontMetrics().horizontalAdvance(text) + 2 * 2 + 1 + margins.left() + margins.right(),
+                         edit->fontMetrics().height() + margins.top() + margins.bottom());
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit).width();
+}
+
+} // namespace
+
 void IndexedNameForm::updatePreview()
 {
     bool valid = false;
     const QString name = makeIndexedName(getBegin(), &valid);
-    form_->editPreview->setText(name);
+    KvLineEdit* preview = form_->editPreview;
+    preview->setText(name);
+    // A refused name previews a whole sentence: the field widens to show it from its start.
+    preview->setMinimumWidth(valid ? 0 : wholeTextWidth(preview, name));
+    preview->setCursorPosition(0);
     emit previewChanged(name, valid);
 }
 

@@ -22,7 +22,9 @@
 #include "batchtoolfixture.h"
 #include "edit/controllers/timelinestub.h"
 #include "support/hookscope.h"
+#include "support/controltexts.h"
 #include "support/qtmessages.h"
+#include "support/textsfit.h"
 #include "tooldialogtest.h"
 
 #include <QCheckBox>
@@ -313,6 +315,44 @@ void choose(QWidget& panel, KvCellMap* from, KvCellMap* to)
         if (rows[i].chosen == from)
             combos[static_cast<int>(i)]->setCurrentIndex(
                 combos[static_cast<int>(i)]->findData(QVariant::fromValue(reinterpret_cast<quintptr>(to))));
+}
+
+// Each tool's selector reads the catalogue's words for its title and its panel, under the
+// program's style sheets, and cuts none of them.
+TEST_F(BatchTools, EachToolsSelectorShowsItsTextsWhole)
+{
+    kvtest::ProgramStyleScope style;
+    ASSERT_TRUE(style.loaded());
+    const struct {
+        bool (*open)(QWidget*, KvProject*);
+        const char* title;
+        const char* panel;
+        kvtest::ControlTexts texts;
+    } cases[] = {
+        {&OpenAnimationLengthScalerDialog, "Scale Animation Length", "AnimationLengthScale",
+         {{"TopLabel", "Specify scale factor to apply each frame count."},
+          {"ScaleFactorLabel", "Scale Factor(%)"},
+          {"IgnoreAnimesLoseKeyCheckBox", "Ignore animations have overwritten keys when scaled down"},
+          {"InfoLabel", "Please note that some keys could be overwritten by backward keys when scaled down."}}},
+        {&OpenAnimeResizeDialog, "Resize", "AnimationResizer", {{"TopLabel", "Scale"}}},
+        {&OpenKeyOptimizerDialog, "Remove changeless keys", "KeyOptimizer",
+         {{"TopLabel", "Target attributes"}, {"AllButton", "Select All"}, {"ClearButton", "Clear Selection"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        bool shown = false;
+        onShow([&](ObjectSelector& d) {
+            shown = true;
+            EXPECT_EQ(d.windowTitle().toStdString(), c.title);
+            kvtest::expectControlTexts(*child<QWidget>(d, c.panel), c.texts);
+            const std::vector<std::string> cut = kvtest::cutTexts(d);
+            EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+            cancel(d);
+        });
+        c.open(nullptr, project());
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_TRUE(dialogs.ops.empty());
 }
 
 TEST_F(BatchTools, IdentityPairsAcceptedUnchangedChangeNothingAndEachHeroKeepsItsRow)

@@ -13,7 +13,10 @@
 #include "tooldialogtest.h"
 
 #include <QCheckBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -188,6 +191,31 @@ TEST_F(MultiAnimationTest, TheValuesAreClampedAndWrittenIntoTheSelectedAnimation
     EXPECT_EQ(alpha->value(), 0);
     EXPECT_EQ(control->position.x, -12.0f);
     EXPECT_FALSE(on("extra.kvae", "walk"));
+}
+
+// Shown at the cursor; near the screen's lower right corner it is moved back so that its OK
+// and Cancel stay on the screen.
+TEST_F(MultiAnimationTest, ThePanelOpensAtTheCursorAndStaysWholeOnTheScreen)
+{
+    makeCurrent("hero.kvae", "run");
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint& cursor : {area.topLeft() + QPoint(240, 160), area.bottomRight() - QPoint(10, 10)}) {
+        QCursor::setPos(cursor);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == cursor; }, 10000));
+        showPanel();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel()));
+        // A window manager frames it after it shows: it is placed again then.
+        const bool fits = area.contains(QRect(cursor, panel()->frameGeometry().size()));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const QRect frame = panel()->frameGeometry();
+            return area.contains(frame) && (!fits || frame.topLeft() == cursor);
+        }, 3000));
+        const QRect frame = panel()->frameGeometry();
+        EXPECT_TRUE(!fits || frame.topLeft() == cursor) << frame.x() << "," << frame.y();
+        EXPECT_TRUE(area.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        panel()->hide();
+    }
 }
 
 TEST_F(MultiAnimationTest, CancelAndTheCloseButtonRestoreTheTicksOfTheLastShow)

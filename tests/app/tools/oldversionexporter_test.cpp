@@ -7,16 +7,20 @@
 #include "model/options/oldversionexportersettings.h"
 #include "model/options/option.h"
 
+#include "support/controltexts.h"
 #include "support/shownboxes.h"
 #include "support/testenv.h"
+#include "support/textsfit.h"
 #include "support/wholefile.h"
 #include "tooldialogtest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <filesystem>
@@ -96,6 +100,34 @@ TEST_F(OldVersionExporter, FreshOptionsAndTheVersionRulesForTheBoxes)
     });
     EXPECT_FALSE(accepted);
     EXPECT_EQ(settings, KvOldVersionExporterSettings());
+}
+
+// The kvax version's three extra boxes, chosen in the open dialog or stored from before (the
+// dialog's saved place and size restored), under the program's style sheets: every text
+// whole, the dialog inside the screen.
+TEST_F(OldVersionExporter, TheKvaxBoxesShowTheirTextsWhole)
+{
+    kvtest::ProgramStyleScope style;
+    ASSERT_TRUE(style.loaded());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored" : "chosen");
+        KvOldVersionExporterSettings settings;
+        if (stored)
+            settings.destVersion = KvEditorVersionId::v4_2;
+        run(&settings, [&](OldVersionExporterDialog& d) {
+            child<QComboBox>(d, "comboNewPlatform")->setCurrentIndex(0);
+            QTest::qWait(50);
+            for (const char* name : kKvaxBoxes)
+                EXPECT_TRUE(child<QCheckBox>(d, name)->isVisible()) << name;
+            EXPECT_EQ(child<QCheckBox>(d, "cb_reverseZRotSignForNegativeScale")->text(),
+                      QStringLiteral("Flip ZRot sign when the part is flipped by negative scale.(Ver.4 compatible)"));
+            const std::vector<std::string> cut = kvtest::cutTexts(d);
+            EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+            EXPECT_TRUE(screen.contains(d.frameGeometry()));
+            d.reject();
+        });
+    }
 }
 
 TEST_F(OldVersionExporter, AStoredVersionOutsideTheListSelectsTheFirst)

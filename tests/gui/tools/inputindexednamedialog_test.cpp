@@ -5,6 +5,8 @@
 
 #include "foundation/qtsupport/stringresource.h"
 #include "foundation/qtsupport/translations.h"
+#include "modalsteps.h"
+#include "xinput.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -15,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 QString warning()
@@ -23,12 +27,18 @@ QString warning()
 }
 
 // The read-only preview field of the form.
-QString preview(InputIndexedNameDialog& d)
+QLineEdit* previewField(InputIndexedNameDialog& d)
 {
     for (QLineEdit* edit : d.findChildren<QLineEdit*>())
         if (edit->isReadOnly())
-            return edit->text();
-    return QStringLiteral("(no preview)");
+            return edit;
+    return nullptr;
+}
+
+QString preview(InputIndexedNameDialog& d)
+{
+    QLineEdit* field = previewField(d);
+    return field ? field->text() : QStringLiteral("(no preview)");
 }
 
 TEST(InputIndexedNameDialog, ThePreviewAndOkFollowThePattern)
@@ -63,6 +73,56 @@ TEST(InputIndexedNameDialog, ThePreviewAndOkFollowThePattern)
         EXPECT_EQ(d.makeIndexedName(c.begin, &valid), want) << c.base;
         EXPECT_EQ(valid, c.want != nullptr) << c.base;
     }
+}
+
+// A refused base name typed through the X server, the dialog opened at the cursor near the
+// screen's right edge as the cell list opens it: the preview draws the whole warning from its
+// first letter to its last, and the widened dialog stays inside the screen.
+TEST(InputIndexedNameDialog, ARefusedBaseNameTypedPreviewsTheWholeWarning)
+{
+    ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1));
+    kvtest::XPointerScope pointer;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(kvtest::xMovePointer(screen.bottomRight() - QPoint(360, 260)));
+    kvtest::xSettle();
+    InputIndexedNameDialog d;
+    d.setDecimalRange(1, 6);
+    d.setBeginRange(0, 1000000 - 3);
+    d.setBaseName(QStringLiteral("cells"));
+    bool checked = false;
+    toolstest::whenModal<InputIndexedNameDialog>([&](InputIndexedNameDialog* dialog) {
+        checked = true;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        EXPECT_TRUE(kvtest::xType(QStringLiteral("a/b")));
+        kvtest::xSettle(300);
+        QLineEdit* field = previewField(*dialog);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), warning());
+        EXPECT_FALSE(dialog->okButton()->isEnabled());
+        // Drawn with the cursor at each end: a text wider than the field scrolls.
+        auto cursorAt = [field](int position) {
+            field->setCursorPosition(position);
+            field->repaint();
+            return field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        };
+        const QRect first = cursorAt(0);
+        const QRect last = cursorAt(int(field->text().size()));
+        auto describe = [](const QRect& r) {
+            return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                   std::to_string(r.height());
+        };
+        EXPECT_TRUE(field->rect().contains(first.center()) && field->rect().contains(last.center()))
+            << describe(first) << " and " << describe(last) << " in " << describe(field->rect());
+        EXPECT_GE(last.center().x() - first.center().x(),
+                  field->fontMetrics().horizontalAdvance(field->text()) - 2)
+            << "the warning scrolls in a field of " << field->width();
+        EXPECT_TRUE(screen.contains(dialog->frameGeometry()))
+            << dialog->frameGeometry().x() << "," << dialog->frameGeometry().y() << " "
+            << dialog->frameGeometry().width() << "x" << dialog->frameGeometry().height();
+        dialog->reject();
+    });
+    d.exec();
+    EXPECT_TRUE(checked);
 }
 
 TEST(InputIndexedNameDialog, TheNameOfALargerIndexIsNotCut)

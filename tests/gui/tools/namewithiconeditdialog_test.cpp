@@ -6,6 +6,7 @@
 #include "gui/widgets/iconbutton.h"
 
 #include "modalsteps.h"
+#include "xinput.h"
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -17,19 +18,52 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
-TEST(NameWithIconEditDialog, TheNameIsFullySelectedWhenShownAndTypingReplacesIt)
+// Run as the bookmark bar runs it, the keys typed through the X server into whatever has the
+// focus once the dialog is active: the name field, its text selected, so keys replace the name.
+TEST(NameWithIconEditDialog, KeysTypedAtOnceReplaceTheSelectedName)
 {
-    NameWithIconEditDialog d;
-    d.setName(QStringLiteral("Bookmarks"));
-    d.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    EXPECT_EQ(d.nameEdit()->selectedText(), QStringLiteral("Bookmarks"));
-    d.activateWindow();
-    d.nameEdit()->setFocus();
-    QTest::keyClicks(d.nameEdit(), QStringLiteral("Walks"));
-    EXPECT_EQ(d.getName(), QStringLiteral("Walks"));
+    kvtest::XPointerScope pointer;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        std::vector<unsigned> keys;
+        QString name;
+    } cases[] = {
+        {"a word", {'H', 'i', 't'}, QStringLiteral("Hit")},
+        {"BackSpace", {0xff08}, QString()},
+        {"Space", {' '}, QStringLiteral(" ")},
+        {"Space then a word", {' ', 'H', 'i', 't'}, QStringLiteral(" Hit")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NameWithIconEditDialog d;
+        d.setWindowTitle(QStringLiteral("Edit"));
+        d.setName(QStringLiteral("Bookmarks"));
+        d.setNameMaxLength(256);
+        d.setPosition(screen.bottomRight() - QPoint(400, 200));
+        QString typed;
+        bool stayedOpen = false;
+        bool active = false;
+        toolstest::whenModal<NameWithIconEditDialog>([&](NameWithIconEditDialog* dialog) {
+            active = QTest::qWaitForWindowActive(dialog);
+            EXPECT_EQ(dialog->nameEdit()->selectedText(), QStringLiteral("Bookmarks"));
+            for (unsigned key : c.keys)
+                EXPECT_TRUE(kvtest::xKeySym(key));
+            kvtest::xSettle(150);
+            typed = dialog->getName();
+            stayedOpen = dialog->isVisible();
+            if (stayedOpen)
+                dialog->reject();
+        });
+        d.exec();
+        EXPECT_TRUE(active) << "the dialog never became the active window";
+        EXPECT_TRUE(stayedOpen) << "the keys closed the dialog";
+        EXPECT_EQ(typed, c.name);
+    }
 }
 
 TEST(NameWithIconEditDialog, ANameLongerThanTheLimitOpensCutToIt)
