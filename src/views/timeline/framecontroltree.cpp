@@ -19,7 +19,6 @@
 #include "model/project/project.h"
 #include "views/timeline/fmxcanvas.h"
 
-#include <QDebug>
 #include <QDrag>
 #include <QPointer>
 #include <QKeyEvent>
@@ -633,7 +632,6 @@ int TFrameControlFloatingWidget::TreeKeyDown(QKeyEvent* event)
         return 0;
     }
     if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && active) {
-        qDebug() << event;
         const bool back = key == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier);
         std::list<TKVItem*> rows;
         GetSelectedItems(rows);
