@@ -5,6 +5,7 @@
 #include "edit/preview/snippetmanager.h"
 #include "foundation/qtsupport/guistring.h"
 #include "gui/commands/gui.h"
+#include "gui/widgets/popupplacement.h"
 #include "gui/widgets/propertybutton.h"
 #include "gui/widgets/referenceedit.h"
 #include "model/options/windowsettings.h"
@@ -94,6 +95,8 @@ SnippetDialog::SnippetDialog(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(QString::fromStdString(KvGUIStringArgs("SnippetTitle")));
+    // Until moved, and in every layout saved before, it floats in the middle of the screen.
+    KvPopupPlacement::placeCentred(this, KvPopupPlacement::screenRegion(this));
 }
 
 SnippetDialog::~SnippetDialog()
