@@ -17,6 +17,7 @@
 #include "gui/widgets/floatingtoolwidget.h"
 #include "gui/widgets/mainwindowhook.h"
 #include "gui/widgets/popupcolordialog.h"
+#include "gui/widgets/popupplacement.h"
 #include "gui/widgets/toolbutton.h"
 #include "model/anim/animation.h"
 #include "model/options/option.h"
@@ -152,6 +153,8 @@ PreviewDialog::PreviewDialog(QWidget* parent) : QDialog(parent)
     m_slider->setEventHandler(this);
     updateToolBar();
     m_view->start();
+    // Until moved, and in every layout saved before, it floats in the middle of the screen.
+    KvPopupPlacement::placeCentred(this, KvPopupPlacement::screenRegion(this));
 }
 
 PreviewDialog::~PreviewDialog()

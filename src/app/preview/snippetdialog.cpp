@@ -5,6 +5,7 @@
 #include "edit/preview/snippetmanager.h"
 #include "foundation/qtsupport/guistring.h"
 #include "gui/commands/gui.h"
+#include "gui/widgets/popupplacement.h"
 #include "gui/widgets/propertybutton.h"
 #include "gui/widgets/referenceedit.h"
 #include "model/options/windowsettings.h"
@@ -94,6 +95,8 @@ SnippetDialog::SnippetDialog(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(QString::fromStdString(KvGUIStringArgs("SnippetTitle")));
+    // Until moved, and in every layout saved before, it floats in the middle of the screen.
+    KvPopupPlacement::placeCentred(this, KvPopupPlacement::screenRegion(this));
 }
 
 SnippetDialog::~SnippetDialog()
@@ -166,7 +169,7 @@ void SnippetDialog::reload()
             continue;
         KvSnippetContainer* container = addGroup(snippet.getGroup());
         auto* button = new KvPropertyButton(container);
-        connect(button, &KvPropertyButton::triggered, this, &SnippetDialog::on_PropertyButton_triggered);
+        connect(button, &KvPropertyButton::triggered, this, &SnippetDialog::runButtonSnippet);
         button->setProperty(kIdProperty, snippet.getId());
         button->setText(snippet.getDisplayText());
         button->setShortcut(snippet.getKeySequence());
@@ -180,7 +183,7 @@ void SnippetDialog::reload()
             const char* const* xpm = snippet.getToolButtonIcon();
             const QIcon icon = xpm ? QIcon(QPixmap(xpm)) : QIcon();
             auto* action = new QAction(icon, snippet.getDisplayText(), this);
-            connect(action, &QAction::triggered, this, &SnippetDialog::on_Action_triggered);
+            connect(action, &QAction::triggered, this, &SnippetDialog::runActionSnippet);
             action->setProperty(kIdProperty, snippet.getId());
             m_toolBar->addAction(action);
             m_actions.append(action);
@@ -204,7 +207,7 @@ KvSnippetContainer* SnippetDialog::addGroup(const QString& group)
 
 void SnippetDialog::on_pushButtonReload_clicked() { reload(); }
 
-void SnippetDialog::on_PropertyButton_triggered(KvPropertyButton& button)
+void SnippetDialog::runButtonSnippet(KvPropertyButton& button)
 {
     uint32_t id = 0;
     if (!snippetId(&button, &id))
@@ -217,7 +220,7 @@ void SnippetDialog::on_PropertyButton_triggered(KvPropertyButton& button)
     setEnabled(true);
 }
 
-void SnippetDialog::on_Action_triggered()
+void SnippetDialog::runActionSnippet()
 {
     uint32_t id = 0;
     if (!sender() || !snippetId(sender(), &id))
@@ -227,7 +230,7 @@ void SnippetDialog::on_Action_triggered()
     for (KvPropertyButton* button : buttons) {
         uint32_t own = 0;
         if (m_buttons.contains(button) && snippetId(button, &own) && own == id)
-            on_PropertyButton_triggered(*button);
+            runButtonSnippet(*button);
     }
 }
 
@@ -238,7 +241,7 @@ int SnippetDialog::onHotkey(int keys)
     int ran = 0;
     for (KvPropertyButton* button : buttons)
         if (m_buttons.contains(button) && button->getShortcut() == pressed) {
-            on_PropertyButton_triggered(*button);
+            runButtonSnippet(*button);
             ++ran;
         }
     return ran;

@@ -66,8 +66,9 @@ public:
 
 public slots:
     void on_pushButtonReload_clicked();
-    void on_PropertyButton_triggered(KvPropertyButton& button);
-    void on_Action_triggered();
+    // Joined by hand to each snippet's button and tool-bar action as the panel fills.
+    void runButtonSnippet(KvPropertyButton& button);
+    void runActionSnippet();
 
 protected:
     bool event(QEvent* event) override;

@@ -64,6 +64,7 @@
 #include "model/message/messagedisplay.h"
 #include "gui/widgets/openglprochost.h"
 #include "gui/widgets/openglprocwidget.h"
+#include "gui/widgets/popupplacement.h"
 #include "foundation/log/log.h"
 #include "foundation/qtsupport/guistring.h"
 #include "model/message/message.h"
@@ -240,6 +241,9 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     m_form->horizontalLayout = nullptr;
     setDockNestingEnabled(true);
     createDocks();
+    // The notice list floats in the middle of the screen until moved, not at the corner over the
+    // menu bar: the layouts saved before its first show keep that place.
+    KvPopupPlacement::placeCentred(m_docks[NoticeList], KvPopupPlacement::screenRegion(this));
     gController.renameCallbacks().push_back(&attributePanelHearsRename);
     // A key no pane claims runs its global binding wherever the window or a dock has the focus.
     gKeyBindController.addHandler(this, QString());

@@ -221,6 +221,11 @@ void placeInside(QWidget* window, const QPoint& pos, const QRect& region)
     });
 }
 
+void placeCentred(QWidget* window, const QRect& region)
+{
+    placeInside(window, centredIn(window, region), region);
+}
+
 void showInside(QWidget* window, const QPoint& pos, const QRect& region)
 {
     const bool unframedYet = placeKnownFrame(window, pos, region);

@@ -28,6 +28,9 @@ void showInside(QWidget* window, const QPoint& pos, const QRect& region);
 // The top-left corner that puts the window's frame, sized as it will show and as far as the
 // frame is known now, in the middle of the region.
 QPoint centredIn(QWidget* window, const QRect& region);
+// Puts the frame of a window not shown yet in the middle of the region: the first place of a
+// floating window, which every layout saved before the user moves it keeps.
+void placeCentred(QWidget* window, const QRect& region);
 // Moves the window's frame inside the region, shrinking it to the region where it is larger.
 void keepInside(QWidget* window, const QRect& region);
 // The window's frame, title bar included, as its window system last told it: a widget's own

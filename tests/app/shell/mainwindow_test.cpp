@@ -40,6 +40,9 @@
 #include "playback/overlay/openglfont.h"
 #include "playback/shader/shadermng.h"
 #include "mainwindowfixture.h"
+#include "app/preview/previewdialog.h"
+#include "app/preview/snippetdialog.h"
+#include "gui/widgets/popupplacement.h"
 #include "edit/preview/previewtestsupport.h"
 #include "edit/controllers/currentpack.h"
 #include "edit/controllers/modelframecontrol.h"
@@ -257,6 +260,44 @@ TEST_F(MainWindow, WithoutADefaultLayoutItOpensMaximisedAndTheFirstPaintWritesIt
     window->update();
     QTest::qWait(100);
     EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "1:Started auto backup task."), 1);
+}
+
+// The floating windows not shown yet (the notice list, the snippet panel, the preview made on
+// first use) lie in the middle of the screen, and so does what the first paint saved of them: the
+// layout read back before their first show, as the first activation may, keeps them there and
+// not over the menu bar at the screen's corner.
+TEST_F(MainWindow, FloatingWindowsNotShownYetKeepTheMiddleOfTheScreenThroughTheSavedLayout)
+{
+    build();
+    showAndPaint();
+    ASSERT_TRUE(QFile::exists(layoutPath("default.json")));
+    ASSERT_TRUE(QtlWindowStateFile::getInstance()->restoreFromJson("default.json", nullptr));
+    const QRect region = KvPopupPlacement::screenRegion(window.get());
+    const auto where = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+               std::to_string(r.height());
+    };
+    // Centred as far as a frame not known yet lets it be.
+    const auto inTheMiddle = [&](const QRect& r) { return (r.center() - region.center()).manhattanLength() < 48; };
+    QDockWidget* notices = window->dock(MainFormUnit::NoticeList);
+    ASSERT_TRUE(notices->isFloating());
+    ASSERT_FALSE(notices->isVisible());
+    EXPECT_TRUE(inTheMiddle(notices->geometry())) << where(notices->geometry());
+    ASSERT_TRUE(SnippetDialog::existsInstance());
+    SnippetDialog* snippets = SnippetDialog::getInstance();
+    ASSERT_FALSE(snippets->isVisible());
+    EXPECT_TRUE(inTheMiddle(snippets->geometry())) << where(snippets->geometry());
+    const QStringList saved = QtlWindowStateFile::getInstance()
+                                  ->savedEntry("default.json", snippets->objectName())
+                                  .value("pos")
+                                  .toString()
+                                  .split(',');
+    ASSERT_EQ(saved.size(), 2);
+    const QRect savedPlace(QPoint(saved[0].toInt(), saved[1].toInt()), snippets->size());
+    EXPECT_TRUE(inTheMiddle(savedPlace)) << where(savedPlace);
+    ASSERT_FALSE(PreviewDialog::existsInstance());
+    PreviewDialog* preview = PreviewDialog::getInstance();
+    EXPECT_TRUE(inTheMiddle(preview->geometry())) << where(preview->geometry());
 }
 
 TEST_F(MainWindow, ASavedLayoutIsRestoredAndTheOriginIsWrittenAgain)

@@ -1,10 +1,13 @@
 // The windows the editor opens at the pointer, opened as their callers open them with the
 // pointer at a corner of the screen: under the window manager each frame, its title bar
 // included, lies on the screen with its top-left corner at the pointer, as far as the screen
-// lets it go.
+// lets it go. The floating windows (the log panel, the preview window, the snippet panel) open
+// where they were, the first time too, on the screen clear of the menu bar.
 #include "app/preferences/backupselectordialog.h"
 #include "app/preferences/backupsettingdialog.h"
+#include "app/preview/previewdialog.h"
 #include "app/preview/previewsettingdialog.h"
+#include "app/preview/snippetdialog.h"
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "app/tools/convertdeprecatedfeaturesdialog.h"
@@ -70,6 +73,10 @@ template <class T> QWidget* shown()
             return w;
     return nullptr;
 }
+
+QWidget* noticeDock() { return gMainFormUnit->dock(MainFormUnit::NoticeList); }
+
+QWidget* shownNoticeDock() { return noticeDock()->isVisible() ? noticeDock() : nullptr; }
 
 // Where a window opens: at the pointer, or where it was (a floating panel), which is never
 // over the main window's menu bar.
@@ -195,6 +202,11 @@ TEST(EditorAsMain, WindowsOpenedAtThePointerKeepTheirFramesOnTheScreen)
         {"the backup manager", [] { run("OpenBackupSelector", gMainFormUnit); }, shown<BackupSelectorDialog>},
         {"the deprecated-feature conversion", [] { run("ConvertDeprecatedFeatures", gMainFormUnit); },
          shown<ConvertDeprecatedFeaturesDialog>},
+        {"the log panel", [] { run("ShowNoticeBar", gMainFormUnit); }, shownNoticeDock, Opens::WhereItWas},
+        {"the preview window", [] { run("ShowPreview", gMainFormUnit); }, shown<PreviewDialog>, Opens::WhereItWas,
+         [] { PreviewDialog::getInstance()->Close(); }},
+        {"the snippet panel", [] { run("ShowSnippet", gMainFormUnit); }, shown<SnippetDialog>, Opens::WhereItWas,
+         [] { SnippetDialog::getInstance()->Close(); }},
     };
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const Window& window : windows)
