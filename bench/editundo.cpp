@@ -5,6 +5,9 @@
 // debug log on as it is by default (log:1) and off (log:0); its cost should not grow with the
 // parts in the pack. BM_EditAndUndoFloor: the same two keys added to the part's
 // list and removed again directly, nothing else. The views only count their calls.
+// Beside each BM_EditAndUndo row, the edit and the floor again in alternating batches, under
+// the same load: their medians ("edit_us", "floor_us") and "x_floor", the edit's over the
+// floor's (bound: "floor_bound", 10).
 #include "edit/controllers/changeattributeparams.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/framecontrolselection.h"
@@ -20,6 +23,7 @@
 #include "views/timeline/modelframecontrolkv6.h"
 #include "views/timeline/timelinepanelstate.h"
 
+#include "benchmedian.h"
 #include "editorscene.h"
 
 #include "viewsapp.h"
@@ -27,8 +31,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -123,6 +129,22 @@ struct Scene : KvBenchEditorScene {
     KvUndoBuffer* buffer = nullptr;
 };
 
+// The floor's step: the two keys added to the list and taken out again.
+void floorStep(KvAttrKeyList* list)
+{
+    for (int frame : kFrames)
+        list->addKey(list->createKey(KvAttributeKind::POSX, frame));
+    for (int frame : kFrames)
+        list->removeKey(frame, true);
+}
+
+double usPerStep(std::chrono::steady_clock::time_point start, int steps)
+{
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+               .count() /
+           steps;
+}
+
 // range(1) 0: with the undo debug log off, to show what it still costs.
 void BM_EditAndUndo(benchmark::State& state)
 {
@@ -134,6 +156,27 @@ void BM_EditAndUndo(benchmark::State& state)
         scene.edit();
         // The next edit drops the undone step, as an edit after an undo does.
         scene.buffer->undo();
+    }
+    if (list) {
+        constexpr int kRounds = 15, kSteps = 2000;
+        std::vector<double> edits, floors;
+        for (int round = 0; round < kRounds; ++round) {
+            auto start = std::chrono::steady_clock::now();
+            for (int step = 0; step < kSteps; ++step) {
+                scene.edit();
+                scene.buffer->undo();
+            }
+            edits.push_back(usPerStep(start, kSteps));
+            start = std::chrono::steady_clock::now();
+            for (int step = 0; step < kSteps; ++step)
+                floorStep(list);
+            floors.push_back(usPerStep(start, kSteps));
+        }
+        const double edit = kvbench::median(edits), floor = kvbench::median(floors);
+        state.counters["edit_us"] = edit;
+        state.counters["floor_us"] = floor;
+        state.counters["x_floor"] = floor > 0 ? edit / floor : 0;
+        state.counters["floor_bound"] = 10;
     }
     // The edit made its two keys and the undo took them away again.
     scene.edit();
@@ -153,12 +196,8 @@ void BM_EditAndUndoFloor(benchmark::State& state)
         state.SkipWithError("no key list");
         return;
     }
-    for (auto _ : state) {
-        for (int frame : kFrames)
-            list->addKey(list->createKey(KvAttributeKind::POSX, frame));
-        for (int frame : kFrames)
-            list->removeKey(frame, true);
-    }
+    for (auto _ : state)
+        floorStep(list);
     state.counters["parts"] = static_cast<double>(scene.parts.size());
 }
 

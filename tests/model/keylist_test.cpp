@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,6 +111,49 @@ TEST(KeyList, RangesOfRemovalAndEnumeration)
         EXPECT_EQ(times.front(), 99);
         EXPECT_EQ(times.size() - 1 + c.left.size(), 5u);
         EXPECT_EQ(keys.size(), times.size() - 1);
+    }
+}
+
+TEST(KeyList, TakingKeysTogetherTakesOnlyThoseFiledAndKeepsTheOthersInOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> take; // frames of the list's keys to take, in this order
+        bool withStranger;     // and a key of the same frame that is not in the list
+        std::vector<int> left;
+        // Each key taken, with the nearest key before it that stays (-100 for none).
+        std::vector<std::pair<int, int>> seen;
+    };
+    const int none = -100;
+    for (const Case& c : {
+             Case{"in order", {5, 10}, false, {0, 15, 20}, {{5, 0}, {10, 0}}},
+             Case{"out of order", {15, 5}, false, {0, 10, 20}, {{5, 0}, {15, 10}}},
+             Case{"from the first", {0, 5, 20}, false, {10, 15}, {{0, none}, {5, none}, {20, 15}}},
+             Case{"every key", {0, 5, 10, 15, 20}, false, {}, {{0, none}, {5, none}, {10, none},
+                                                             {15, none}, {20, none}}},
+             Case{"a stranger among them", {10}, true, {0, 5, 15, 20}, {{10, 5}}},
+             Case{"none", {}, false, {0, 5, 10, 15, 20}, {}},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto list = listAt({0, 5, 10, 15, 20});
+        std::vector<KvKeyframe*> keys;
+        std::vector<std::unique_ptr<KvKeyframe>> taken;
+        for (int f : c.take) {
+            keys.push_back(list->equalKey(f));
+            taken.emplace_back(keys.back());
+        }
+        std::unique_ptr<KvKeyframe> stranger(key(10, 1.0f));
+        if (c.withStranger)
+            keys.insert(keys.begin(), stranger.get());
+        std::vector<std::pair<int, int>> seen;
+        const size_t count = list->takeKeys(keys, [&](KvKeyframe* out, KvKeyframe* keptBefore) {
+            seen.emplace_back(out->time, frameOf(keptBefore));
+        });
+        EXPECT_EQ(count, c.take.size());
+        EXPECT_EQ(frames(*list), c.left);
+        EXPECT_EQ(seen, c.seen);
+        for (int f : c.left)
+            EXPECT_EQ(frameOf(list->equalKey(f)), f);
     }
 }
 
@@ -247,6 +291,18 @@ TEST(KeyList, CellKeysCountTheirOwnerInTheirCells)
     // A range removal withdraws too, so no cell keeps counting keys that are gone.
     list.removeKeys(2, 2);
     EXPECT_EQ(count(a), 1);
+    // So do keys taken together.
+    {
+        std::unique_ptr<KvKeyframe> extra(animtest::cellKey(7, a));
+        list.addKey(extra.get());
+        EXPECT_EQ(count(a), 2);
+        KvKeyframe* const both[] = {list.equalKey(3), extra.get()};
+        std::unique_ptr<KvKeyframe> third(both[0]);
+        EXPECT_EQ(list.takeKeys(both), 2u);
+        EXPECT_EQ(count(a), 0);
+        list.addKey(third.release());
+        EXPECT_EQ(count(a), 1);
+    }
     {
         KvAttrKeyList copy(list);
         EXPECT_EQ(count(a), 2);

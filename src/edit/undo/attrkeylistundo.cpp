@@ -42,11 +42,16 @@ void KvKeyHandleRule::capture(const KvAttrKeyList& list, std::span<KvKeyframe* c
     m_captured = true;
 }
 
-void KvKeyHandleRule::insert(KvAttrKeyList& list, std::span<KvKeyframe* const> keys) const
+void KvKeyHandleRule::insert(KvAttrKeyList& list, std::span<KvKeyframe* const> keys)
 {
+    // Not captured before: each key is noted just before it is filed, as keys added one after
+    // the other would be, so that taking them out gives back what each one found.
+    const bool capturing = !m_captured;
     const float defaultTime = -static_cast<float>(KvDefaultHandleFrames());
     for (size_t i = 0; i < keys.size(); ++i) {
         KvKeyframe* key = keys[i];
+        if (capturing)
+            capture(list, keys.subspan(i, 1));
         list.addKey(key);
         KvKeyframe* left = list.leftKey(key->time);
         if (!left)
@@ -65,9 +70,12 @@ void KvKeyHandleRule::insert(KvAttrKeyList& list, std::span<KvKeyframe* const> k
 
 void KvKeyHandleRule::remove(KvAttrKeyList& list, std::span<KvKeyframe* const> keys) const
 {
-    for (KvKeyframe* key : keys)
-        list.removeKey(key->time, false);
-    for (size_t i = 0; i < m_left.size(); ++i) {
+    if (keys.size() == 1)
+        list.removeKey(keys.front()->time, false);
+    else
+        list.takeKeys(keys);
+    // The last noted first: a neighbour noted twice ends with what it had before the first.
+    for (size_t i = m_left.size(); i-- > 0;) {
         KvCurve& curve = m_left[i].key->curve;
         curve.endTime = m_left[i].endTime;
         curve.endValue = m_left[i].endValue;
@@ -138,13 +146,34 @@ KvRemoveKeyUndo::~KvRemoveKeyUndo()
         delete m_list;
 }
 
+namespace {
+
+// Keys in frame order, each standing in the list under its time: taking them out together
+// gives every left neighbour the handle that taking them out one after the other would.
+bool takenTogether(KvAttrKeyList& list, const std::vector<KvKeyframe*>& keys)
+{
+    if (keys.size() < 2)
+        return false;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if ((i > 0 && keys[i - 1]->time >= keys[i]->time) || list.equalKey(keys[i]->time) != keys[i])
+            return false;
+    list.takeKeys(keys, [](KvKeyframe* taken, KvKeyframe* keptBefore) {
+        if (keptBefore)
+            setEndHandle(keptBefore->curve, taken->curve);
+    });
+    return true;
+}
+
+} // namespace
+
 void KvRemoveKeyUndo::onPerform()
 {
-    for (KvKeyframe* key : m_keys) {
-        if (KvKeyframe* left = m_list->leftKey(key->time))
-            setEndHandle(left->curve, key->curve);
-        m_list->removeKey(key->time, false);
-    }
+    if (!takenTogether(*m_list, m_keys))
+        for (KvKeyframe* key : m_keys) {
+            if (KvKeyframe* left = m_list->leftKey(key->time))
+                setEndHandle(left->curve, key->curve);
+            m_list->removeKey(key->time, false);
+        }
     if (m_wholeList) {
         m_list->setDeleting(true);
         m_partAnime->detachKeyList_(m_list->attrKind());

@@ -67,9 +67,11 @@ public:
     // keys' carried left handles.
     void capture(const KvAttrKeyList& list, std::span<KvKeyframe* const> keys);
     bool captured() const { return m_captured; }
-    // Files the keys in order and applies the rule to each.
-    void insert(KvAttrKeyList& list, std::span<KvKeyframe* const> keys) const;
-    // Takes the keys out (not destroyed) and gives the left neighbours their end handles back.
+    // Files the keys in order and applies the rule to each. Without a capture before, each key
+    // is captured as it comes, against the list holding the keys before it.
+    void insert(KvAttrKeyList& list, std::span<KvKeyframe* const> keys);
+    // Takes the keys out (not destroyed), together, and gives the left neighbours their end
+    // handles back.
     void remove(KvAttrKeyList& list, std::span<KvKeyframe* const> keys) const;
 
 private:

@@ -190,6 +190,9 @@ void KvPasteKeyframeUndo::createUndos_(KvPart* part, const std::vector<KvKeyfram
         partAnime->setPart_(part);
     }
     const size_t addsBefore = m_adds.size();
+    // The new keys of each kind, in the row's order: one object a list, whose keys leave it
+    // together on undo.
+    std::vector<std::pair<KvAttributeKind, std::vector<KvKeyframe*>>> added;
     std::set<int> framesToClear;
     const int frameCount = m_animation->settings.frameCount;
 
@@ -253,7 +256,11 @@ void KvPasteKeyframeUndo::createUndos_(KvPart* part, const std::vector<KvKeyfram
                 copy->time = t;
                 if (m_handler)
                     m_handler->onPasteKey(copy);
-                m_adds.push_back(KvPartAnimeUndo::createAddKeyframeUndo(partAnime, kind, copy));
+                auto of = std::find_if(added.begin(), added.end(),
+                                       [kind](const auto& keys) { return keys.first == kind; });
+                if (of == added.end())
+                    of = added.insert(added.end(), {kind, {}});
+                of->second.push_back(copy);
             }
             record = true;
         }
@@ -270,6 +277,9 @@ void KvPasteKeyframeUndo::createUndos_(KvPart* part, const std::vector<KvKeyfram
             m_keyRecords.emplace_back(part, entry.kind, t);
     }
 
+    for (auto& [kind, keys] : added)
+        m_adds.push_back(
+            KvPartAnimeUndo::createAddKeyframesUndo(partAnime, kind, std::move(keys)));
     if (created) {
         if (m_adds.size() > addsBefore)
             m_partAnimes.push_back(

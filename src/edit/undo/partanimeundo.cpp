@@ -62,17 +62,16 @@ KvPart* partOf(const KvPartAnime* partAnime) { return partAnime ? partAnime->par
 class KvAddAttrKeyListUndo : public KvUndoObject {
 public:
     KvAddAttrKeyListUndo(KvPartAnime* partAnime, KvAttributeKind kind, KvKeyframe* key)
-        : m_animation(partAnime->animation()), m_partAnime(partAnime), m_kind(kind),
-          m_inner(WithoutContext{}, partAnime, kind, KvAddedKeys(key))
+        : KvAddAttrKeyListUndo(partAnime, kind, KvAddedKeys(key))
     {
-        if (!m_animation)
-            KvLog(WRN, "partAnime->animation is null before adding key list.");
-        // The inner object, made just now, logged the part animation first.
         if (s_enabledDebugLogger_)
-            debugLogger()
-                .addFirstOf("partAnime", m_inner.debugLogger())
-                .add("kind", kind)
-                .add("key", static_cast<const KvAtom*>(key));
+            debugLogger().add("key", static_cast<const KvAtom*>(key));
+    }
+    KvAddAttrKeyListUndo(KvPartAnime* partAnime, KvAttributeKind kind, std::vector<KvKeyframe*> keys)
+        : KvAddAttrKeyListUndo(partAnime, kind, KvAddedKeys(std::move(keys)))
+    {
+        if (s_enabledDebugLogger_)
+            debugLogger().add("keys.size()", static_cast<int32_t>(m_inner.keyCount()));
     }
     ~KvAddAttrKeyListUndo() override
     {
@@ -122,6 +121,17 @@ public:
     void onRequestUpdates() override { KvUndoUpdater::requestRedrawPartAnime(partOf(m_partAnime)); }
 
 private:
+    KvAddAttrKeyListUndo(KvPartAnime* partAnime, KvAttributeKind kind, KvAddedKeys keys)
+        : m_animation(partAnime->animation()), m_partAnime(partAnime), m_kind(kind),
+          m_inner(WithoutContext{}, partAnime, kind, std::move(keys))
+    {
+        if (!m_animation)
+            KvLog(WRN, "partAnime->animation is null before adding key list.");
+        // The inner object, made just now, logged the part animation first.
+        if (s_enabledDebugLogger_)
+            debugLogger().addFirstOf("partAnime", m_inner.debugLogger()).add("kind", kind);
+    }
+
     KvAnimation* m_animation;
     KvPartAnime* m_partAnime;
     KvAttributeKind m_kind;
@@ -314,9 +324,7 @@ void KvPartAnimeUndo::AddKeyUndo::onPerform()
 {
     m_list = m_given ? m_given : m_partAnime->keyframes(m_kind);
     KV_MUST_EXIST(m_list);
-    // The handles around the new keys are those of the list as the first perform found it.
-    if (!m_handles.captured())
-        m_handles.capture(*m_list, m_keys.view());
+    // The handles around each new key are those the first perform found as it filed the key.
     m_handles.insert(*m_list, m_keys.view());
 }
 
@@ -426,6 +434,14 @@ KvUndoObject* KvPartAnimeUndo::createAddKeyframeUndo(KvPartAnime* partAnime, KvA
                                                      KvKeyframe* key)
 {
     return new KvAddAttrKeyListUndo(partAnime, kind, key);
+}
+
+KvUndoObject* KvPartAnimeUndo::createAddKeyframesUndo(KvPartAnime* partAnime, KvAttributeKind kind,
+                                                      std::vector<KvKeyframe*> keys)
+{
+    if (keys.size() == 1)
+        return new KvAddAttrKeyListUndo(partAnime, kind, keys.front());
+    return new KvAddAttrKeyListUndo(partAnime, kind, std::move(keys));
 }
 
 KvPartAnimeUndo::AddKeyUndo* KvPartAnimeUndo::createAddKeyUndo(KvPartAnime* partAnime,

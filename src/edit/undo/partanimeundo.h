@@ -62,6 +62,7 @@ public:
         void onRequestUpdates() override;
         // perform() into list, the part animation's list of the kind, which the caller found.
         void performIn(KvAttrKeyList* list);
+        size_t keyCount() const { return m_keys.size(); }
 
     private:
         KvPartAnime* m_partAnime;
@@ -107,6 +108,11 @@ public:
 
     static KvUndoObject* createAddKeyframeUndo(KvPartAnime* partAnime, KvAttributeKind kind,
                                                KvKeyframe* key);
+    // The keys of one kind as one object, filed in the order given and taken out together: the
+    // list, the part animation and the handles come and go as with an object of
+    // createAddKeyframeUndo for each key, performed one after the other.
+    static KvUndoObject* createAddKeyframesUndo(KvPartAnime* partAnime, KvAttributeKind kind,
+                                                std::vector<KvKeyframe*> keys);
     static AddKeyUndo* createAddKeyUndo(KvPartAnime* partAnime, KvAttributeKind kind,
                                         KvKeyframe* key);
     static AddKeyUndo* createAddKeysUndo(KvPartAnime* partAnime, KvAttributeKind kind,

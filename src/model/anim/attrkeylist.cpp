@@ -346,6 +346,59 @@ void KvAttrKeyList::removeKeys(int from, int to)
     keyframeDic_.erase(first, last);
 }
 
+size_t KvAttrKeyList::takeKeys(std::span<KvKeyframe* const> keys,
+                               const std::function<void(KvKeyframe*, KvKeyframe*)>& each)
+{
+    if (keys.empty() || keyframeDic_.empty())
+        return 0;
+    // Taken one by one, every key would move all those after it. Mostly the keys come in the
+    // list's order: they are then matched in turn, and none but the first is read.
+    const auto first = keyframeDic_.begin() + (lowerBound_(keys.front()->time) - keyframeDic_.cbegin());
+    size_t matched = 0;
+    for (auto it = first; it != keyframeDic_.end() && matched < keys.size(); ++it)
+        if (it->second == keys[matched])
+            ++matched;
+    std::vector<std::pair<int32_t, KvKeyframe*>> sorted;
+    auto write = first;
+    if (matched != keys.size()) {
+        sorted.reserve(keys.size());
+        for (KvKeyframe* key : keys)
+            sorted.emplace_back(key->time, key);
+        std::sort(sorted.begin(), sorted.end());
+        write = keyframeDic_.begin() + (lowerBound_(sorted.front().first) - keyframeDic_.cbegin());
+    }
+    auto taking = [&, next = size_t(0), wanted = sorted.cbegin()](
+                            const std::pair<int32_t, KvKeyframe*>& entry) mutable {
+        if (sorted.empty()) {
+            if (next == keys.size() || entry.second != keys[next])
+                return false;
+            ++next;
+            return true;
+        }
+        while (wanted != sorted.cend() && wanted->first < entry.first)
+            ++wanted;
+        for (auto same = wanted; same != sorted.cend() && same->first == entry.first; ++same)
+            if (same->second == entry.second)
+                return true;
+        return false;
+    };
+    KvKeyframe* kept = write == keyframeDic_.begin() ? nullptr : std::prev(write)->second;
+    size_t taken = 0;
+    for (auto read = write; read != keyframeDic_.end(); ++read) {
+        if (taking(*read)) {
+            releaseCellReferences_(read->second);
+            if (each)
+                each(read->second, kept);
+            ++taken;
+        } else {
+            kept = read->second;
+            *write++ = *read;
+        }
+    }
+    keyframeDic_.erase(write, keyframeDic_.end());
+    return taken;
+}
+
 bool KvAttrKeyList::moveKeysAfter(int f, int offset)
 {
     const auto first = lowerBound_(f);

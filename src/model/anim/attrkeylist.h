@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -98,6 +99,12 @@ public:
     bool removeKey(int f, bool destroy);
     // Takes out and destroys the keys of the range, withdrawing their cell references.
     void removeKeys(int from, int to);
+    // Takes out, in one pass, each of the keys that stands in the list under its own time,
+    // withdrawing its cell references; the caller takes them over. The others keep their order.
+    // each, when given, sees every key taken, in frame order, with the nearest key before it
+    // that stays (null for none). Returns how many came out.
+    size_t takeKeys(std::span<KvKeyframe* const> keys,
+                    const std::function<void(KvKeyframe* taken, KvKeyframe* keptBefore)>& each = {});
     // Adds offset to the frame of every key at or after f. A shift that would put a moved key
     // on a key that does not move changes nothing, logs a warning and returns false.
     bool moveKeysAfter(int f, int offset);

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 #include <tuple>
@@ -405,6 +406,143 @@ TEST(KeyPaste, ThePastedCellsAndKeysBecomeTheSelection)
     }
     EXPECT_EQ(p.saved(), framesFixture());
 }
+
+// Every key of walk, list by list, with its value, type and whole curve, and walk's length:
+// what an undo has to give back exactly, handles the file leaves out included.
+std::string keysState(FramesPack& p)
+{
+    const KvAnimation* walk = p.anime("walk");
+    std::string out = "frames " + std::to_string(walk->settings.frameCount) + "\n";
+    for (const char* name : {"root", "body", "arm", "bone", "skin"}) {
+        const KvPartAnime* partAnime = walk->anime(p.part(name));
+        if (!partAnime)
+            continue;
+        for (const auto& [kind, list] : partAnime->attrKeyListDic()) {
+            out += std::string(name) + " " + KvToString(kind) + ":";
+            for (const auto& [time, key] : list->keyframeDic()) {
+                const KvCurve& c = key->curve;
+                out += " " + std::to_string(time) + "=" + (key->value ? key->value->ToString() : "-") +
+                       "/" + std::to_string(static_cast<int>(key->ipType));
+                for (float f : {c.startTime, c.startValue, c.endTime, c.endValue, c.prevEndTime,
+                                c.prevEndValue})
+                    out += "," + std::to_string(f);
+                out += c.hasPrevEndHandle ? ",carried" : "";
+            }
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+struct PastedKey {
+    KvAttributeKind kind;
+    int time; // in the copied range
+    float value;
+    bool bezier;  // with handles of its own
+    bool carried; // and a handle for its left neighbour
+};
+
+struct PasteShape {
+    const char* name;
+    // The rows shown; the paste goes to the first one, and row n to the row after row n-1.
+    std::vector<const char*> parts;
+    int destTime;
+    bool insert;
+    // One row: a single part's keys; more: rows.
+    std::vector<std::vector<PastedKey>> rows;
+    int frameLength;
+};
+
+constexpr auto X = KvAttributeKind::POSX;
+constexpr auto Y = KvAttributeKind::POSY;
+constexpr auto R = KvAttributeKind::ROTZ;
+
+const PasteShape kPasteShapes[] = {
+    {"between the keys of a list", {"body"}, 1, false,
+     {{{X, 0, 1, true, false}, {X, 1, 2, false, true}, {X, 2, 3, true, true}, {X, 3, 4, false, false}}}, 4},
+    {"around and onto keys", {"body"}, 1, false,
+     {{{X, 0, 1, true, true}, {X, 1, 2, true, false}, {X, 4, 5, true, true}, {X, 6, 7, false, true}}}, 7},
+    {"up to the end onto the last keys", {"body"}, 6, false,
+     {{{X, 0, 1, true, true}, {X, 1, 2, false, false}, {X, 2, 3, true, true}, {X, 3, 4, true, false}}}, 4},
+    {"kinds in turn, one into a new list", {"body"}, 2, false,
+     {{{X, 0, 1, true, false}, {R, 0, 10, true, true}, {X, 1, 2, false, true}, {R, 1, 20, true, false},
+       {R, 4, 30, false, true}}}, 5},
+    {"a part without keys", {"bone"}, 0, false,
+     {{{X, 0, 1, true, true}, {Y, 1, 2, true, false}, {X, 1, 3, true, true}, {X, 2, 4, false, false},
+       {Y, 3, 5, true, true}}}, 4},
+    {"inserting frames", {"body"}, 3, true,
+     {{{X, 0, 1, true, true}, {X, 1, 2, true, false}, {X, 2, 3, false, true}}}, 3},
+    {"rows, one into a new list", {"body", "arm"}, 1, false,
+     {{{X, 0, 1, true, true}, {X, 1, 2, false, false}, {X, 3, 3, true, true}},
+      {{X, 0, 4, true, false}, {X, 2, 5, true, true}, {X, 5, 6, false, false}}}, 6},
+};
+
+class KeyPasteShapes : public ::testing::TestWithParam<PasteShape> {};
+
+TEST_P(KeyPasteShapes, UndoGivesBackTheKeysBeforeAndRedoTheKeysAfterExactly)
+{
+    EditScope scope;
+    FramesPack p;
+    ASSERT_TRUE(p.loaded);
+    const PasteShape& shape = GetParam();
+    std::vector<KvPart*> shown;
+    for (const char* name : shape.parts)
+        shown.push_back(p.part(name));
+    PasteScope paster(p, shown, false, false);
+
+    KvKeyframeAndTimeList copied;
+    for (const std::vector<PastedKey>& row : shape.rows) {
+        std::vector<KvKeyframeAndTime>& entries =
+            shape.rows.size() == 1 ? copied.keys : copied.rows.emplace_back();
+        for (const PastedKey& k : row) {
+            auto* key = new KvKeyframe(k.time, new KvTAttrValue<float>(k.value));
+            key->ipType = k.bezier ? KvInterpolationType::bezier : KvInterpolationType::linear;
+            if (k.bezier)
+                key->curve = [&] {
+                    KvCurve c;
+                    c.startTime = 0.5f + k.value;
+                    c.startValue = -k.value;
+                    c.endTime = -0.75f - k.value;
+                    c.endValue = 2 * k.value;
+                    return c;
+                }();
+            if (k.carried) {
+                key->curve.hasPrevEndHandle = true;
+                key->curve.prevEndTime = -1.5f - k.value;
+                key->curve.prevEndValue = 0.25f * k.value;
+            }
+            entries.emplace_back(k.kind, key, k.time);
+        }
+    }
+    if (shape.rows.size() > 1)
+        copied.rowSteps.assign(shape.rows.size(), 1);
+    copied.frameLength = shape.frameLength;
+
+    const std::string before = keysState(p), savedBefore = p.saved();
+    paste(p, copied, shape.insert, shape.parts.front(), shape.destTime);
+    const std::string after = keysState(p), savedAfter = p.saved();
+    ASSERT_NE(after, before);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(p.buffer()->undo());
+        EXPECT_EQ(keysState(p), before);
+        EXPECT_EQ(p.saved(), savedBefore);
+        ASSERT_TRUE(p.buffer()->redo());
+        EXPECT_EQ(keysState(p), after);
+        EXPECT_EQ(p.saved(), savedAfter);
+    }
+    p.undoAll();
+    EXPECT_EQ(p.saved(), framesFixture());
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheFramesFixture, KeyPasteShapes, ::testing::ValuesIn(kPasteShapes),
+                         [](const ::testing::TestParamInfo<PasteShape>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
 
 TEST(KeySelectionUndo, RemovingTheChartCellsAttributeCellsOrGivenCellsTakesTheirKeys)
 {
