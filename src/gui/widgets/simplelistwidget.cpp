@@ -234,7 +234,7 @@ QPalette KvSimpleListWidget::rowPalette(const QPalette& base, const KvSimpleRow*
 }
 
 KvSimpleListWidget::KvSimpleListWidget(QWidget* parent)
-    : QListWidget(parent), core_(this), delegate_(new KvSimpleListWidgetItemDelegate)
+    : KvSimpleViewEvents(parent), core_(this), delegate_(new KvSimpleListWidgetItemDelegate)
 {
     delegate_->setParent(this);
     setItemDelegate(delegate_);
@@ -458,34 +458,6 @@ void KvSimpleListWidget::mousePressEvent(QMouseEvent* e)
         return;
     }
     QAbstractItemView::mousePressEvent(e);
-}
-
-void KvSimpleListWidget::focusOutEvent(QFocusEvent* e)
-{
-    QListWidget::focusOutEvent(e);
-    changeHover(QModelIndex(), QPoint(0, 0));
-}
-
-void KvSimpleListWidget::leaveEvent(QEvent* e)
-{
-    QListWidget::leaveEvent(e);
-    changeHover(QModelIndex(), QPoint(0, 0));
-}
-
-void KvSimpleListWidget::wheelEvent(QWheelEvent* e)
-{
-    if (core_.editIndex.isValid())
-        acceptEdit();
-    QListView::wheelEvent(e);
-}
-
-void KvSimpleListWidget::resizeEvent(QResizeEvent* e)
-{
-    if (core_.editIndex.isValid())
-        acceptEdit();
-    QListView::resizeEvent(e);
-    doItemsLayout();
-    postAdjust();
 }
 
 void KvSimpleListWidget::keyPressEvent(QKeyEvent* e)

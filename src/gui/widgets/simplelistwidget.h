@@ -29,7 +29,7 @@ private:
     int itemWidthHint_ = 0;
 };
 
-class KvSimpleListWidget : public QListWidget {
+class KvSimpleListWidget : public KvSimpleViewEvents<KvSimpleListWidget, QListWidget> {
     Q_OBJECT
 public:
     enum ColorType { ColorBackground = 0, ColorText = 1, ColorHighlight = 2,
@@ -146,14 +146,10 @@ protected:
     {
         QAbstractItemView::mouseDoubleClickEvent(e);
     }
-    void focusOutEvent(QFocusEvent* e) override;
-    void leaveEvent(QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override
     {
         QAbstractScrollArea::contextMenuEvent(e);
     }
-    void wheelEvent(QWheelEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyboardSearch(const QString& search) override;
     void selectionChanged(const QItemSelection& selected,
@@ -174,6 +170,7 @@ private:
     void updateRow(QListWidgetItem* row);
 
     friend class KvSimpleViewCore<KvSimpleListWidget, QListWidgetItem, Item>;
+    friend class KvSimpleViewEvents<KvSimpleListWidget, QListWidget>;
     KvSimpleViewCore<KvSimpleListWidget, QListWidgetItem, Item> core_;
     KvSimpleListWidgetItemDelegate* delegate_;
     KvListTypeAhead typeAhead_;

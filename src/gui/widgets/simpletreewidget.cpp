@@ -258,7 +258,7 @@ QPalette KvSimpleTreeWidget::rowPalette(const QPalette& base, const KvSimpleRow*
 }
 
 KvSimpleTreeWidget::KvSimpleTreeWidget(QWidget* parent)
-    : QTreeWidget(parent), core_(this), header_(new KvSimpleTreeWidgetHeader),
+    : KvSimpleViewEvents(parent), core_(this), header_(new KvSimpleTreeWidgetHeader),
       delegate_(new KvSimpleTreeWidgetItemDelegate)
 {
     header_->setParent(this);
@@ -570,34 +570,6 @@ void KvSimpleTreeWidget::mousePressEvent(QMouseEvent* e)
         return;
     }
     QTreeView::mousePressEvent(e);
-}
-
-void KvSimpleTreeWidget::focusOutEvent(QFocusEvent* e)
-{
-    QTreeWidget::focusOutEvent(e);
-    changeHover(QModelIndex(), QPoint(0, 0));
-}
-
-void KvSimpleTreeWidget::leaveEvent(QEvent* e)
-{
-    QTreeWidget::leaveEvent(e);
-    changeHover(QModelIndex(), QPoint(0, 0));
-}
-
-void KvSimpleTreeWidget::wheelEvent(QWheelEvent* e)
-{
-    if (core_.editIndex.isValid())
-        acceptEdit();
-    QAbstractScrollArea::wheelEvent(e);
-}
-
-void KvSimpleTreeWidget::resizeEvent(QResizeEvent* e)
-{
-    if (core_.editIndex.isValid())
-        acceptEdit();
-    QAbstractItemView::resizeEvent(e);
-    doItemsLayout();
-    postAdjust();
 }
 
 void KvSimpleTreeWidget::keyPressEvent(QKeyEvent* e)

@@ -48,7 +48,7 @@ private:
 using KvSimpleTreeWidgetEditor = KvSimpleListWidgetEditor;
 using KvSimpleTreeWidgetEvent = KvSimpleListWidgetEvent;
 
-class KvSimpleTreeWidget : public QTreeWidget {
+class KvSimpleTreeWidget : public KvSimpleViewEvents<KvSimpleTreeWidget, QTreeWidget> {
     Q_OBJECT
 public:
     enum ColorType { ColorBackground = 0, ColorText = 1, ColorHighlight = 2, ColorSelected = 3,
@@ -183,14 +183,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { QTreeView::mouseReleaseEvent(e); }
     void mouseMoveEvent(QMouseEvent* e) override { QTreeView::mouseMoveEvent(e); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { QTreeView::mouseDoubleClickEvent(e); }
-    void focusOutEvent(QFocusEvent* e) override;
-    void leaveEvent(QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override
     {
         QAbstractScrollArea::contextMenuEvent(e);
     }
-    void wheelEvent(QWheelEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
@@ -214,6 +210,7 @@ private:
     void updateWholeRow(QTreeWidgetItem* row);
 
     friend class KvSimpleViewCore<KvSimpleTreeWidget, QTreeWidgetItem, Item>;
+    friend class KvSimpleViewEvents<KvSimpleTreeWidget, QTreeWidget>;
     KvSimpleViewCore<KvSimpleTreeWidget, QTreeWidgetItem, Item> core_;
     KvSimpleTreeWidgetHeader* header_;
     KvSimpleTreeWidgetItemDelegate* delegate_;

@@ -1,6 +1,7 @@
 #pragma once
 // What the simple list and the simple tree share: renaming in place with its delay and
-// block timers, the sideways-scroll guard, and the drag and drop of their own rows. Each
+// block timers, the sideways-scroll guard, the drag and drop of their own rows, and what
+// the focus, the pointer, the wheel and a new size do to them. Each
 // widget holds one core and announces what it reports.
 
 #include "gui/widgets/simpleeditor.h"
@@ -13,9 +14,12 @@
 #include <QDrag>
 #include <QKeyEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QMimeData>
 #include <QPersistentModelIndex>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -341,4 +345,48 @@ private:
     }
 
     Widget* view_;
+};
+
+// The Qt view (QListWidget or QTreeWidget) under the simple list or tree, with the events
+// both answer alike around its own handlers; Widget holds the core.
+template <class Widget, class View>
+class KvSimpleViewEvents : public View {
+public:
+    using View::View;
+
+protected:
+    // The pointer or the focus went: no row stays hovered.
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        View::focusOutEvent(e);
+        unhover();
+    }
+    void leaveEvent(QEvent* e) override
+    {
+        View::leaveEvent(e);
+        unhover();
+    }
+    // A wheel turn or a new size first ends a rename; after a new size the rows are laid
+    // out again and their width fitted.
+    void wheelEvent(QWheelEvent* e) override
+    {
+        acceptOpenEdit();
+        View::wheelEvent(e);
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        acceptOpenEdit();
+        View::resizeEvent(e);
+        self()->doItemsLayout();
+        self()->postAdjust();
+    }
+
+private:
+    Widget* self() { return static_cast<Widget*>(this); }
+    void unhover() { self()->changeHover(QModelIndex(), QPoint(0, 0)); }
+    void acceptOpenEdit()
+    {
+        if (self()->core_.editIndex.isValid())
+            self()->acceptEdit();
+    }
 };
