@@ -10,30 +10,12 @@
 
 #include <cmath>
 
-namespace {
-QPoint roundedPos(const QPointF& p)
-{
-    return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
-}
-} // namespace
-
 // ---- delegate
 
 void KvSimpleListWidgetItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const
 {
-    if (!index.isValid() || index.row() < 0 || index.column() < 0 || !index.model())
-        return;
-    auto* list = qobject_cast<KvSimpleListWidget*>(parent());
-    auto* row = list ? dynamic_cast<KvSimpleListWidget::Item*>(list->itemFromIndex(index)) : nullptr;
-    if (!row)
-        return;
-    QStyleOptionViewItem opt = option;
-    opt.palette = KvSimpleListWidget::rowPalette(option.palette, row);
-    if (row->getText())
-        painter->setFont(row->getText()->getFont());
-    if (!row->onDrawRow(painter, opt, index))
-        QStyledItemDelegate::paint(painter, option, index);
+    kvPaintSimpleRow<KvSimpleListWidget, QStyledItemDelegate>(this, painter, option, index);
 }
 
 QSize KvSimpleListWidgetItemDelegate::sizeHint(const QStyleOptionViewItem& option,
@@ -234,7 +216,7 @@ QPalette KvSimpleListWidget::rowPalette(const QPalette& base, const KvSimpleRow*
 }
 
 KvSimpleListWidget::KvSimpleListWidget(QWidget* parent)
-    : KvSimpleViewEvents(parent), core_(this), delegate_(new KvSimpleListWidgetItemDelegate)
+    : KvSimpleViewBase(parent), core_(this), delegate_(new KvSimpleListWidgetItemDelegate)
 {
     delegate_->setParent(this);
     setItemDelegate(delegate_);
@@ -272,17 +254,6 @@ void KvSimpleListWidget::updateRow(QListWidgetItem* row)
         viewport()->update(visualItemRect(row));
 }
 
-void KvSimpleListWidget::postAdjust()
-{
-    if (core_.adjustPending)
-        return;
-    core_.adjustPending = true;
-    QCoreApplication::postEvent(this, new KvSimpleListWidgetEvent);
-}
-
-void KvSimpleListWidget::adjustItemWidth() { postAdjust(); }
-void KvSimpleListWidget::sendAdjustItemWidth() { postAdjust(); }
-
 void KvSimpleListWidget::setColor(Item* item, ColorType type, const QColor& color)
 {
     if (item)
@@ -315,55 +286,9 @@ void KvSimpleListWidget::beginItemEdit(Item* item)
         execEdit(indexFromItem(item));
 }
 
-void KvSimpleListWidget::doEdit(const QModelIndex& index, int msec)
-{
-    core_.doEdit(index, msec);
-}
-
 void KvSimpleListWidget::execEdit(const QModelIndex& index)
 {
     core_.execEdit(index, 0);
-}
-
-void KvSimpleListWidget::acceptEdit()
-{
-    if (Item* row = core_.acceptEdit())
-        emit textChanged(row, row->getText()->getText());
-}
-
-void KvSimpleListWidget::ignoreEdit()
-{
-    core_.ignoreEdit();
-}
-
-void KvSimpleListWidget::createEditor()
-{
-    core_.createEditor();
-}
-
-void KvSimpleListWidget::destroyEditor()
-{
-    core_.destroyEditor();
-}
-
-void KvSimpleListWidget::startBlockEdit(int msec)
-{
-    core_.startBlockEdit(msec);
-}
-
-void KvSimpleListWidget::stopBlockEdit()
-{
-    core_.stopBlockEdit();
-}
-
-void KvSimpleListWidget::startDelayEdit(int msec)
-{
-    core_.startDelayEdit(msec);
-}
-
-void KvSimpleListWidget::stopDelayEdit()
-{
-    core_.stopDelayEdit();
 }
 
 void KvSimpleListWidget::on_accepted(const QString&) { acceptEdit(); }
@@ -445,7 +370,7 @@ void KvSimpleListWidget::timerEvent(QTimerEvent* e)
 
 void KvSimpleListWidget::mousePressEvent(QMouseEvent* e)
 {
-    const QPoint pos = roundedPos(e->position());
+    const QPoint pos = kvRoundedPos(e->position());
     auto* row = dynamic_cast<Item*>(itemAt(pos));
     if (row && pressItem(row, pos)) {
         e->setAccepted(false);
@@ -511,7 +436,7 @@ void KvSimpleListWidget::currentChanged(const QModelIndex& current, const QModel
 bool KvSimpleListWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (trigger == NoEditTriggers && event && event->type() == QEvent::MouseMove)
-        changeHover(index, roundedPos(static_cast<QMouseEvent*>(event)->position()));
+        changeHover(index, kvRoundedPos(static_cast<QMouseEvent*>(event)->position()));
     else if (!core_.editGesture(index, trigger, event, true))
         return false;
     return QAbstractItemView::edit(index, trigger, event);
@@ -542,7 +467,7 @@ void KvSimpleListWidget::dragLeaveEvent(QDragLeaveEvent* e)
 
 void KvSimpleListWidget::dragMoveEvent(QDragMoveEvent* e)
 {
-    const QPoint pos = roundedPos(e->position());
+    const QPoint pos = kvRoundedPos(e->position());
     const bool accepted = core_.dragMove(e, pos);
     if (QListWidgetItem* under = itemAt(pos)) {
         const int h = visualItemRect(under).height();
@@ -559,7 +484,7 @@ void KvSimpleListWidget::dragMoveEvent(QDragMoveEvent* e)
 
 void KvSimpleListWidget::dropEvent(QDropEvent* e)
 {
-    core_.drop(e, roundedPos(e->position()),
+    core_.drop(e, kvRoundedPos(e->position()),
                [this](const QList<QListWidgetItem*>& items, QListWidgetItem*& target, Qt::DropAction action,
                       const QPoint& pos, Qt::KeyboardModifiers modifiers) {
                    emit itemDropped(items, target, action, pos, modifiers);

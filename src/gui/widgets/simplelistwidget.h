@@ -29,7 +29,7 @@ private:
     int itemWidthHint_ = 0;
 };
 
-class KvSimpleListWidget : public KvSimpleViewEvents<KvSimpleListWidget, QListWidget> {
+class KvSimpleListWidget : public KvSimpleViewBase<KvSimpleListWidget, QListWidget> {
     Q_OBJECT
 public:
     enum ColorType { ColorBackground = 0, ColorText = 1, ColorHighlight = 2,
@@ -90,8 +90,6 @@ public:
     explicit KvSimpleListWidget(QWidget* parent = nullptr);
     ~KvSimpleListWidget() override;
 
-    void adjustItemWidth();
-    void sendAdjustItemWidth();
     void setColor(Item* item, ColorType type, const QColor& color);
     QColor getColor(Item* item, ColorType type) const;
     QRect visualColumnRect(const QModelIndex& index) const { return visualRect(index); }
@@ -99,16 +97,7 @@ public:
     int horizontalScrollSize() const;
     int calcItemMaxWidth(Item* item);
     void beginItemEdit(Item* item);
-    void doEdit(const QModelIndex& index, int msec);
     void execEdit(const QModelIndex& index);
-    void acceptEdit();
-    void ignoreEdit();
-    void createEditor();
-    void destroyEditor();
-    void startBlockEdit(int msec);
-    void stopBlockEdit();
-    void startDelayEdit(int msec);
-    void stopDelayEdit();
     void changeHover(const QModelIndex& index, const QPoint& pos);
     bool pressItem(Item* item, const QPoint& pos);
     void seekItem(QChar c);
@@ -165,12 +154,11 @@ protected:
 private:
     friend class Item;
     Item* rowAt(const QModelIndex& index) const;
-    void postAdjust();
     void forgetRow(Item* row);
     void updateRow(QListWidgetItem* row);
 
     friend class KvSimpleViewCore<KvSimpleListWidget, QListWidgetItem, Item>;
-    friend class KvSimpleViewEvents<KvSimpleListWidget, QListWidget>;
+    friend class KvSimpleViewBase<KvSimpleListWidget, QListWidget>;
     KvSimpleViewCore<KvSimpleListWidget, QListWidgetItem, Item> core_;
     KvSimpleListWidgetItemDelegate* delegate_;
     KvListTypeAhead typeAhead_;

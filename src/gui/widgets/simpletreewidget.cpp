@@ -12,30 +12,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-QPoint roundedPos(const QPointF& p)
-{
-    return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
-}
-} // namespace
-
 // ---- delegate
 
 void KvSimpleTreeWidgetItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const
 {
-    if (!index.isValid() || index.row() < 0 || index.column() < 0 || !index.model())
-        return;
-    auto* tree = qobject_cast<KvSimpleTreeWidget*>(parent());
-    auto* row = tree ? dynamic_cast<KvSimpleTreeWidget::Item*>(tree->itemFromIndex(index)) : nullptr;
-    if (!row)
-        return;
-    QStyleOptionViewItem opt = option;
-    opt.palette = KvSimpleTreeWidget::rowPalette(option.palette, row);
-    if (row->getText())
-        painter->setFont(row->getText()->getFont());
-    if (!row->onDrawRow(painter, opt, index))
-        QStyledItemDelegate::paint(painter, option, index);
+    kvPaintSimpleRow<KvSimpleTreeWidget, QStyledItemDelegate>(this, painter, option, index);
 }
 
 QSize KvSimpleTreeWidgetItemDelegate::sizeHint(const QStyleOptionViewItem& option,
@@ -258,7 +240,7 @@ QPalette KvSimpleTreeWidget::rowPalette(const QPalette& base, const KvSimpleRow*
 }
 
 KvSimpleTreeWidget::KvSimpleTreeWidget(QWidget* parent)
-    : KvSimpleViewEvents(parent), core_(this), header_(new KvSimpleTreeWidgetHeader),
+    : KvSimpleViewBase(parent), core_(this), header_(new KvSimpleTreeWidgetHeader),
       delegate_(new KvSimpleTreeWidgetItemDelegate)
 {
     header_->setParent(this);
@@ -353,17 +335,6 @@ void KvSimpleTreeWidget::adjustItemWidthHint(bool resizeSection)
     delegate_->setItemWidthHint(hint);
 }
 
-void KvSimpleTreeWidget::postAdjust()
-{
-    if (core_.adjustPending)
-        return;
-    core_.adjustPending = true;
-    QCoreApplication::postEvent(this, new KvSimpleListWidgetEvent);
-}
-
-void KvSimpleTreeWidget::adjustItemWidth() { postAdjust(); }
-void KvSimpleTreeWidget::sendAdjustItemWidth() { postAdjust(); }
-
 void KvSimpleTreeWidget::setColor(Item* item, ColorType type, const QColor& color)
 {
     if (item)
@@ -417,55 +388,9 @@ void KvSimpleTreeWidget::beginItemEdit(Item* item)
         execEdit(indexFromItem(item));
 }
 
-void KvSimpleTreeWidget::doEdit(const QModelIndex& index, int msec)
-{
-    core_.doEdit(index, msec);
-}
-
 void KvSimpleTreeWidget::execEdit(const QModelIndex& index)
 {
     core_.execEdit(index, header_->isVisible() ? header_->height() : 0);
-}
-
-void KvSimpleTreeWidget::acceptEdit()
-{
-    if (Item* row = core_.acceptEdit())
-        emit textChanged(row, row->getText()->getText());
-}
-
-void KvSimpleTreeWidget::ignoreEdit()
-{
-    core_.ignoreEdit();
-}
-
-void KvSimpleTreeWidget::createEditor()
-{
-    core_.createEditor();
-}
-
-void KvSimpleTreeWidget::destroyEditor()
-{
-    core_.destroyEditor();
-}
-
-void KvSimpleTreeWidget::startBlockEdit(int msec)
-{
-    core_.startBlockEdit(msec);
-}
-
-void KvSimpleTreeWidget::stopBlockEdit()
-{
-    core_.stopBlockEdit();
-}
-
-void KvSimpleTreeWidget::startDelayEdit(int msec)
-{
-    core_.startDelayEdit(msec);
-}
-
-void KvSimpleTreeWidget::stopDelayEdit()
-{
-    core_.stopDelayEdit();
 }
 
 void KvSimpleTreeWidget::on_accepted(const QString&) { acceptEdit(); }
@@ -563,7 +488,7 @@ void KvSimpleTreeWidget::timerEvent(QTimerEvent* e)
 
 void KvSimpleTreeWidget::mousePressEvent(QMouseEvent* e)
 {
-    const QPoint pos = roundedPos(e->position());
+    const QPoint pos = kvRoundedPos(e->position());
     auto* row = dynamic_cast<Item*>(itemAt(pos));
     if (row && pressItem(row, pos)) {
         e->setAccepted(false);
@@ -631,7 +556,7 @@ void KvSimpleTreeWidget::currentChanged(const QModelIndex& current, const QModel
 bool KvSimpleTreeWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (trigger == NoEditTriggers && event && event->type() == QEvent::MouseMove)
-        changeHover(index, roundedPos(static_cast<QMouseEvent*>(event)->position()));
+        changeHover(index, kvRoundedPos(static_cast<QMouseEvent*>(event)->position()));
     else if (!core_.editGesture(index, trigger, event, false))
         return false;
     return QAbstractItemView::edit(index, trigger, event);
@@ -671,7 +596,7 @@ void KvSimpleTreeWidget::dragLeaveEvent(QDragLeaveEvent* e)
 
 void KvSimpleTreeWidget::dragMoveEvent(QDragMoveEvent* e)
 {
-    const QPoint pos = roundedPos(e->position());
+    const QPoint pos = kvRoundedPos(e->position());
     const bool accepted = core_.dragMove(e, pos);
     if (QTreeWidgetItem* under = itemAt(pos)) {
         const int h = visualItemRect(under).height();
@@ -692,7 +617,7 @@ void KvSimpleTreeWidget::dragMoveEvent(QDragMoveEvent* e)
 
 void KvSimpleTreeWidget::dropEvent(QDropEvent* e)
 {
-    core_.drop(e, roundedPos(e->position()),
+    core_.drop(e, kvRoundedPos(e->position()),
                [this](const QList<QTreeWidgetItem*>& items, QTreeWidgetItem*& target, Qt::DropAction action,
                       const QPoint& pos, Qt::KeyboardModifiers modifiers) {
                    emit itemDropped(items, target, action, pos, modifiers);

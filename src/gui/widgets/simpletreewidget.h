@@ -48,7 +48,7 @@ private:
 using KvSimpleTreeWidgetEditor = KvSimpleListWidgetEditor;
 using KvSimpleTreeWidgetEvent = KvSimpleListWidgetEvent;
 
-class KvSimpleTreeWidget : public KvSimpleViewEvents<KvSimpleTreeWidget, QTreeWidget> {
+class KvSimpleTreeWidget : public KvSimpleViewBase<KvSimpleTreeWidget, QTreeWidget> {
     Q_OBJECT
 public:
     enum ColorType { ColorBackground = 0, ColorText = 1, ColorHighlight = 2, ColorSelected = 3,
@@ -126,8 +126,6 @@ public:
     explicit KvSimpleTreeWidget(QWidget* parent = nullptr);
     ~KvSimpleTreeWidget() override;
 
-    void adjustItemWidth();
-    void sendAdjustItemWidth();
     // Sizes the first column now; the owner calls it after rebuilding the tree.
     void adjustItemWidthHint(bool resizeSection);
     void setColor(Item* item, ColorType type, const QColor& color);
@@ -137,16 +135,7 @@ public:
     int horizontalScrollSize() const;
     int calcItemMaxWidth(Item* item);
     void beginItemEdit(Item* item);
-    void doEdit(const QModelIndex& index, int msec);
     void execEdit(const QModelIndex& index);
-    void acceptEdit();
-    void ignoreEdit();
-    void createEditor();
-    void destroyEditor();
-    void startBlockEdit(int msec);
-    void stopBlockEdit();
-    void startDelayEdit(int msec);
-    void stopDelayEdit();
     void changeHover(const QModelIndex& index, const QPoint& pos);
     bool pressItem(Item* item, const QPoint& pos);
 
@@ -204,13 +193,12 @@ private:
     int calcItemMaxWidth(Item* item, int rowHeight, int indent);
     friend class Item;
     Item* rowAt(const QModelIndex& index) const;
-    void postAdjust();
     void forgetRow(Item* row);
     void updateRow(QTreeWidgetItem* row);
     void updateWholeRow(QTreeWidgetItem* row);
 
     friend class KvSimpleViewCore<KvSimpleTreeWidget, QTreeWidgetItem, Item>;
-    friend class KvSimpleViewEvents<KvSimpleTreeWidget, QTreeWidget>;
+    friend class KvSimpleViewBase<KvSimpleTreeWidget, QTreeWidget>;
     KvSimpleViewCore<KvSimpleTreeWidget, QTreeWidgetItem, Item> core_;
     KvSimpleTreeWidgetHeader* header_;
     KvSimpleTreeWidgetItemDelegate* delegate_;

@@ -1,7 +1,7 @@
 #pragma once
 // What the simple list and the simple tree share: renaming in place with its delay and
-// block timers, the sideways-scroll guard, the drag and drop of their own rows, and what
-// the focus, the pointer, the wheel and a new size do to them. Each
+// block timers, the sideways-scroll guard, the drag and drop of their own rows, the painting
+// of a row, and what the focus, the pointer, the wheel and a new size do to them. Each
 // widget holds one core and announces what it reports.
 
 #include "gui/widgets/simpleeditor.h"
@@ -9,6 +9,7 @@
 #include "gui/widgets/tabwalk.h"
 
 #include <QAbstractItemView>
+#include <QStyleOptionViewItem>
 
 #include <QCoreApplication>
 #include <QDrag>
@@ -16,12 +17,14 @@
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QPersistentModelIndex>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 template <class Widget, class ViewItem, class Row>
 class KvSimpleViewCore {
@@ -347,14 +350,66 @@ private:
     Widget* view_;
 };
 
-// The Qt view (QListWidget or QTreeWidget) under the simple list or tree, with the events
-// both answer alike around its own handlers; Widget holds the core.
+// A pointer position to the nearest whole pixel, as the rows hit-test.
+inline QPoint kvRoundedPos(const QPointF& p)
+{
+    return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
+}
+
+// Paints a row of the simple list or tree (Widget) in its own colours and font through the
+// row's own drawing, or as the delegate's base class does where the row draws nothing.
+template <class Widget, class Base>
+void kvPaintSimpleRow(const Base* delegate, QPainter* painter, const QStyleOptionViewItem& option,
+                      const QModelIndex& index)
+{
+    if (!index.isValid() || index.row() < 0 || index.column() < 0 || !index.model())
+        return;
+    auto* view = qobject_cast<Widget*>(delegate->parent());
+    auto* row = view ? dynamic_cast<typename Widget::Item*>(view->itemFromIndex(index)) : nullptr;
+    if (!row)
+        return;
+    QStyleOptionViewItem opt = option;
+    opt.palette = Widget::rowPalette(option.palette, row);
+    if (row->getText())
+        painter->setFont(row->getText()->getFont());
+    if (!row->onDrawRow(painter, opt, index))
+        delegate->Base::paint(painter, option, index);
+}
+
+// The Qt view (QListWidget or QTreeWidget) under the simple list or tree, with what both do
+// alike: the rename calls and the width fitting that go to the core, and the events both
+// answer around the view's own handlers. Widget holds the core.
 template <class Widget, class View>
-class KvSimpleViewEvents : public View {
+class KvSimpleViewBase : public View {
 public:
     using View::View;
 
+    void adjustItemWidth() { postAdjust(); }
+    void sendAdjustItemWidth() { postAdjust(); }
+    void doEdit(const QModelIndex& index, int msec) { core().doEdit(index, msec); }
+    void acceptEdit()
+    {
+        if (auto* row = core().acceptEdit())
+            emit self()->textChanged(row, row->getText()->getText());
+    }
+    void ignoreEdit() { core().ignoreEdit(); }
+    void createEditor() { core().createEditor(); }
+    void destroyEditor() { core().destroyEditor(); }
+    void startBlockEdit(int msec) { core().startBlockEdit(msec); }
+    void stopBlockEdit() { core().stopBlockEdit(); }
+    void startDelayEdit(int msec) { core().startDelayEdit(msec); }
+    void stopDelayEdit() { core().stopDelayEdit(); }
+
 protected:
+    // The rows' width is fitted once the events queued before it are handled.
+    void postAdjust()
+    {
+        if (core().adjustPending)
+            return;
+        core().adjustPending = true;
+        QCoreApplication::postEvent(this, new KvSimpleListWidgetEvent);
+    }
+
     // The pointer or the focus went: no row stays hovered.
     void focusOutEvent(QFocusEvent* e) override
     {
@@ -378,15 +433,16 @@ protected:
         acceptOpenEdit();
         View::resizeEvent(e);
         self()->doItemsLayout();
-        self()->postAdjust();
+        postAdjust();
     }
 
 private:
     Widget* self() { return static_cast<Widget*>(this); }
+    auto& core() { return self()->core_; }
     void unhover() { self()->changeHover(QModelIndex(), QPoint(0, 0)); }
     void acceptOpenEdit()
     {
-        if (self()->core_.editIndex.isValid())
-            self()->acceptEdit();
+        if (core().editIndex.isValid())
+            acceptEdit();
     }
 };
