@@ -218,40 +218,16 @@ QPalette KvSimpleListWidget::rowPalette(const QPalette& base, const KvSimpleRow*
 KvSimpleListWidget::KvSimpleListWidget(QWidget* parent)
     : KvSimpleViewBase(parent), core_(this), delegate_(new KvSimpleListWidgetItemDelegate)
 {
-    delegate_->setParent(this);
-    setItemDelegate(delegate_);
-    setAttribute(Qt::WA_MouseTracking);
-    setAttribute(Qt::WA_Hover);
-    setTabKeyNavigation(true);
+    setUpRows(delegate_);
     setDragDropMode(QAbstractItemView::DragDrop);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(this, &QListWidget::itemChanged, this, &KvSimpleListWidget::on_itemChanged);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            &KvSimpleListWidget::on_ScrollBar_valueChanged);
-    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
-            &KvSimpleListWidget::on_ScrollBar_actionTriggered);
+    guardSidewaysScroll();
 }
 
 KvSimpleListWidget::~KvSimpleListWidget()
 {
-    stopBlockEdit();
-    stopDelayEdit();
-    // Rows deleted with the list must not call back into it.
-    changeHover(QModelIndex(), QPoint(0, 0));
-    destroyEditor();
-}
-
-KvSimpleListWidget::Item* KvSimpleListWidget::rowAt(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return nullptr;
-    return dynamic_cast<Item*>(itemFromIndex(index));
-}
-
-void KvSimpleListWidget::updateRow(QListWidgetItem* row)
-{
-    if (row)
-        viewport()->update(visualItemRect(row));
+    releaseRows();
 }
 
 void KvSimpleListWidget::setColor(Item* item, ColorType type, const QColor& color)
@@ -361,13 +337,6 @@ bool KvSimpleListWidget::event(QEvent* e)
     return QListWidget::event(e);
 }
 
-void KvSimpleListWidget::timerEvent(QTimerEvent* e)
-{
-    if (!core_.timer(e->timerId()))
-        QListView::timerEvent(e);
-    e->accept();
-}
-
 void KvSimpleListWidget::mousePressEvent(QMouseEvent* e)
 {
     const QPoint pos = kvRoundedPos(e->position());
@@ -455,16 +424,6 @@ void KvSimpleListWidget::startDrag(Qt::DropActions supportedActions)
     core_.startDrag(rows, supportedActions);
 }
 
-void KvSimpleListWidget::dragEnterEvent(QDragEnterEvent* e)
-{
-    core_.dragEnter(e);
-}
-
-void KvSimpleListWidget::dragLeaveEvent(QDragLeaveEvent* e)
-{
-    core_.dragLeave(e);
-}
-
 void KvSimpleListWidget::dragMoveEvent(QDragMoveEvent* e)
 {
     const QPoint pos = kvRoundedPos(e->position());
@@ -482,11 +441,3 @@ void KvSimpleListWidget::dragMoveEvent(QDragMoveEvent* e)
         e->ignore();
 }
 
-void KvSimpleListWidget::dropEvent(QDropEvent* e)
-{
-    core_.drop(e, kvRoundedPos(e->position()),
-               [this](const QList<QListWidgetItem*>& items, QListWidgetItem*& target, Qt::DropAction action,
-                      const QPoint& pos, Qt::KeyboardModifiers modifiers) {
-                   emit itemDropped(items, target, action, pos, modifiers);
-               });
-}

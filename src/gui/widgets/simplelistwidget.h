@@ -127,7 +127,6 @@ public Q_SLOTS:
 
 protected:
     bool event(QEvent* e) override;
-    void timerEvent(QTimerEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override { QListView::mouseReleaseEvent(e); }
     void mouseMoveEvent(QMouseEvent* e) override { QListView::mouseMoveEvent(e); }
@@ -146,16 +145,11 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
-    void dragLeaveEvent(QDragLeaveEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
 
 private:
     friend class Item;
-    Item* rowAt(const QModelIndex& index) const;
     void forgetRow(Item* row);
-    void updateRow(QListWidgetItem* row);
 
     friend class KvSimpleViewCore<KvSimpleListWidget, QListWidgetItem, Item>;
     friend class KvSimpleViewBase<KvSimpleListWidget, QListWidget>;

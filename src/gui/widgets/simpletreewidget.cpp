@@ -245,11 +245,7 @@ KvSimpleTreeWidget::KvSimpleTreeWidget(QWidget* parent)
 {
     header_->setParent(this);
     setHeader(header_);
-    delegate_->setParent(this);
-    setItemDelegate(delegate_);
-    setAttribute(Qt::WA_MouseTracking);
-    setAttribute(Qt::WA_Hover);
-    setTabKeyNavigation(true);
+    setUpRows(delegate_);
     header_->hide();
     setIndentation(0);
     setDragDropMode(QAbstractItemView::DragDrop);
@@ -261,32 +257,12 @@ KvSimpleTreeWidget::KvSimpleTreeWidget(QWidget* parent)
     header_->setStretchLastSection(false);
     header_->setSectionResizeMode(QHeaderView::ResizeToContents);
     header_->setSectionResizeMode(0, QHeaderView::Fixed);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            &KvSimpleTreeWidget::on_ScrollBar_valueChanged);
-    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
-            &KvSimpleTreeWidget::on_ScrollBar_actionTriggered);
+    guardSidewaysScroll();
 }
 
 KvSimpleTreeWidget::~KvSimpleTreeWidget()
 {
-    stopBlockEdit();
-    stopDelayEdit();
-    // Rows deleted with the list must not call back into it.
-    changeHover(QModelIndex(), QPoint(0, 0));
-    destroyEditor();
-}
-
-KvSimpleTreeWidget::Item* KvSimpleTreeWidget::rowAt(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return nullptr;
-    return dynamic_cast<Item*>(itemFromIndex(index));
-}
-
-void KvSimpleTreeWidget::updateRow(QTreeWidgetItem* row)
-{
-    if (row)
-        viewport()->update(visualItemRect(row));
+    releaseRows();
 }
 
 void KvSimpleTreeWidget::updateWholeRow(QTreeWidgetItem* row)
@@ -479,13 +455,6 @@ bool KvSimpleTreeWidget::event(QEvent* e)
     return QTreeWidget::event(e);
 }
 
-void KvSimpleTreeWidget::timerEvent(QTimerEvent* e)
-{
-    if (!core_.timer(e->timerId()))
-        QTreeView::timerEvent(e);
-    e->accept();
-}
-
 void KvSimpleTreeWidget::mousePressEvent(QMouseEvent* e)
 {
     const QPoint pos = kvRoundedPos(e->position());
@@ -584,16 +553,6 @@ void KvSimpleTreeWidget::startDrag(Qt::DropActions supportedActions)
     core_.startDrag(rows, supportedActions);
 }
 
-void KvSimpleTreeWidget::dragEnterEvent(QDragEnterEvent* e)
-{
-    core_.dragEnter(e);
-}
-
-void KvSimpleTreeWidget::dragLeaveEvent(QDragLeaveEvent* e)
-{
-    core_.dragLeave(e);
-}
-
 void KvSimpleTreeWidget::dragMoveEvent(QDragMoveEvent* e)
 {
     const QPoint pos = kvRoundedPos(e->position());
@@ -615,11 +574,3 @@ void KvSimpleTreeWidget::dragMoveEvent(QDragMoveEvent* e)
         e->ignore();
 }
 
-void KvSimpleTreeWidget::dropEvent(QDropEvent* e)
-{
-    core_.drop(e, kvRoundedPos(e->position()),
-               [this](const QList<QTreeWidgetItem*>& items, QTreeWidgetItem*& target, Qt::DropAction action,
-                      const QPoint& pos, Qt::KeyboardModifiers modifiers) {
-                   emit itemDropped(items, target, action, pos, modifiers);
-               });
-}

@@ -167,7 +167,6 @@ public Q_SLOTS:
 
 protected:
     bool event(QEvent* e) override;
-    void timerEvent(QTimerEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override { QTreeView::mouseReleaseEvent(e); }
     void mouseMoveEvent(QMouseEvent* e) override { QTreeView::mouseMoveEvent(e); }
@@ -182,19 +181,14 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
-    void dragLeaveEvent(QDragLeaveEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
 
 private:
     // The widest of the row and its shown descendants, the row at that indentation; a row
     // height below 0 asks each row its own.
     int calcItemMaxWidth(Item* item, int rowHeight, int indent);
     friend class Item;
-    Item* rowAt(const QModelIndex& index) const;
     void forgetRow(Item* row);
-    void updateRow(QTreeWidgetItem* row);
     void updateWholeRow(QTreeWidgetItem* row);
 
     friend class KvSimpleViewCore<KvSimpleTreeWidget, QTreeWidgetItem, Item>;

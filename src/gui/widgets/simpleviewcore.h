@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QResizeEvent>
+#include <QTimerEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -401,6 +402,44 @@ public:
     void stopDelayEdit() { core().stopDelayEdit(); }
 
 protected:
+    // The delegate draws the rows; hover needs no button down and Tab walks the rows.
+    void setUpRows(QAbstractItemDelegate* delegate)
+    {
+        delegate->setParent(this);
+        View::setItemDelegate(delegate);
+        View::setAttribute(Qt::WA_MouseTracking);
+        View::setAttribute(Qt::WA_Hover);
+        View::setTabKeyNavigation(true);
+    }
+    // The sideways-scroll guard follows the horizontal scroll bar.
+    void guardSidewaysScroll()
+    {
+        QObject::connect(View::horizontalScrollBar(), &QScrollBar::valueChanged, self(),
+                         &Widget::on_ScrollBar_valueChanged);
+        QObject::connect(View::horizontalScrollBar(), &QScrollBar::actionTriggered, self(),
+                         &Widget::on_ScrollBar_actionTriggered);
+    }
+    // Before the rows go with the view: the timers stop, no row stays hovered (rows deleted
+    // with the view must not call back into it), and the editor goes.
+    void releaseRows()
+    {
+        stopBlockEdit();
+        stopDelayEdit();
+        unhover();
+        destroyEditor();
+    }
+    auto rowAt(const QModelIndex& index) const
+    {
+        using Row = typename Widget::Item;
+        return index.isValid() ? dynamic_cast<Row*>(self()->itemFromIndex(index)) : static_cast<Row*>(nullptr);
+    }
+    template <class Row>
+    void updateRow(Row* row)
+    {
+        if (row)
+            View::viewport()->update(View::visualItemRect(row));
+    }
+
     // The rows' width is fitted once the events queued before it are handled.
     void postAdjust()
     {
@@ -408,6 +447,26 @@ protected:
             return;
         core().adjustPending = true;
         QCoreApplication::postEvent(this, new KvSimpleListWidgetEvent);
+    }
+
+    // The rename timers, then the view's own.
+    void timerEvent(QTimerEvent* e) override
+    {
+        if (!core().timer(e->timerId()))
+            View::timerEvent(e);
+        e->accept();
+    }
+
+    // Drags of the view's own rows onto its own rows.
+    void dragEnterEvent(QDragEnterEvent* e) override { core().dragEnter(e); }
+    void dragLeaveEvent(QDragLeaveEvent* e) override { core().dragLeave(e); }
+    void dropEvent(QDropEvent* e) override
+    {
+        core().drop(e, kvRoundedPos(e->position()),
+                    [this](const auto& items, auto*& target, Qt::DropAction action, const QPoint& pos,
+                           Qt::KeyboardModifiers modifiers) {
+                        emit self()->itemDropped(items, target, action, pos, modifiers);
+                    });
     }
 
     // The pointer or the focus went: no row stays hovered.
@@ -438,6 +497,7 @@ protected:
 
 private:
     Widget* self() { return static_cast<Widget*>(this); }
+    const Widget* self() const { return static_cast<const Widget*>(this); }
     auto& core() { return self()->core_; }
     void unhover() { self()->changeHover(QModelIndex(), QPoint(0, 0)); }
     void acceptOpenEdit()
