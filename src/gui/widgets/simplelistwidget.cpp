@@ -120,27 +120,13 @@ Qt::DropAction KvSimpleListWidget::Item::onDragMove(const QList<QListWidgetItem*
         if (bar->isVisible() && bar->maximum() > bar->minimum())
             rect.setRight(rect.right() - (bar->maximum() - bar->minimum()));
     }
-    if (dragged.contains(this)) {
-        setHighlightType(HighlightNone);
-        return Qt::IgnoreAction;
-    }
-    if (hasDropType(DropOntoCopy) && (modifiers & Qt::ControlModifier)) {
-        setHighlightType(HighlightOnto);
-        return Qt::CopyAction;
-    }
+    if (dragged.contains(this))
+        return markDrop(HighlightNone);
+    if (copyOnto(modifiers))
+        return markDrop(HighlightOnto);
     const int midX = (rect.left() + rect.right()) / 2;
     const int midY = (rect.top() + rect.bottom()) / 2;
-    const bool before = rowIconMode() ? pos.x() < midX : pos.y() < midY;
-    if (before && hasDropType(DropBefore)) {
-        setHighlightType(HighlightBefore);
-        return Qt::MoveAction;
-    }
-    if (!before && hasDropType(DropAfter)) {
-        setHighlightType(HighlightAfter);
-        return Qt::MoveAction;
-    }
-    setHighlightType(HighlightNone);
-    return Qt::IgnoreAction;
+    return markBeforeOrAfter(rowIconMode() ? pos.x() < midX : pos.y() < midY);
 }
 
 Qt::DropAction KvSimpleListWidget::Item::onDrop(const QList<QListWidgetItem*>&, const QPoint&,
@@ -400,15 +386,6 @@ void KvSimpleListWidget::currentChanged(const QModelIndex& current, const QModel
     QListView::currentChanged(current, previous);
     if (previous.isValid())
         viewport()->update(visualRect(previous));
-}
-
-bool KvSimpleListWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
-{
-    if (trigger == NoEditTriggers && event && event->type() == QEvent::MouseMove)
-        changeHover(index, kvRoundedPos(static_cast<QMouseEvent*>(event)->position()));
-    else if (!core_.editGesture(index, trigger, event, true))
-        return false;
-    return QAbstractItemView::edit(index, trigger, event);
 }
 
 // ---- drag and drop

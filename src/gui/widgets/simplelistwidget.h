@@ -143,7 +143,6 @@ protected:
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
 
@@ -152,6 +151,8 @@ private:
     void forgetRow(Item* row);
 
     friend class KvSimpleViewCore<KvSimpleListWidget, QListWidgetItem, Item>;
+    // A Control click on a row that renames on a selected click toggles its selection.
+    static constexpr bool kControlClickSelects = true;
     friend class KvSimpleViewBase<KvSimpleListWidget, QListWidget>;
     KvSimpleViewCore<KvSimpleListWidget, QListWidgetItem, Item> core_;
     KvSimpleListWidgetItemDelegate* delegate_;

@@ -126,32 +126,15 @@ Qt::DropAction KvSimpleTreeWidget::Item::onDragMove(const QList<QTreeWidgetItem*
     auto* tree = qobject_cast<KvSimpleTreeWidget*>(treeWidget());
     const int s = tree ? tree->horizontalScrollSize() : 0;
     // Never onto itself or into its own subtree.
-    for (const QTreeWidgetItem* p = this; p; p = p->parent()) {
-        if (dragged.contains(const_cast<QTreeWidgetItem*>(p))) {
-            setHighlightType(HighlightNone);
-            return Qt::IgnoreAction;
-        }
-    }
-    if (hasDropType(DropOntoCopy) && (modifiers & Qt::ControlModifier)) {
-        setHighlightType(HighlightOnto);
-        return Qt::CopyAction;
-    }
+    for (const QTreeWidgetItem* p = this; p; p = p->parent())
+        if (dragged.contains(const_cast<QTreeWidgetItem*>(p)))
+            return markDrop(HighlightNone);
+    if (copyOnto(modifiers))
+        return markDrop(HighlightOnto);
     const int right = s < 1 ? rect.right() : rect.right() - s;
-    if (hasDropType(DropInto) && pos.x() >= (rect.left() + right) / 2) {
-        setHighlightType(HighlightInto);
-        return Qt::MoveAction;
-    }
-    const bool above = pos.y() < (rect.top() + rect.bottom()) / 2;
-    if (above && hasDropType(DropBefore)) {
-        setHighlightType(HighlightBefore);
-        return Qt::MoveAction;
-    }
-    if (!above && hasDropType(DropAfter)) {
-        setHighlightType(HighlightAfter);
-        return Qt::MoveAction;
-    }
-    setHighlightType(HighlightNone);
-    return Qt::IgnoreAction;
+    if (hasDropType(DropInto) && pos.x() >= (rect.left() + right) / 2)
+        return markDrop(HighlightInto);
+    return markBeforeOrAfter(pos.y() < (rect.top() + rect.bottom()) / 2);
 }
 
 Qt::DropAction KvSimpleTreeWidget::Item::onDrop(const QList<QTreeWidgetItem*>&, const QPoint&,
@@ -520,15 +503,6 @@ void KvSimpleTreeWidget::currentChanged(const QModelIndex& current, const QModel
     QTreeView::currentChanged(current, previous);
     if (previous.isValid())
         updateWholeRow(itemFromIndex(previous));
-}
-
-bool KvSimpleTreeWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
-{
-    if (trigger == NoEditTriggers && event && event->type() == QEvent::MouseMove)
-        changeHover(index, kvRoundedPos(static_cast<QMouseEvent*>(event)->position()));
-    else if (!core_.editGesture(index, trigger, event, false))
-        return false;
-    return QAbstractItemView::edit(index, trigger, event);
 }
 
 // ---- drag and drop

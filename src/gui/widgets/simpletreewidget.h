@@ -179,7 +179,6 @@ protected:
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
 
@@ -192,6 +191,8 @@ private:
     void updateWholeRow(QTreeWidgetItem* row);
 
     friend class KvSimpleViewCore<KvSimpleTreeWidget, QTreeWidgetItem, Item>;
+    // A Control click on a selected row may start a rename as any click there does.
+    static constexpr bool kControlClickSelects = false;
     friend class KvSimpleViewBase<KvSimpleTreeWidget, QTreeWidget>;
     KvSimpleViewCore<KvSimpleTreeWidget, QTreeWidgetItem, Item> core_;
     KvSimpleTreeWidgetHeader* header_;

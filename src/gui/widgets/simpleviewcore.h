@@ -431,7 +431,8 @@ protected:
     auto rowAt(const QModelIndex& index) const
     {
         using Row = typename Widget::Item;
-        return index.isValid() ? dynamic_cast<Row*>(self()->itemFromIndex(index)) : static_cast<Row*>(nullptr);
+        return index.isValid() ? dynamic_cast<Row*>(self()->itemFromIndex(index))
+                               : static_cast<Row*>(nullptr);
     }
     template <class Row>
     void updateRow(Row* row)
@@ -457,14 +458,26 @@ protected:
         e->accept();
     }
 
+    // A mouse move that starts no edit moves the hover; otherwise the rename gestures go first.
+    bool edit(const QModelIndex& index, QAbstractItemView::EditTrigger trigger,
+              QEvent* event) override
+    {
+        if (trigger == QAbstractItemView::NoEditTriggers && event &&
+            event->type() == QEvent::MouseMove)
+            self()->changeHover(index, kvRoundedPos(static_cast<QMouseEvent*>(event)->position()));
+        else if (!core().editGesture(index, trigger, event, Widget::kControlClickSelects))
+            return false;
+        return QAbstractItemView::edit(index, trigger, event);
+    }
+
     // Drags of the view's own rows onto its own rows.
     void dragEnterEvent(QDragEnterEvent* e) override { core().dragEnter(e); }
     void dragLeaveEvent(QDragLeaveEvent* e) override { core().dragLeave(e); }
     void dropEvent(QDropEvent* e) override
     {
         core().drop(e, kvRoundedPos(e->position()),
-                    [this](const auto& items, auto*& target, Qt::DropAction action, const QPoint& pos,
-                           Qt::KeyboardModifiers modifiers) {
+                    [this](const auto& items, auto*& target, Qt::DropAction action,
+                           const QPoint& pos, Qt::KeyboardModifiers modifiers) {
                         emit self()->itemDropped(items, target, action, pos, modifiers);
                     });
     }
