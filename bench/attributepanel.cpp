@@ -8,18 +8,13 @@
 #include "edit/controllers/framecontrolselection.h"
 #include "edit/controllers/modelcontroller.h"
 #include "app/appinstall.h"
-#include "edit/editinstall.h"
-#include "gui/guiinstall.h"
-#include "views/viewinstall.h"
 #include "edit/undo/undobuffermanager.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
-#include "model/modelinstall.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
 #include "model/undo/undobuffer.h"
-#include "playback/playbackinstall.h"
 
 #include <QApplication>
 
@@ -56,12 +51,7 @@ QApplication& application()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
     static const bool installed = [] {
-        KvInstallModelLinks();
-        KvInstallPlaybackHooks();
-        KvInstallEditHooks();
-        KvInstallGuiHooks();
-        KvInstallViewHooks();
-        KvInstallAppHooks();
+        KvInstallEveryLayer();
         return true;
     }();
     (void)installed;

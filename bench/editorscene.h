@@ -8,17 +8,12 @@
 #include "edit/controllers/controller.h"
 #include "edit/controllers/modelcontroller.h"
 #include "app/appinstall.h"
-#include "edit/editinstall.h"
-#include "gui/guiinstall.h"
-#include "views/viewinstall.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
-#include "model/modelinstall.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
 #include "model/undo/undobuffer.h"
-#include "playback/playbackinstall.h"
 
 #include <filesystem>
 #include <memory>
@@ -65,12 +60,7 @@ struct KvBenchEditorScene {
     KvBenchEditorScene(const char* folder, int partCount)
     {
         static const bool installed = [] {
-            KvInstallModelLinks();
-            KvInstallPlaybackHooks();
-            KvInstallEditHooks();
-            KvInstallGuiHooks();
-            KvInstallViewHooks();
-            KvInstallAppHooks();
+            KvInstallEveryLayer();
             return true;
         }();
         (void)installed;

@@ -7,17 +7,12 @@
 #include "app/appinstall.h"
 #include "app/preview/previewdialog.h"
 #include "edit/controllers/controller.h"
-#include "edit/editinstall.h"
-#include "gui/guiinstall.h"
 #include "model/effect/effectfile.h"
-#include "model/modelinstall.h"
 #include "model/part/model.h"
 #include "model/project/currentproject.h"
 #include "model/project/project.h"
 #include "playback/animecontroller.h"
-#include "playback/playbackinstall.h"
 #include "views/canvas/layoutgadget.h"
-#include "views/viewinstall.h"
 
 #include "benchdir.h"
 #include "cellscene.h"
@@ -44,12 +39,7 @@ struct Scene {
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Kelvora7"));
-        KvInstallModelLinks();
-        KvInstallPlaybackHooks();
-        KvInstallEditHooks();
-        KvInstallGuiHooks();
-        KvInstallViewHooks();
-        KvInstallAppHooks();
+        KvInstallEveryLayer();
 
         canvas = new LayoutGadget;
         canvas->resize(kWidth + 8, kHeight + 8);

@@ -1,5 +1,11 @@
 #include "app/appinstall.h"
 
+#include "edit/editinstall.h"
+#include "gui/guiinstall.h"
+#include "model/modelinstall.h"
+#include "playback/playbackinstall.h"
+#include "views/viewinstall.h"
+
 #include "app/commands/commandfamilies.h"
 #include "app/commands/commandoperations.h"
 #include "app/commands/commandprocessor.h"
@@ -216,4 +222,14 @@ void KvInstallAppHooks()
             KvSetupPreviewMenu(gMainFormUnit->form().menubar);
     });
     KvRecentFile::setMenuHook(&kvshell::fillRecentFilesMenu);
+}
+
+void KvInstallEveryLayer()
+{
+    KvInstallModelLinks();
+    KvInstallPlaybackHooks();
+    KvInstallEditHooks();
+    KvInstallGuiHooks();
+    KvInstallViewHooks();
+    KvInstallAppHooks();
 }

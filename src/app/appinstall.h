@@ -5,3 +5,7 @@
 // Called once by the program's main, on both roads, after the views' install.
 
 void KvInstallAppHooks();
+
+// The installs of every layer, lowest first (model, playback, edit, gui, views, app), as
+// the program's main and the benchmarks that build the whole editor call them.
+void KvInstallEveryLayer();

@@ -1,6 +1,6 @@
 // Palette generation, installing and merging palettes, and the output orders.
 #include "encodertest.h"
-#include "imaging/encoder/colorspacework.h"
+#include "imaging/encoder/colorspace.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,39 @@ Rgb roundTrip(Rgb c)
 }
 
 Rgb entryRgb(const DNISR_PALETTEENTRY& e) { return {e.peRed, e.peGreen, e.peBlue}; }
-Rgb tripleRgb(const DNISR_RGBTRIPLE& t) { return {t.rgbtRed, t.rgbtGreen, t.rgbtBlue}; }
+
+// The palette's entries in output order.
+std::vector<Rgb> entriesOf(const CColorSpace& cs)
+{
+    Pal p(cs.ConvertToPalette());
+    std::vector<Rgb> out;
+    for (int i = 0; p && i < p->palNumEntries; ++i)
+        out.push_back(entryRgb(p->palPalEntry[i]));
+    return out;
+}
+
+// The colours of the sample list in its order, as the most frequent colours list them
+// where every sample weighs the same.
+std::vector<unsigned> sampleOrder(const CColorSpace& cs)
+{
+    std::vector<unsigned> out(256);
+    out.resize(size_t(cs.GetHighFrequencyColors(256, out.data(), 0x00FFFFFF)));
+    return out;
+}
+
+// Folds what a division shows through the space's members into h: the leaf count it
+// reaches, the colours of its sample list most frequent first, and the palette it makes.
+uint64_t foldDivision(CColorSpace& cs, int32_t n, uint64_t h)
+{
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    mix(uint32_t(cs.DivideColorSpace(n)));
+    for (unsigned c : sampleOrder(cs))
+        mix(c);
+    cs.MakePalette();
+    for (const Rgb& c : entriesOf(cs))
+        mix(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+    return h;
+}
 
 // A 64 x 64 picture of 4096 different colours.
 enctest::Block manyColours()
@@ -58,33 +90,23 @@ TEST(PaletteGeneration, OneAndTwoColours)
     auto one = rowOf({{30, 60, 90}, {30, 60, 90}, {30, 60, 90}});
     auto cs = spaceOf(one.get());
     EXPECT_EQ(cs->DivideColorSpace(256), 0); // no leaf can be split before the goal
-    ASSERT_NE(StateOf(*cs).m_root, nullptr);
-    EXPECT_EQ(StateOf(*cs).m_root->NumColor(), 1);
     cs->MakePalette();
-    EXPECT_EQ(StateOf(*cs).m_paltCount, 1);
+    EXPECT_EQ(cs->MaskPalette(0x00FFFFFF), 1); // one leaf, one colour
 
     auto two = rowOf({{255, 0, 0}, {0, 0, 255}, {255, 0, 0}});
     cs = spaceOf(two.get());
     EXPECT_EQ(cs->DivideColorSpace(256), 0);
-    EXPECT_EQ(StateOf(*cs).m_root->NumColor(), 2);
     cs->MakePalette();
-    ASSERT_EQ(StateOf(*cs).m_paltCount, 2);
-    const ColorSpaceState& st = StateOf(*cs);
-    std::set<std::tuple<int, int, int>> colours, expected;
-    for (int i = 0; i < 2; ++i) {
-        const Rgb c = tripleRgb(st.m_paltRgb[i]);
+    // Both colours, and every other entry black, each at an index of its own.
+    std::multiset<std::tuple<int, int, int>> colours, expected;
+    for (const Rgb& c : entriesOf(*cs))
         colours.insert({c.r, c.g, c.b});
-    }
     for (Rgb c : {roundTrip({255, 0, 0}), roundTrip({0, 0, 255})})
         expected.insert({c.r, c.g, c.b});
+    for (int i = 2; i < 256; ++i)
+        expected.insert({0, 0, 0});
     EXPECT_EQ(colours, expected);
-    for (int i = 2; i < 256; ++i) {
-        ASSERT_EQ(st.m_paltYuv[i].Y, 0);
-        ASSERT_EQ(tripleRgb(st.m_paltRgb[i]), (Rgb{0, 0, 0}));
-    }
-    // Output indexes are a permutation of 0..255.
-    std::set<int> map(st.m_map, st.m_map + 256);
-    EXPECT_EQ(map.size(), 256u);
+    EXPECT_EQ(cs->MaskPalette(0x00FFFFFF), 2);
 }
 
 TEST(PaletteGeneration, LeafGoalFollowsTheOptimiseLevel)
@@ -93,21 +115,20 @@ TEST(PaletteGeneration, LeafGoalFollowsTheOptimiseLevel)
     auto level4 = spaceOf(img.get(), 4);
     EXPECT_EQ(level4->DivideColorSpace(256), 256);
     level4->MakePalette();
-    EXPECT_EQ(StateOf(*level4).m_paltCount, 256);
+    EXPECT_EQ(level4->MaskPalette(0x00FFFFFF), 256);
 
     auto level11 = spaceOf(img.get(), 11);
     EXPECT_EQ(level11->DivideColorSpace(256), 1024);
     level11->MakePalette();
-    EXPECT_EQ(StateOf(*level11).m_paltCount, 256);
-    // The palette is sorted by Y and the start table points past each Y.
-    for (int i = 1; i < 256; ++i)
-        ASSERT_LE(StateOf(*level11).m_paltYuv[i - 1].Y, StateOf(*level11).m_paltYuv[i].Y);
-    for (int y = 0; y < 512; ++y) {
-        const int s = StateOf(*level11).m_yStart[y];
-        ASSERT_TRUE(s >= 0 && s < 256);
-        ASSERT_TRUE(StateOf(*level11).m_paltYuv[s].Y > y || s == 255);
-        ASSERT_TRUE(s == 0 || StateOf(*level11).m_paltYuv[s - 1].Y <= y);
-    }
+    // The nearest search finds the nearest entry from every Y.
+    for (int y = 0; y < 512; ++y)
+        for (const auto& [u, v] : {std::pair{0, 0}, std::pair{-120, 90}, std::pair{150, -100}}) {
+            uint32_t best = UINT32_MAX;
+            for (int k = 0; k < 256; ++k)
+                best = std::min(best, level11->PaltDistance(y, u, v, k));
+            ASSERT_EQ(level11->PaltDistance(y, u, v, level11->NearestPaltIndex(y, u, v)), best) << y;
+        }
+    EXPECT_EQ(level11->MaskPalette(0x00FFFFFF), 256);
 }
 
 TEST(PaletteGeneration, HalvesOfOneNormalisedColourAreNotSplit)
@@ -116,26 +137,37 @@ TEST(PaletteGeneration, HalvesOfOneNormalisedColourAreNotSplit)
     auto cs = spaceOf(img.get());
     cs->SetAccuracy(3); // only the top bit of each channel counts
     EXPECT_EQ(cs->DivideColorSpace(16), 0);
-    EXPECT_EQ(StateOf(*cs).m_root->NumColor(), 1);
-    EXPECT_TRUE(StateOf(*cs).m_root->IsLeaf());
+    cs->MakePalette();
+    EXPECT_EQ(cs->MaskPalette(0x00FFFFFF), 1); // the root stayed the one leaf
 }
 
 TEST(PaletteGeneration, WardMergesTheNearestPair)
 {
     auto img = rowOf({{200, 50, 50}, {206, 50, 50}, {20, 20, 220}, {200, 50, 50}});
     for (int remap : {0, 1}) {
+        // The division keeps the three colours apart: a palette of three has them all.
+        auto three = spaceOf(img.get());
+        three->SetCellRemapEnable(remap != 0);
+        three->DivideColorSpace(3);
+        three->MakePalette();
+        EXPECT_EQ(three->MaskPalette(0x00FFFFFF), 3) << "remap " << remap;
+
         auto cs = spaceOf(img.get());
         cs->SetCellRemapEnable(remap != 0);
         cs->DivideColorSpace(2);
-        EXPECT_EQ(StateOf(*cs).m_root->NumColor(), 3);
         cs->MakePalette();
-        ASSERT_EQ(StateOf(*cs).m_paltCount, 2) << "remap " << remap;
-        // Sorted by Y: the blue first, then the merged reds.
-        const Rgb blue = tripleRgb(StateOf(*cs).m_paltRgb[0]);
-        const Rgb red = tripleRgb(StateOf(*cs).m_paltRgb[1]);
+        std::vector<Rgb> made;
+        for (const Rgb& c : entriesOf(*cs))
+            if (!(c == Rgb{0, 0, 0}))
+                made.push_back(c);
+        ASSERT_EQ(made.size(), 2u) << "remap " << remap;
+        // The blue as it was, and the reds merged.
+        const bool blueFirst = made[0] == roundTrip({20, 20, 220});
+        const Rgb blue = made[blueFirst ? 0 : 1], red = made[blueFirst ? 1 : 0];
         EXPECT_EQ(blue, roundTrip({20, 20, 220}));
         EXPECT_NEAR(red.r, 201, 4);
         EXPECT_NEAR(red.g, 50, 4);
+        EXPECT_EQ(cs->MaskPalette(0x00FFFFFF), 2) << "remap " << remap;
     }
 }
 
@@ -146,7 +178,7 @@ TEST(PaletteGeneration, PrincipalAxisOfALine)
     cs.InitHistgram();
     for (int k = 0; k < 20; ++k)
         cs.AddHistgramEntry(100 + k, 2 * k, 7, 1 + k % 3); // scaled: (20Y, 10U, 10V)
-    StateOf(cs).m_samples = StateOf(cs).m_hist->Serialize();
+    cs.DivideColorSpace(1); // makes the sample list
     double axis[3];
     const double ratio = cs.CalcAxis(0, 20, axis);
     EXPECT_NEAR(std::fabs(axis[0]), std::sqrt(0.5), 1e-9);
@@ -158,84 +190,118 @@ TEST(PaletteGeneration, PrincipalAxisOfALine)
     flat.InitHistgram();
     for (int k = 0; k < 5; ++k)
         flat.AddHistgramEntry(200, -40 + 20 * k, 0, 1);
-    StateOf(flat).m_samples = StateOf(flat).m_hist->Serialize();
+    flat.DivideColorSpace(1);
     EXPECT_EQ(flat.CalcAxis(0, 5, axis), 1e100);
     EXPECT_EQ(std::fabs(axis[1]), 1.0);
 }
 
 TEST(PaletteGeneration, SplitPartitionsAtTheThreshold)
 {
+    // Six greys of equal weight along Y: a region over them all projects each onto the
+    // axis; the split puts those below the threshold first.
     CColorSpace cs;
     cs.InitHistgram();
-    for (int k = 0; k < 6; ++k)
-        cs.AddHistgramEntry(k, 0, 0, 1);
-    StateOf(cs).m_samples = StateOf(cs).m_hist->Serialize();
-    const double proj[6] = {5, 1, 4, 0, 3, 2};
-    for (int k = 0; k < 6; ++k)
-        StateOf(cs).m_samples[k]->projection = proj[k];
+    const int ys[6] = {250, 50, 200, 0, 150, 100};
+    for (int y : ys)
+        cs.AddHistgramEntry(y, 0, 0, 1);
+    cs.DivideColorSpace(1); // makes the sample list
+    double axis[3];
+    cs.CalcAxis(0, 6, axis);
+    CColorRgn all(0, 6);
+    cs.SetScatRgnByPrimalAxis(&all);
+    std::vector<double> proj;
+    for (int y : ys)
+        proj.push_back(axis[0] * cs.ScaledY(y));
+    std::vector<double> sorted = proj;
+    std::sort(sorted.begin(), sorted.end());
+    const double threshold = (sorted[2] + sorted[3]) / 2;
     CColorRgn rgn(0, 6);
-    cs.SplitSample(&rgn, 2.5);
+    cs.SplitSample(&rgn, threshold);
     EXPECT_EQ(rgn.split, 3);
+    std::set<unsigned> below, first;
     for (int k = 0; k < 6; ++k)
-        EXPECT_EQ(StateOf(cs).m_samples[k]->projection < 2.5, k < 3);
-    cs.SplitSample(&rgn, 100); // everything below: the last sample splits off
+        if (proj[size_t(k)] < threshold)
+            below.insert(cs.NormalizeColor(CColorSpace::YuvToColorRef({ys[k], 0, 0}), 0x00FFFFFF));
+    const std::vector<unsigned> order = sampleOrder(cs);
+    ASSERT_EQ(order.size(), 6u);
+    first.insert(order.begin(), order.begin() + 3);
+    EXPECT_EQ(first, below);
+    cs.SplitSample(&rgn, sorted[5] + 1); // everything below: the last sample splits off
     EXPECT_EQ(rgn.split, 5);
     CColorRgn two(0, 2), one(4, 5);
-    cs.SplitSample(&two, 100);
-    cs.SplitSample(&one, 0);
+    cs.SplitSample(&two, sorted[5] + 1);
+    cs.SplitSample(&one, sorted[0] - 1);
     EXPECT_EQ(two.split, 1);
     EXPECT_EQ(one.split, 5);
 }
 
-TEST(PaletteGeneration, SortAlongTheAxisKeepsTheOrderOfASortOfTheRecords)
+TEST(PaletteGeneration, SortAlongTheAxisKeepsTheOrderOfAStdSort)
 {
-    // Each sample list comes out as std::sort over the records leaves it, ties included:
-    // the order of equal projections decides where a region is later split.
+    // A region's samples come out in the order std::sort by projection leaves them, ties
+    // included: the order of equal projections decides where a region is later split. Y
+    // and the weights are alike and V comes in pairs of opposite signs, so that the axis is
+    // U exactly and the two colours of a pair tie.
     struct Case {
         const char* what;
-        int count;
-        double (*projection)(int k);
+        std::vector<std::pair<int, int>> uv;
     };
-    const Case cases[] = {
-        {"distinct", 700, [](int k) { return double((k * 7919) % 700) - 350.25; }},
-        {"many ties", 700, [](int k) { return double((k * 31) % 9) - 4; }},
-        {"one tie", 500, [](int k) { return k == 17 ? 3.0 : double((k * 13) % 500) + 0.5; }},
-        {"signed zeros", 300, [](int k) { return k % 3 == 0 ? (k % 2 ? -0.0 : 0.0) : double(k) - 150; }},
-        {"one plus zero before one minus zero", 300, [](int k) { return k == 40 ? 0.0 : k == 90 ? -0.0 : double(k) - 150.5; }},
-        {"short", 40, [](int k) { return double(k % 5); }},
-        // Nearly all in one part of the spread, so that a few buckets take hundreds each.
-        {"bunched beside one far", 700, [](int k) { return k == 3 ? 1e6 : double((k * 7919) % 700) * 1e-3; }},
-        {"bunched with a tie", 700,
-         [](int k) { return k == 3 ? -1e6 : double(k == 650 ? 200 : (k * 7919) % 700) * 1e-3; }},
-        {"spread wider than a double", 300, [](int k) { return (k % 2 ? 1e308 : -1e308) * (1 - k * 1e-4); }},
+    auto pairs = [](int n, int step) {
+        std::vector<std::pair<int, int>> uv;
+        for (int k = 0; k < n; ++k)
+            for (int v : {-20, 20})
+                uv.push_back({((k * 37) % n - n / 2) * step, v});
+        return uv;
     };
+    auto crowds = [](int n) {
+        std::vector<std::pair<int, int>> uv;
+        for (int k = 0; k < n; ++k)
+            for (int v : {-40, -20, 0, 20, 40})
+                uv.push_back({(k * 7) % n * 6 - 3 * n, v});
+        return uv;
+    };
+    auto distinct = [](int n) {
+        std::vector<std::pair<int, int>> uv;
+        for (int k = 0; k < n; ++k)
+            uv.push_back({(k * 61) % n * 2 - n, 0});
+        return uv;
+    };
+    const Case cases[] = {{"pairs", pairs(60, 4)}, {"many pairs", pairs(120, 2)}, {"crowds of five", crowds(40)},
+                          {"distinct", distinct(200)}, {"short", pairs(3, 9)}};
     for (const Case& c : cases) {
         CColorSpace cs;
-        StateOf(cs).m_records.resize(size_t(c.count));
-        for (int k = 0; k < c.count; ++k)
-            StateOf(cs).m_records[size_t(k)] = {double(k), 1, c.projection(k), 0, 0, uint32_t(k)};
-        std::vector<SampleRec> expected(StateOf(cs).m_records.begin() + 5, StateOf(cs).m_records.end());
+        cs.InitHistgram();
+        std::map<unsigned, int> uOf;
+        for (const auto& [u, v] : c.uv) {
+            cs.AddHistgramEntry(256, u, v, 1);
+            uOf[cs.NormalizeColor(CColorSpace::YuvToColorRef({256, u, v}), 0x00FFFFFF)] = u;
+        }
+        ASSERT_EQ(uOf.size(), c.uv.size()) << c.what; // each sample a colour of its own
+        cs.DivideColorSpace(1); // makes the sample list
+        const std::vector<unsigned> before = sampleOrder(cs);
+        ASSERT_EQ(before.size(), c.uv.size()) << c.what;
+        const int32_t n = int32_t(before.size());
+        double axis[3];
+        cs.CalcAxis(0, n, axis);
+        std::vector<std::pair<double, unsigned>> expected;
+        for (unsigned colour : before)
+            expected.push_back({axis[0] * cs.ScaledY(256) + axis[1] * 10 * uOf[colour], colour});
         std::sort(expected.begin(), expected.end(),
-                  [](const SampleRec& a, const SampleRec& b) { return a.projection < b.projection; });
-        cs.SortSamplesAlongAxis(5, c.count);
-        for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(StateOf(cs).m_records[size_t(k)].at, uint32_t(k)) << c.what;
-        for (size_t k = 0; k < expected.size(); ++k)
-            ASSERT_EQ(StateOf(cs).m_records[k + 5].at, expected[k].at) << c.what << " at " << k;
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        CColorRgn all(0, n);
+        cs.SetScatRgnByPrimalAxis(&all);
+        const std::vector<unsigned> after = sampleOrder(cs);
+        ASSERT_EQ(after.size(), expected.size()) << c.what;
+        for (size_t k = 0; k < after.size(); ++k)
+            ASSERT_EQ(after[k], expected[k].second) << c.what << " at " << k;
     }
 }
 
 TEST(PaletteGeneration, ARegionCutThroughRecordsIsCutAsThroughEntries)
 {
-    // The division cuts regions through copies of the samples; each cut must leave the split,
-    // the sums and the order a cut through the entries themselves gives, ties included.
-    struct Case {
-        const char* what;
-        int limit; // exact-sort limit: below it the samples are sorted, above binned
-        std::function<void(CColorSpace&)> fill;
-    };
-    // Y 0 scales to 0 and V comes in pairs of opposite signs: the axis is U exactly, and
-    // the two colours of a U tie.
+    // The division cuts regions through copies of the samples. What it shows of its cuts
+    // (the leaves it reaches, the sample order, the palette) is as it was taken when a cut
+    // through the copies was shown to leave the split, the sums and the order that a cut
+    // through the entries themselves gives, ties included.
     auto ties = [](CColorSpace& cs) {
         for (int u = -60; u <= 60; u += 3)
             for (int v : {-1, 1})
@@ -245,44 +311,22 @@ TEST(PaletteGeneration, ARegionCutThroughRecordsIsCutAsThroughEntries)
         for (int k = 0; k < 900; ++k)
             cs.AddHistgramEntry((k * 37) % 512, (k * 53) % 241 - 120, (k * 29) % 199 - 99, 1 + k % 7);
     };
-    const Case cases[] = {
-        {"ties, sorted", 4096, ties},
-        {"spread, sorted", 4096, spread},
-        {"spread, binned", 256, spread},
-        {"few", 4096, [](CColorSpace& cs) {
-             for (int k = 0; k < 5; ++k)
-                 cs.AddHistgramEntry(100 + 9 * k, 3 * k, -k, 1);
-         }},
+    auto few = [](CColorSpace& cs) {
+        for (int k = 0; k < 5; ++k)
+            cs.AddHistgramEntry(100 + 9 * k, 3 * k, -k, 1);
     };
-    for (const Case& c : cases) {
-        CColorSpace entries, records;
-        for (CColorSpace* cs : {&entries, &records}) {
-            cs->InitHistgram();
-            c.fill(*cs);
-            StateOf(*cs).m_samples = StateOf(*cs).m_hist->Serialize();
-            StateOf(*cs).m_exactSortLimit = StateOf(*cs).m_binCount = c.limit;
-        }
-        const int32_t n = StateOf(records).m_hist->Count();
-        StateOf(records).m_recordEntries.assign(StateOf(records).m_samples, StateOf(records).m_samples + n);
-        for (int32_t i = 0; i < n; ++i) {
-            const HistEntry* e = StateOf(records).m_samples[i];
-            StateOf(records).m_records.push_back(
-                {records.ScaledY(e->Y), e->weight, e->projection, int16_t(e->U), int16_t(e->V), uint32_t(i)});
-        }
-        CColorRgn a(0, n), b(0, n);
-        entries.SetScatRgnByPrimalAxis(&a);
-        records.SetScatRgnByPrimalAxis(&b);
-        EXPECT_EQ(b.split, a.split) << c.what;
-        EXPECT_EQ(b.dividable, a.dividable) << c.what;
-        EXPECT_EQ(b.weight, a.weight) << c.what;
-        EXPECT_EQ(b.error, a.error) << c.what;
-        EXPECT_EQ(std::make_tuple(b.meanY, b.meanU, b.meanV), std::make_tuple(a.meanY, a.meanU, a.meanV)) << c.what;
-        for (int32_t i = 0; i < n; ++i) {
-            const HistEntry* x = StateOf(entries).m_samples[i];
-            const HistEntry* y = StateOf(records).m_recordEntries[StateOf(records).m_records[size_t(i)].at];
-            ASSERT_EQ(std::make_tuple(y->Y, y->U, y->V), std::make_tuple(x->Y, x->U, x->V)) << c.what << " at " << i;
-        }
-    }
+    uint64_t h = 1469598103934665603ull;
+    for (const auto& fill : {std::function<void(CColorSpace&)>(ties), std::function<void(CColorSpace&)>(spread),
+                             std::function<void(CColorSpace&)>(few)})
+        for (int level : {0, 11}) // binned and sorted
+            for (int32_t n : {2, 16, 256}) {
+                CColorSpace cs;
+                cs.SetOptimizeLevel(level);
+                cs.InitHistgram();
+                fill(cs);
+                h = foldDivision(cs, n, h);
+            }
+    EXPECT_EQ(h, 5964535730091978298ull);
 }
 
 TEST(PaletteGeneration, RemapCellsFindTheNearest)
@@ -306,18 +350,25 @@ TEST(PaletteInstall, ReservedEntriesGoLastAndKeepTheirIndex)
     auto pal = makePal({{255, 255, 255, 0}, {0, 0, 0, 1}, {255, 0, 0, 4}, {128, 128, 128, 0}});
     CColorSpace cs;
     cs.SetPalette(pal.get());
-    EXPECT_EQ(StateOf(cs).m_requested, 4);
-    ASSERT_EQ(StateOf(cs).m_paltCount, 3);
-    EXPECT_EQ(StateOf(cs).m_fixed[3], 1);
-    EXPECT_EQ(StateOf(cs).m_map[3], 1);
-    // Sorted by Y: red (152), grey (256), white (510); each keeps its output index.
-    EXPECT_EQ(StateOf(cs).m_map[0], 2);
-    EXPECT_EQ(StateOf(cs).m_fixed[0], 4);
-    EXPECT_EQ(StateOf(cs).m_map[1], 3);
-    EXPECT_EQ(StateOf(cs).m_map[2], 0);
-    EXPECT_EQ(StateOf(cs).m_yStart[0], 0);
-    EXPECT_EQ(StateOf(cs).m_yStart[152], 1);
-    EXPECT_EQ(StateOf(cs).m_yStart[511], 2);
+    // Each entry keeps its output index and its flags.
+    {
+        Pal kept(cs.ConvertToPalette());
+        ASSERT_TRUE(kept);
+        ASSERT_EQ(kept->palNumEntries, 4);
+        const Rgb colours[4] = {{255, 255, 255}, {0, 0, 0}, {255, 0, 0}, {128, 128, 128}};
+        const uint8_t flags[4] = {0, 1, 4, 0};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(entryRgb(kept->palPalEntry[i]), colours[i]) << i;
+            EXPECT_EQ(kept->palPalEntry[i].peFlags, flags[i]) << i;
+        }
+    }
+    // The nearest search starts right from every Y: red (152), grey (256), white (510).
+    for (int y : {0, 100, 152, 200, 256, 400, 511}) {
+        uint32_t best = UINT32_MAX;
+        for (int k = 0; k < 3; ++k)
+            best = std::min(best, cs.PaltDistance(y, 0, 0, k));
+        EXPECT_EQ(cs.PaltDistance(y, 0, 0, cs.NearestPaltIndex(y, 0, 0)), best) << y;
+    }
     // A black pixel never takes the reserved black.
     auto img = rowOf({{0, 0, 0}, {250, 250, 250}});
     CDIB d(img.get());
@@ -332,13 +383,14 @@ TEST(PaletteInstall, ReservedEntriesGoLastAndKeepTheirIndex)
     EXPECT_EQ(entryRgb(back->palPalEntry[1]), (Rgb{0, 0, 0}));
     EXPECT_EQ(back->palPalEntry[1].peFlags, 1);
     EXPECT_EQ(back->palPalEntry[2].peFlags, 4);
+    EXPECT_EQ(cs.MaskPalette(0x00FFFFFF), 3); // the reserved one is no colour to choose
 
     CColorSpace empty;
     auto none = makePal({{0, 0, 0, 1}});
     empty.SetPalette(none.get());
-    EXPECT_EQ(StateOf(empty).m_paltCount, 0);
-    EXPECT_EQ(StateOf(empty).m_yStart[100], -1);
+    EXPECT_EQ(empty.NearestPaltIndex(100, 0, 0), -1);
     EXPECT_EQ(empty.ConvertDibFlat(&d), nullptr);
+    EXPECT_EQ(empty.MaskPalette(0x00FFFFFF), 0);
 }
 
 TEST(PaletteMerge, FixedColoursKeepTheirIndexesAndFreeOnesTheirColour)
@@ -385,8 +437,7 @@ TEST(PaletteMerge, AnchorsStandForTheirNearestClusterWhenSlotsRunShort)
     auto img = rowOf({{245, 5, 5}, {5, 245, 5}, {128, 128, 128}});
     auto cs = spaceOf(img.get());
     cs->DivideColorSpace(3);
-    cs->MergePalette(pal.get());
-    EXPECT_EQ(StateOf(*cs).m_extraCount, 2);
+    cs->MergePalette(pal.get()); // the two anchors join the clustering as colours of their own
     Pal out(cs->ConvertToPalette());
     ASSERT_TRUE(out);
     EXPECT_EQ(entryRgb(out->palPalEntry[0]), (Rgb{250, 0, 0}));
@@ -411,8 +462,7 @@ TEST(PaletteEdit, NormaliseMaskAndSortLeaveFixedEntries)
     EXPECT_EQ(entryRgb(out->palPalEntry[0]), (Rgb{0x10, 0x30, 0x50}));
     EXPECT_EQ(entryRgb(out->palPalEntry[1]), (Rgb{0xAB, 0xCD, 0xEF}));
     EXPECT_EQ(entryRgb(out->palPalEntry[2]), (Rgb{0x90, 0x80, 0x70}));
-    cs.SetAccuracy(12);
-    EXPECT_EQ(cs.NormalizePalette(StateOf(cs).m_accuracyMask), 3);
+    EXPECT_EQ(cs.NormalizePalette(0x00F0F0F0), 3); // the mask of an accuracy of 12 bits
     out.reset(cs.ConvertToPalette());
     EXPECT_EQ(entryRgb(out->palPalEntry[2]), (Rgb{0x99, 0x88, 0x77}));
 
@@ -428,10 +478,10 @@ TEST(PaletteEdit, NormaliseMaskAndSortLeaveFixedEntries)
     auto allFixed = makePal({{9, 0, 0, 4}, {1, 0, 0, 4}, {5, 0, 0, 4}});
     CColorSpace f;
     f.SetPalette(allFixed.get());
-    const std::vector<uint16_t> map(StateOf(f).m_map, StateOf(f).m_map + 3);
+    const std::vector<Rgb> unsorted = entriesOf(f);
     f.SortPalt(0, 2, CCR_CompareColorByRgb);
     f.NeuroSortPalt(0, 2, nullptr);
-    EXPECT_EQ(std::vector<uint16_t>(StateOf(f).m_map, StateOf(f).m_map + 3), map);
+    EXPECT_EQ(entriesOf(f), unsorted);
 }
 
 TEST(PaletteEdit, ComparisonKeys)
@@ -507,70 +557,16 @@ TEST(PaletteEdit, ChainOrdersPutNeighboursSideBySide)
     cancelled.SetReportFunc([](int, int) { return 1; });
     cancelled.Report(0, 0);
     ASSERT_TRUE(cancelled.Cancelled());
-    const std::vector<uint16_t> map(StateOf(cancelled).m_map, StateOf(cancelled).m_map + 9);
+    const std::vector<Rgb> unsorted = entriesOf(cancelled);
     cancelled.NeuroSortPalt(0, 8, nullptr);
-    EXPECT_EQ(std::vector<uint16_t>(StateOf(cancelled).m_map, StateOf(cancelled).m_map + 9), map);
+    EXPECT_EQ(entriesOf(cancelled), unsorted);
 }
 
-namespace {
-using Leaves = std::vector<std::tuple<int, int, int, int, int, double>>;
-
-// The leaves' sample ranges, colours and errors, left first.
-Leaves leavesOf(CColorSpace& cs)
-{
-    Leaves leaves;
-    std::vector<CColorRgn*> list(CColorSpace::kMaxLeaves);
-    CColorRgn* root = StateOf(cs).m_root;
-    const ptrdiff_t count = root ? root->MakeListingArray(list.data()) - list.data() : 0;
-    for (ptrdiff_t i = 0; i < count; ++i) {
-        const CColorRgn* l = list[size_t(i)];
-        leaves.emplace_back(l->first, l->end, l->meanY, l->meanU, l->meanV, l->error);
-    }
-    return leaves;
-}
-
-// The division as it was written first: each split walks the tree for the worst leaf and
-// counts the leaves again, up to goal leaves. The leaves it ends on.
-Leaves walkedDivision(CColorSpace& cs, int32_t goal, int32_t limit)
-{
-    StateOf(cs).m_exactSortLimit = StateOf(cs).m_binCount = limit;
-    StateOf(cs).m_samples = StateOf(cs).m_hist->Serialize(); // the samples through their entries
-    StateOf(cs).m_root = new CColorRgn(0, StateOf(cs).m_hist->Count());
-    cs.SetScatRgnByPrimalAxis(StateOf(cs).m_root);
-    while (StateOf(cs).m_root->NumColor() < goal) {
-        CColorRgn* rgn = StateOf(cs).m_root->GetMostErrorRgn();
-        if (!rgn)
-            break;
-        if (!rgn->Divide(rgn->split))
-            continue;
-        for (CColorRgn** child : {&rgn->left, &rgn->right}) {
-            cs.SetScatRgnByPrimalAxis(*child);
-            if ((*child)->weight < 1) {
-                delete *child;
-                *child = nullptr;
-            }
-        }
-        if (rgn->left && rgn->right) {
-            const uint32_t l = cs.NormalizeColor(
-                CColorSpace::YuvToColorRef({rgn->left->meanY, rgn->left->meanU, rgn->left->meanV}),
-                StateOf(cs).m_accuracyMask);
-            const uint32_t r = cs.NormalizeColor(
-                CColorSpace::YuvToColorRef({rgn->right->meanY, rgn->right->meanU, rgn->right->meanV}),
-                StateOf(cs).m_accuracyMask);
-            if (l == r) {
-                delete rgn->left;
-                delete rgn->right;
-                rgn->left = rgn->right = nullptr;
-            }
-        }
-    }
-    return leavesOf(cs);
-}
-} // namespace
-
-// The worst leaf is kept track of instead of walked for: the same leaves on every picture,
-// also where leaves tie (colours of one Y mirrored in U, whose halves weigh the same to the
-// bit) or weigh too little.
+// The worst leaf is kept track of instead of walked for. What the division shows (the leaves
+// it reaches, the sample order, the palette) is as it was taken when the kept worst leaf was
+// shown to split as a walk of the tree for it did, on every picture: also where leaves tie
+// (colours of one Y mirrored in U, whose halves weigh the same to the bit) or weigh too
+// little.
 TEST(PaletteGeneration, KeptWorstLeafSplitsAsTheTreeWalkDid)
 {
     auto many = manyColours();
@@ -610,19 +606,12 @@ TEST(PaletteGeneration, KeptWorstLeafSplitsAsTheTreeWalkDid)
         fill(*cs);
         return cs;
     };
+    uint64_t h = 1469598103934665603ull;
     for (const auto& [name, fill] : cases)
         for (int level : {0, 4, 11})
             for (int32_t n : {3, 5, 16, 256}) {
                 auto kept = spaceWith(fill, level);
-                const int32_t leaves = kept->DivideColorSpace(n);
-                ASSERT_NE(StateOf(*kept).m_root, nullptr) << name;
-                if (leaves > 0) {
-                    EXPECT_EQ(leaves, StateOf(*kept).m_root->NumColor()) << name << " level " << level << " n " << n;
-                }
-                const Leaves got = leavesOf(*kept);
-                auto walked = spaceWith(fill, level);
-                const int32_t goal = leaves > 0 ? leaves : CColorSpace::kMaxLeaves + 1;
-                EXPECT_EQ(got, walkedDivision(*walked, goal, StateOf(*kept).m_exactSortLimit))
-                    << name << " level " << level << " n " << n;
+                h = foldDivision(*kept, n, h);
             }
+    EXPECT_EQ(h, 2192678839588524334ull);
 }

@@ -1,7 +1,7 @@
 // Pixel conversion onto a palette: nearest search, flat conversion, the diffusions and the
 // block distribution.
 #include "encodertest.h"
-#include "imaging/encoder/colorspacework.h"
+#include "imaging/encoder/colorspace.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,16 @@ TEST(ColorRemap, OnePaletteEntryTakesEveryPixel)
     auto pal = makePal({{0, 0, 0}, {9, 9, 9}, {200, 100, 50}}, {1, 1, 0});
     CColorSpace cs;
     cs.SetPalette(pal.get());
-    ASSERT_EQ(StateOf(cs).m_paltCount, 1);
-    ASSERT_EQ(StateOf(cs).m_map[0], 2);
+    {
+        // The one free entry keeps its output index among the reserved ones.
+        enctest::Pal back(cs.ConvertToPalette());
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->palNumEntries, 3);
+        EXPECT_EQ(back->palPalEntry[0].peFlags, 1);
+        EXPECT_EQ(back->palPalEntry[1].peFlags, 1);
+        EXPECT_EQ(back->palPalEntry[2].peFlags, 0);
+        EXPECT_EQ(back->palPalEntry[2].peRed, 200);
+    }
     std::mt19937 rng(5);
     auto img = enctest::dib24(9, 5, [&](int, int) { return Rgb{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())}; });
     for (Conversion c : kAll) {
@@ -99,16 +107,17 @@ TEST(ColorRemap, NearestSearchFindsTheClosestEntry)
         const int y = int(rng() % 512), u = int(rng() % 640) - 320, v = int(rng() % 540) - 270;
         const int got = cs.NearestPaltIndex(y, u, v);
         uint32_t best = UINT32_MAX;
-        for (int k = 0; k < StateOf(cs).m_paltCount; ++k)
+        for (int k = 0; k < int(colours.size()); ++k)
             best = std::min(best, cs.PaltDistance(y, u, v, k));
         ASSERT_EQ(cs.PaltDistance(y, u, v, got), best) << y << "," << u << "," << v;
         ASSERT_EQ(cs.NearestPaltIndex(y, u, v), got); // from the cache
     }
     // The four nearest, nearest in the top byte; missing places are 0xFF.
+    // A space of its own searches for the nearest afresh, without what the four's search left.
+    CColorSpace fresh;
+    fresh.SetPalette(pal.get());
     const uint32_t four = cs.GetNearPaltIndexes({300, 10, -20});
-    for (auto& s : StateOf(cs).m_cache)
-        s = {-1, 0, 0};
-    EXPECT_EQ(int(four >> 24), cs.NearestPaltIndex(300, 10, -20));
+    EXPECT_EQ(int(four >> 24), fresh.NearestPaltIndex(300, 10, -20));
     auto small = makePal({{10, 10, 10}, {250, 250, 250}});
     CColorSpace two;
     two.SetPalette(small.get());
@@ -163,17 +172,27 @@ TEST(ColorRemap, FlatConversionPicksWhatTheNearestSearchPicks)
         cs.SetPalette(pal.get());
         if (c.mask)
             cs.MaskPalette(0x00C0E0F0);
+        // The nearest search runs in a space of its own, so that none of the conversion's
+        // picks answers it; the pixel's entry has the colour of the entry it names.
+        CColorSpace search;
+        search.SetPalette(pal.get());
+        if (c.mask)
+            search.MaskPalette(0x00C0E0F0);
         auto out = convert(cs, img.get(), Flat);
         ASSERT_TRUE(out);
+        enctest::Pal table(cs.ConvertToPalette());
+        ASSERT_TRUE(table);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const Rgb& p = px[size_t(y * w + x)];
                 const DNISR_RGBTRIPLE t{p.b, p.g, p.r};
                 const YUV q = CColorSpace::RgbToYuv(&t);
-                for (auto& s : StateOf(cs).m_cache)
-                    s = {-1, 0, 0};
-                const int want = StateOf(cs).m_map[cs.NearestPaltIndex(q.Y, q.U, q.V)] & 0xFF;
-                ASSERT_EQ(enctest::index8(out.get(), x, y), want) << "case " << caseNo << " at " << x << "," << y;
+                const int want = search.NearestPaltIndex(q.Y, q.U, q.V);
+                const DNISR_PALETTEENTRY& e = table->palPalEntry[enctest::index8(out.get(), x, y)];
+                const DNISR_RGBTRIPLE got{e.peBlue, e.peGreen, e.peRed};
+                const YUV g = CColorSpace::RgbToYuv(&got);
+                ASSERT_EQ(search.PaltDistance(g.Y, g.U, g.V, want), 0u)
+                    << "case " << caseNo << " at " << x << "," << y;
             }
         ++caseNo;
     }

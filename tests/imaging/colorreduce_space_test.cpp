@@ -1,6 +1,6 @@
 // The reducer's colour space, accuracy masks, error tables, histogram and region tree.
 #include "encodertest.h"
-#include "imaging/encoder/colorspacework.h"
+#include "imaging/encoder/colorspace.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,31 @@ int recordReport(int phase, int value)
 {
     gReports.push_back({phase, value});
     return int(gReports.size()) - 1 == gCancelAt ? 1 : 0;
+}
+
+// How many colours the histogram holds, as the division's sample list shows them (at most
+// 256).
+int32_t histogramColours(CColorSpace& cs)
+{
+    cs.DivideColorSpace(256);
+    unsigned out[256];
+    return cs.GetHighFrequencyColors(256, out, 0x00FFFFFF);
+}
+
+// How many colours the space makes of three greys one or two steps apart and a red: four
+// at full accuracy, fewer where the accuracy makes greys one colour.
+int32_t greysKeptApart(CColorSpace& cs)
+{
+    auto img = enctest::dib24(4, 1, [](int x, int) {
+        const Rgb c[4] = {{100, 100, 100}, {102, 100, 100}, {100, 102, 100}, {200, 40, 40}};
+        return c[x];
+    });
+    CDIB d(img.get());
+    cs.InitHistgram();
+    cs.SetHistgram(&d);
+    cs.DivideColorSpace(8);
+    cs.MakePalette();
+    return cs.MaskPalette(0x00FFFFFF);
 }
 } // namespace
 
@@ -81,9 +106,9 @@ TEST(ColorSpaceConversion, EveryColourStaysInRangeAndNearItself)
 TEST(ColorSpaceAccuracy, MasksAndNormalisation)
 {
     CColorSpace cs;
-    EXPECT_EQ(StateOf(cs).m_accuracyMask, 0x00FFFFFFu);
+    EXPECT_EQ(greysKeptApart(cs), 4);
     cs.SetAccuracy(15);
-    EXPECT_EQ(StateOf(cs).m_accuracyMask, 0x00F8F8F8u);
+    EXPECT_EQ(greysKeptApart(cs), 2);
     EXPECT_EQ(cs.NormalizeColor(0x00F8F8F8, 0x00F8F8F8), 0x00FFFFFFu);
     EXPECT_EQ(cs.NormalizeColor(0x00FFFFFF, 0x00F8F8F8), 0x00FFFFFFu);
     EXPECT_EQ(cs.NormalizeColor(0x00100804, 0x00F8F8F8), 0x00100800u);
@@ -92,7 +117,7 @@ TEST(ColorSpaceAccuracy, MasksAndNormalisation)
     cs.SetFullRangeNormalize(true);
     for (unsigned short bits : {24, 25, 200}) {
         cs.SetAccuracy(bits);
-        EXPECT_EQ(StateOf(cs).m_accuracyMask, 0x00FFFFFFu);
+        EXPECT_EQ(greysKeptApart(cs), 4) << bits;
     }
     EXPECT_EQ(cs.NormalizeColor(0x00123456, 0x00FFFFFF), 0x00123456u);
     EXPECT_EQ(CColorSpace::MaskColor(0xFF123456, 0x00F0F0F0), 0x00103050u);
@@ -100,40 +125,70 @@ TEST(ColorSpaceAccuracy, MasksAndNormalisation)
     // Every kept step of a channel gets a level of its own; the largest becomes 255.
     struct Level {
         unsigned short bits;
+        uint32_t mask; // the accuracy's mask
         uint32_t masked[8];
         uint32_t expect[8];
         int n;
     } levels[] = {
-        {9, {0, 32, 64, 96, 128, 160, 192, 224}, {0, 36, 73, 109, 146, 182, 219, 255}, 8},
-        {6, {0, 64, 128, 192}, {0, 85, 170, 255}, 4},
-        {3, {0, 128}, {0, 255}, 2},
-        {12, {0, 16, 240}, {0, 17, 255}, 3},
-        {21, {0, 2, 254}, {0, 2, 255}, 3},
+        {9, 0x00E0E0E0, {0, 32, 64, 96, 128, 160, 192, 224}, {0, 36, 73, 109, 146, 182, 219, 255}, 8},
+        {6, 0x00C0C0C0, {0, 64, 128, 192}, {0, 85, 170, 255}, 4},
+        {3, 0x00808080, {0, 128}, {0, 255}, 2},
+        {12, 0x00F0F0F0, {0, 16, 240}, {0, 17, 255}, 3},
+        {21, 0x00FEFEFE, {0, 2, 254}, {0, 2, 255}, 3},
     };
     for (const Level& l : levels) {
-        cs.SetAccuracy(l.bits);
         for (int i = 0; i < l.n; ++i)
-            EXPECT_EQ(cs.NormalizeColor(l.masked[i] * 0x010101u, StateOf(cs).m_accuracyMask), l.expect[i] * 0x010101u)
+            EXPECT_EQ(cs.NormalizeColor(l.masked[i] * 0x010101u, l.mask), l.expect[i] * 0x010101u)
                 << "bits " << l.bits << " value " << l.masked[i];
+        // The accuracy's mask keeps the greys apart where their channels differ inside it.
+        CColorSpace at;
+        at.SetAccuracy(l.bits);
+        EXPECT_EQ(greysKeptApart(at), (l.mask & 0xFF) >= 0xFE ? 4 : 2) << "bits " << l.bits;
     }
 }
 
 TEST(ColorSpaceTables, GammaAndErrorCompression)
 {
     CColorSpace cs;
-    EXPECT_DOUBLE_EQ(StateOf(cs).m_gamma[0], 0.0);
-    EXPECT_DOUBLE_EQ(StateOf(cs).m_gamma[511], 511.0);
-    EXPECT_NEAR(StateOf(cs).m_gamma[256], 511 * std::pow(256 / 511.0, 1.3), 1e-9);
-    EXPECT_EQ(StateOf(cs).m_errY[2048], 486);
-    EXPECT_EQ(StateOf(cs).m_errU[2048], 363);
-    EXPECT_EQ(StateOf(cs).m_errV[2048], 329);
-    for (int e = -7; e <= 7; ++e)
-        EXPECT_EQ(StateOf(cs).m_errY[1024 + e], e);
-    for (int e = 0; e <= 1024; ++e)
-        ASSERT_EQ(StateOf(cs).m_errV[1024 - e], -StateOf(cs).m_errV[1024 + e]);
-    EXPECT_EQ(StateOf(cs).m_errY[1024 + 8], 8);
+    // The Y axis as palette generation measures it: the gamma-shaped Y times the Y scale.
+    EXPECT_DOUBLE_EQ(cs.ScaledY(0), 0.0);
+    EXPECT_DOUBLE_EQ(cs.ScaledY(511), 20 * 511.0);
+    EXPECT_NEAR(cs.ScaledY(256), 20 * 511 * std::pow(256 / 511.0, 1.3), 1e-8);
+    // Ordered dithering carries the first pixel's error, six times over the strength, to
+    // the second through the compression table: up to 8 it passes as it is, above it is
+    // compressed, to 486 at the table's end, alike on both sides. The first pixel's nearest
+    // entry is one far grey; the second lands among greys of every other Y (grey g has Y 2g).
+    struct Carry {
+        int far, lo, hi; // the far grey and the range of close ones
+        int first, second, strength;
+        int carried;     // the compressed Y error the second receives
+    };
+    const Carry carries[] = {
+        {0, 150, 255, 60, 150, 103, 6},    // 6 x 120 / 103
+        {0, 150, 255, 60, 150, 90, 8},     // 6 x 120 / 90
+        {0, 150, 255, 60, 0, 1, 355},      // 720
+        {0, 200, 255, 100, 0, 1, 486},     // 1200, past the end
+        {255, 0, 50, 200, 200, 1, -329},   // -660
+    };
+    for (const Carry& c : carries) {
+        std::vector<DNISR_PALETTEENTRY> entries{{uint8_t(c.far), uint8_t(c.far), uint8_t(c.far), 0}};
+        for (int g = c.lo; g <= c.hi; ++g)
+            entries.push_back({uint8_t(g), uint8_t(g), uint8_t(g), 0});
+        auto pal = enctest::makePal(entries);
+        CColorSpace dither;
+        dither.SetPalette(pal.get());
+        auto img = enctest::dib24(2, 1, [&](int x, int) {
+            const uint8_t g = uint8_t(x ? c.second : c.first);
+            return Rgb{g, g, g};
+        });
+        CDIB d(img.get());
+        enctest::Block out(dither.ConvertDibOrderedDither(&d, c.strength));
+        ASSERT_TRUE(out);
+        EXPECT_EQ(enctest::colour8(out.get(), 0, 0).r, c.far) << c.carried;
+        EXPECT_NEAR(2 * enctest::colour8(out.get(), 1, 0).r, 2 * c.second + c.carried, 1) << c.carried;
+    }
     cs.SetGammaTable(1.0);
-    EXPECT_DOUBLE_EQ(StateOf(cs).m_gamma[100], 100.0);
+    EXPECT_DOUBLE_EQ(cs.ScaledY(100), 2000.0);
     // Distances weigh the axes by the squared scales.
     const YUV a{100, 5, 0}, b{100, 0, 3};
     EXPECT_EQ(cs.YUVdistsqr(a, b), 100u * 25 + 100u * 9);
@@ -148,16 +203,14 @@ TEST(ColorSpaceHistogram, WeightsFollowLuminanceSteps)
     cs.InitHistgram();
     CDIB d(dib.get());
     cs.SetHistgram(&d);
-    ASSERT_EQ(StateOf(cs).m_hist->Count(), 3);
-    auto weightOf = [&](int y) {
-        for (HistEntry* e = StateOf(cs).m_hist->BucketHead(CHistgram::Bucket(y, 0, 0)); e; e = e->next)
-            if (e->Y == y && e->U == 0 && e->V == 0)
-                return e->weight;
-        return -1.0;
-    };
-    EXPECT_EQ(weightOf(0), 14);   // no step
-    EXPECT_EQ(weightOf(16), 30);  // a step of 16, then none
-    EXPECT_EQ(weightOf(160), 1);  // a step of 144
+    ASSERT_EQ(histogramColours(cs), 3);
+    // The most frequent first: the weights are 30 (a step of 16, then none), 14 (no step) and
+    // 1 (a step of 144).
+    unsigned out[3];
+    ASSERT_EQ(cs.GetHighFrequencyColors(3, out, 0x00FFFFFF), 3);
+    EXPECT_EQ(out[0], CColorSpace::YuvToColorRef({16, 0, 0}));
+    EXPECT_EQ(out[1], CColorSpace::YuvToColorRef({0, 0, 0}));
+    EXPECT_EQ(out[2], CColorSpace::YuvToColorRef({160, 0, 0}));
 }
 
 TEST(ColorSpaceHistogram, UniformIgnoredAndCoarseImages)
@@ -167,16 +220,13 @@ TEST(ColorSpaceHistogram, UniformIgnoredAndCoarseImages)
     CColorSpace cs;
     cs.InitHistgram();
     cs.SetHistgram(&u);
-    ASSERT_EQ(StateOf(cs).m_hist->Count(), 1);
-    HistEntry** list = StateOf(cs).m_hist->Serialize();
-    EXPECT_EQ(list[0]->weight, 14.0 * 15);
-    ccr_free(list);
+    EXPECT_EQ(histogramColours(cs), 1);
 
     CColorSpace ignoring;
     ignoring.SetIgnoreColor(true, 0x001EC80A); // 0x00BBGGRR of (10, 200, 30)
     ignoring.InitHistgram();
     ignoring.SetHistgram(&u);
-    EXPECT_EQ(StateOf(ignoring).m_hist->Count(), 0);
+    EXPECT_EQ(histogramColours(ignoring), 0);
 
     // Two colours differing only in the lowest bit of V: one entry below level 5.
     auto pair = enctest::dib24(2, 1, [](int x, int) { return x ? Rgb{0, 0, 54} : Rgb{0, 0, 53}; });
@@ -189,7 +239,7 @@ TEST(ColorSpaceHistogram, UniformIgnoredAndCoarseImages)
         s.SetOptimizeLevel(level);
         s.InitHistgram();
         s.SetHistgram(&p);
-        EXPECT_EQ(StateOf(s).m_hist->Count(), level < 5 ? 1 : 2) << "level " << level;
+        EXPECT_EQ(histogramColours(s), level < 5 ? 1 : 2) << "level " << level;
     }
 }
 
@@ -334,8 +384,13 @@ TEST(ColorSpaceHistogram, ReportsPhaseOneAndStopsAfterTheRowOfACancel)
     EXPECT_EQ(gReports.front(), std::make_pair(1, 0));
     for (size_t i = 1; i < gReports.size(); ++i)
         EXPECT_GT(gReports[i].second - gReports[i - 1].second, 5);
-    EXPECT_EQ(StateOf(cs).m_progress, 0);
-    EXPECT_EQ(StateOf(cs).m_hist->Count(), 40);
+    // The progress starts again from 0: a step of 5 is not reported, one of 6 is.
+    gReports.clear();
+    cs.ReportAhead(7, 5);
+    EXPECT_TRUE(gReports.empty());
+    cs.ReportAhead(7, 6);
+    EXPECT_EQ(gReports, (std::vector<std::pair<int, int>>{{7, 6}}));
+    EXPECT_EQ(histogramColours(cs), 40);
 
     gReports.clear();
     gCancelAt = 0; // cancelled by the opening report: only the first row is read
@@ -344,7 +399,7 @@ TEST(ColorSpaceHistogram, ReportsPhaseOneAndStopsAfterTheRowOfACancel)
     cancelled.InitHistgram();
     cancelled.SetHistgram(&d);
     EXPECT_TRUE(cancelled.Cancelled());
-    EXPECT_EQ(StateOf(cancelled).m_hist->Count(), 1);
+    EXPECT_EQ(gReports.size(), 1u); // no row after the first reported
     gCancelAt = -1;
 }
 

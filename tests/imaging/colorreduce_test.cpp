@@ -1,13 +1,13 @@
 // The reducer's flat interface and its one-call front end.
 #include "encodertest.h"
 #include "imaging/encoder/colorreduce.h"
-#include "imaging/encoder/colorspacework.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <tuple>
 #include <thread>
 #include <vector>
 
@@ -207,52 +207,157 @@ TEST(ColorReduceFrontEnd, SeparateThreadsReduceSeparateImages)
     EXPECT_EQ(together, alone);
 }
 
+namespace {
+// What a space makes of a picture of 1024 colours: the leaf count its division reaches, its
+// palette, and the indexes of its flat, diffused and adaptive conversions.
+std::vector<unsigned> outcome(void* space)
+{
+    const auto img = enctest::dib24(32, 32, [](int x, int y) {
+        return Rgb{uint8_t(x * 8), uint8_t(y * 8), uint8_t(((x ^ y) * 8) & 255)};
+    });
+    CCR_InitHistgram(space);
+    CCR_SetHistgram(space, img.get());
+    std::vector<unsigned> out{unsigned(CCR_DivideColorSpace(space, 16))};
+    CCR_MakePalette(space);
+    DNISR_LOGPALETTE* pal = CCR_ConvertToPalette(space);
+    for (int i = 0; pal && i < pal->palNumEntries; ++i) {
+        const DNISR_PALETTEENTRY& e = pal->palPalEntry[i];
+        out.push_back(unsigned(e.peRed) << 16 | unsigned(e.peGreen) << 8 | e.peBlue);
+    }
+    DNISR_Free(pal);
+    for (auto convert : {+[](void* s, void* d) { return CCR_ConvertDibFlat(s, d); },
+                         +[](void* s, void* d) { return CCR_ConvertDibErrDiffuse(s, d, 9); },
+                         +[](void* s, void* d) { return CCR_ConvertDibAdaptiveErrDiffuse(s, d, 9); }}) {
+        enctest::Block b(convert(space, img.get()));
+        for (int y = 0; b && y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                out.push_back(enctest::index8(b.get(), x, y));
+    }
+    return out;
+}
+
+template <class Settings>
+std::vector<unsigned> outcomeWith(Settings settings)
+{
+    void* space = CCR_CreateColorSpace();
+    settings(space);
+    std::vector<unsigned> out = outcome(space);
+    CCR_DeleteColorSpace(space);
+    return out;
+}
+
+// How many colours a space with the settings makes of the colours (one pixel each), then
+// the palette it gives for eight.
+template <class Settings>
+std::vector<unsigned> paletteOf(const std::vector<Rgb>& colours, Settings settings)
+{
+    auto img = enctest::dib24(int(colours.size()), 1, [&](int x, int) { return colours[size_t(x)]; });
+    void* space = CCR_CreateColorSpace();
+    settings(space);
+    CCR_InitHistgram(space);
+    CCR_SetHistgram(space, img.get());
+    CCR_DivideColorSpace(space, 8);
+    CCR_MakePalette(space);
+    DNISR_LOGPALETTE* pal = CCR_ConvertToPalette(space);
+    std::vector<unsigned> out{unsigned(CCR_MaskPalette(space, 0x00FFFFFF))};
+    for (int i = 0; pal && i < pal->palNumEntries; ++i) {
+        const DNISR_PALETTEENTRY& e = pal->palPalEntry[i];
+        out.push_back(unsigned(e.peRed) << 16 | unsigned(e.peGreen) << 8 | e.peBlue);
+    }
+    DNISR_Free(pal);
+    CCR_DeleteColorSpace(space);
+    return out;
+}
+} // namespace
+
 TEST(ColorReduceInterface, SettingsAndVersion)
 {
     EXPECT_EQ(CCRGetVersion(), 0x10032);
     EXPECT_STREQ(CCRGetVersionEx(), "");
+    // Each setting as what the space then makes shows it: a code or an out-of-range value
+    // does what the value it stands for does, and that differs from the default.
+    const auto byDefault = outcomeWith([](void*) {});
+    auto level = [](unsigned char l) { return outcomeWith([l](void* s) { CCR_SetOptimizeLevel(s, l); }); };
+    const auto top = level(200);
+    EXPECT_EQ(top, level(23));
+    EXPECT_EQ(top[0], 128u); // the highest level's goal: 8 leaves a colour
+    EXPECT_EQ(byDefault, level(11));
+    EXPECT_EQ(byDefault[0], 64u);
+    const auto unoptimised = outcomeWith([](void* s) { CCR_SetUnoptimizedPal(s, 1); });
+    EXPECT_EQ(unoptimised, level(5));
+    EXPECT_EQ(unoptimised[0], 16u);
+    EXPECT_EQ(outcomeWith([](void* s) {
+                  CCR_SetOptimizeLevel(s, 3);
+                  CCR_SetUnoptimizedPal(s, 0);
+              }),
+              byDefault);
+
+    auto scales = [](int y, int u, int v) {
+        return outcomeWith([=](void* s) {
+            CCR_SetScaleY(s, y);
+            CCR_SetScaleU(s, u);
+            CCR_SetScaleV(s, v);
+        });
+    };
+    EXPECT_EQ(byDefault, scales(20, 10, 10));
+    const auto tint9 = outcomeWith([](void* s) { CCR_SetTint(s, 0x9000); });
+    EXPECT_EQ(tint9, scales(56, 10, 10));
+    EXPECT_NE(tint9, byDefault);
+    EXPECT_EQ(outcomeWith([](void* s) { CCR_SetTint(s, 0x7000); }), scales(1, 10, 10));
+    const auto hue3 = outcomeWith([](void* s) { CCR_SetHue(s, 0x30000); });
+    EXPECT_EQ(hue3, scales(20, 13, 7));
+    EXPECT_NE(hue3, byDefault);
+    EXPECT_EQ(outcomeWith([](void* s) { CCR_SetHue(s, 0xF0000); }), scales(20, 9, 11));
+
+    // Under an accuracy of 5 bits a channel the three greys are one colour: halves that come
+    // out as one colour are not kept apart.
+    const std::vector<Rgb> greys = {{100, 100, 100}, {102, 100, 100}, {100, 102, 100}, {200, 40, 40}};
+    EXPECT_EQ(paletteOf(greys, [](void*) {})[0], 4u);
+    const auto accuracy = paletteOf(greys, [](void* s) { CCR_SetAccuracy(s, 0x10000 + 15); }); // truncated to 16 bits first
+    EXPECT_EQ(accuracy[0], 2u);
+    EXPECT_EQ(accuracy, paletteOf(greys, [](void* s) { CCR_SetAccuracy(s, 15); }));
     void* space = CCR_CreateColorSpace();
     ASSERT_NE(space, nullptr);
-    auto& cs = *static_cast<CColorSpace*>(space);
-    CCR_SetOptimizeLevel(space, 200);
-    EXPECT_EQ(StateOf(cs).m_optimizeLevel, 23);
-    CCR_SetUnoptimizedPal(space, 1);
-    EXPECT_EQ(StateOf(cs).m_optimizeLevel, 5);
-    CCR_SetUnoptimizedPal(space, 0);
-    EXPECT_EQ(StateOf(cs).m_optimizeLevel, 11);
-    CCR_SetTint(space, 0x9000);
-    EXPECT_EQ(StateOf(cs).m_scaleY, 56);
-    EXPECT_EQ(StateOf(cs).m_sqScaleY, 56 * 56);
-    CCR_SetTint(space, 0x7000);
-    EXPECT_EQ(StateOf(cs).m_scaleY, 1);
-    CCR_SetHue(space, 0x30000);
-    EXPECT_EQ(StateOf(cs).m_scaleU, 13);
-    EXPECT_EQ(StateOf(cs).m_scaleV, 7);
-    CCR_SetHue(space, 0xF0000);
-    EXPECT_EQ(StateOf(cs).m_scaleU, 9);
-    EXPECT_EQ(StateOf(cs).m_scaleV, 11);
-    EXPECT_EQ(StateOf(cs).m_sqScaleV, 121);
-    CCR_SetAccuracy(space, 0x10000 + 15); // truncated to 16 bits first
-    EXPECT_EQ(StateOf(cs).m_accuracyMask, 0x00F8F8F8u);
     EXPECT_EQ(CCR_NormalizeColor(space, 0x00F8F8F8, 0x00F8F8F8), 0x00FFFFFFu);
     CCR_SetFullRangeNormalize(space, 0);
     EXPECT_EQ(CCR_NormalizeColor(space, 0x00F8F8F8, 0x00F8F8F8), 0x00F8F8F8u);
     EXPECT_EQ(CCR_MaskColor(nullptr, 0x00FFFFFF, 0x00F0F0F0), 0x00F0F0F0u);
-    // The switches keep 1 for any non-zero flag.
-    for (const unsigned flag : {4u, 0u}) {
-        CCR_SetAreaEffect(space, flag);
-        CCR_SetLowPassFilter(space, flag);
-        CCR_SetCellRemapEnable(space, flag);
-        CCR_SetFullRangeNormalize(space, flag);
-        const int32_t want = flag ? 1 : 0;
-        EXPECT_EQ(StateOf(cs).m_areaEffect, want);
-        EXPECT_EQ(StateOf(cs).m_lowPass, want);
-        EXPECT_EQ(StateOf(cs).m_cellRemap, want);
-        EXPECT_EQ(StateOf(cs).m_fullRange, want);
+
+    // The switches take any non-zero flag as on; full range shows in a normalised colour.
+    using Switch = void (*)(void*, unsigned);
+    auto made = [](Switch set, unsigned flag) { return outcomeWith([=](void* s) { set(s, flag); }); };
+    auto normalised = [](Switch set, unsigned flag) {
+        void* s = CCR_CreateColorSpace();
+        set(s, flag);
+        const std::vector<unsigned> c{CCR_NormalizeColor(s, 0x00F8F8F8, 0x00F8F8F8)};
+        CCR_DeleteColorSpace(s);
+        return c;
+    };
+    using Observe = std::vector<unsigned> (*)(Switch, unsigned);
+    const std::tuple<const char*, Switch, Observe> switches[] = {
+        {"area effect", CCR_SetAreaEffect, made},
+        {"low pass", CCR_SetLowPassFilter, made},
+        {"cell remap", CCR_SetCellRemapEnable, made},
+        {"full range", CCR_SetFullRangeNormalize, normalised}};
+    for (const auto& [name, set, observe] : switches) {
+        const auto on = observe(set, 1);
+        EXPECT_EQ(observe(set, 4), on) << name;
+        EXPECT_NE(observe(set, 0), on) << name;
     }
-    CCR_SetHistgramIgnoreColor(space, 1, 0x00030201);
-    EXPECT_EQ(StateOf(cs).m_ignoreColor.rgbtRed, 1);
-    EXPECT_EQ(StateOf(cs).m_ignoreColor.rgbtBlue, 3);
+
+    // The ignored colour is a colour reference 0x00BBGGRR: (1, 2, 3) here, not (3, 2, 1).
+    const std::vector<Rgb> colours = {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {200, 40, 40}};
+    const auto kept = paletteOf(colours, [](void*) {});
+    ASSERT_EQ(kept[0], 2u);
+    const auto ignoring = paletteOf(colours, [](void* s) { CCR_SetHistgramIgnoreColor(s, 1, 0x00030201); });
+    ASSERT_EQ(ignoring[0], 1u);
+    // The red alone is left, as it was made beside the dark colour.
+    const auto red = std::find_if(ignoring.begin() + 1, ignoring.end(), [](unsigned c) { return (c >> 16) > 150; });
+    ASSERT_NE(red, ignoring.end());
+    EXPECT_TRUE(std::find(kept.begin() + 1, kept.end(), *red) != kept.end());
+    EXPECT_EQ(paletteOf(colours, [](void* s) { CCR_SetHistgramIgnoreColor(s, 1, 0x00010203); }), kept);
+    EXPECT_EQ(paletteOf(colours, [](void* s) { CCR_SetHistgramIgnoreColor(s, 0, 0x00030201); }), kept);
+
     EXPECT_EQ(CCR_ConvertToPalette(space), nullptr); // no colour count asked yet
     EXPECT_EQ(CCR_IsCanceled(space), 0);
     CCR_DeleteColorSpace(space);
@@ -301,7 +406,7 @@ TEST(ColorReduceInterface, FullReductionThroughTheHandle)
     CCR_SetHistgram(space, other.get());
     EXPECT_EQ(CCR_DivideColorSpace(space, 8), 0);
     CCR_MakePalette(space);
-    EXPECT_EQ(StateOf(*static_cast<CColorSpace*>(space)).m_paltCount, 1);
+    EXPECT_EQ(CCR_MaskPalette(space, 0x00FFFFFF), 1);
     CCR_DeleteColorSpace(space);
 }
 

@@ -10,30 +10,12 @@
 
 #include <cmath>
 
-namespace {
-QPoint roundedPos(const QPointF& p)
-{
-    return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
-}
-} // namespace
-
 // ---- delegate
 
 void KvSimpleListWidgetItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const
 {
-    if (!index.isValid() || index.row() < 0 || index.column() < 0 || !index.model())
-        return;
-    auto* list = qobject_cast<KvSimpleListWidget*>(parent());
-    auto* row = list ? dynamic_cast<KvSimpleListWidget::Item*>(list->itemFromIndex(index)) : nullptr;
-    if (!row)
-        return;
-    QStyleOptionViewItem opt = option;
-    opt.palette = KvSimpleListWidget::rowPalette(option.palette, row);
-    if (row->getText())
-        painter->setFont(row->getText()->getFont());
-    if (!row->onDrawRow(painter, opt, index))
-        QStyledItemDelegate::paint(painter, option, index);
+    kvPaintSimpleRow<KvSimpleListWidget, QStyledItemDelegate>(this, painter, option, index);
 }
 
 QSize KvSimpleListWidgetItemDelegate::sizeHint(const QStyleOptionViewItem& option,
@@ -138,27 +120,13 @@ Qt::DropAction KvSimpleListWidget::Item::onDragMove(const QList<QListWidgetItem*
         if (bar->isVisible() && bar->maximum() > bar->minimum())
             rect.setRight(rect.right() - (bar->maximum() - bar->minimum()));
     }
-    if (dragged.contains(this)) {
-        setHighlightType(HighlightNone);
-        return Qt::IgnoreAction;
-    }
-    if (hasDropType(DropOntoCopy) && (modifiers & Qt::ControlModifier)) {
-        setHighlightType(HighlightOnto);
-        return Qt::CopyAction;
-    }
+    if (dragged.contains(this))
+        return markDrop(HighlightNone);
+    if (copyOnto(modifiers))
+        return markDrop(HighlightOnto);
     const int midX = (rect.left() + rect.right()) / 2;
     const int midY = (rect.top() + rect.bottom()) / 2;
-    const bool before = rowIconMode() ? pos.x() < midX : pos.y() < midY;
-    if (before && hasDropType(DropBefore)) {
-        setHighlightType(HighlightBefore);
-        return Qt::MoveAction;
-    }
-    if (!before && hasDropType(DropAfter)) {
-        setHighlightType(HighlightAfter);
-        return Qt::MoveAction;
-    }
-    setHighlightType(HighlightNone);
-    return Qt::IgnoreAction;
+    return markBeforeOrAfter(rowIconMode() ? pos.x() < midX : pos.y() < midY);
 }
 
 Qt::DropAction KvSimpleListWidget::Item::onDrop(const QList<QListWidgetItem*>&, const QPoint&,
@@ -234,54 +202,19 @@ QPalette KvSimpleListWidget::rowPalette(const QPalette& base, const KvSimpleRow*
 }
 
 KvSimpleListWidget::KvSimpleListWidget(QWidget* parent)
-    : QListWidget(parent), core_(this), delegate_(new KvSimpleListWidgetItemDelegate)
+    : KvSimpleViewBase(parent), core_(this), delegate_(new KvSimpleListWidgetItemDelegate)
 {
-    delegate_->setParent(this);
-    setItemDelegate(delegate_);
-    setAttribute(Qt::WA_MouseTracking);
-    setAttribute(Qt::WA_Hover);
-    setTabKeyNavigation(true);
+    setUpRows(delegate_);
     setDragDropMode(QAbstractItemView::DragDrop);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(this, &QListWidget::itemChanged, this, &KvSimpleListWidget::on_itemChanged);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            &KvSimpleListWidget::on_ScrollBar_valueChanged);
-    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
-            &KvSimpleListWidget::on_ScrollBar_actionTriggered);
+    guardSidewaysScroll();
 }
 
 KvSimpleListWidget::~KvSimpleListWidget()
 {
-    stopBlockEdit();
-    stopDelayEdit();
-    // Rows deleted with the list must not call back into it.
-    changeHover(QModelIndex(), QPoint(0, 0));
-    destroyEditor();
+    releaseRows();
 }
-
-KvSimpleListWidget::Item* KvSimpleListWidget::rowAt(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return nullptr;
-    return dynamic_cast<Item*>(itemFromIndex(index));
-}
-
-void KvSimpleListWidget::updateRow(QListWidgetItem* row)
-{
-    if (row)
-        viewport()->update(visualItemRect(row));
-}
-
-void KvSimpleListWidget::postAdjust()
-{
-    if (core_.adjustPending)
-        return;
-    core_.adjustPending = true;
-    QCoreApplication::postEvent(this, new KvSimpleListWidgetEvent);
-}
-
-void KvSimpleListWidget::adjustItemWidth() { postAdjust(); }
-void KvSimpleListWidget::sendAdjustItemWidth() { postAdjust(); }
 
 void KvSimpleListWidget::setColor(Item* item, ColorType type, const QColor& color)
 {
@@ -315,55 +248,9 @@ void KvSimpleListWidget::beginItemEdit(Item* item)
         execEdit(indexFromItem(item));
 }
 
-void KvSimpleListWidget::doEdit(const QModelIndex& index, int msec)
-{
-    core_.doEdit(index, msec);
-}
-
 void KvSimpleListWidget::execEdit(const QModelIndex& index)
 {
     core_.execEdit(index, 0);
-}
-
-void KvSimpleListWidget::acceptEdit()
-{
-    if (Item* row = core_.acceptEdit())
-        emit textChanged(row, row->getText()->getText());
-}
-
-void KvSimpleListWidget::ignoreEdit()
-{
-    core_.ignoreEdit();
-}
-
-void KvSimpleListWidget::createEditor()
-{
-    core_.createEditor();
-}
-
-void KvSimpleListWidget::destroyEditor()
-{
-    core_.destroyEditor();
-}
-
-void KvSimpleListWidget::startBlockEdit(int msec)
-{
-    core_.startBlockEdit(msec);
-}
-
-void KvSimpleListWidget::stopBlockEdit()
-{
-    core_.stopBlockEdit();
-}
-
-void KvSimpleListWidget::startDelayEdit(int msec)
-{
-    core_.startDelayEdit(msec);
-}
-
-void KvSimpleListWidget::stopDelayEdit()
-{
-    core_.stopDelayEdit();
 }
 
 void KvSimpleListWidget::on_accepted(const QString&) { acceptEdit(); }
@@ -436,16 +323,9 @@ bool KvSimpleListWidget::event(QEvent* e)
     return QListWidget::event(e);
 }
 
-void KvSimpleListWidget::timerEvent(QTimerEvent* e)
-{
-    if (!core_.timer(e->timerId()))
-        QListView::timerEvent(e);
-    e->accept();
-}
-
 void KvSimpleListWidget::mousePressEvent(QMouseEvent* e)
 {
-    const QPoint pos = roundedPos(e->position());
+    const QPoint pos = kvRoundedPos(e->position());
     auto* row = dynamic_cast<Item*>(itemAt(pos));
     if (row && pressItem(row, pos)) {
         e->setAccepted(false);
@@ -458,34 +338,6 @@ void KvSimpleListWidget::mousePressEvent(QMouseEvent* e)
         return;
     }
     QAbstractItemView::mousePressEvent(e);
-}
-
-void KvSimpleListWidget::focusOutEvent(QFocusEvent* e)
-{
-    QListWidget::focusOutEvent(e);
-    changeHover(QModelIndex(), QPoint(0, 0));
-}
-
-void KvSimpleListWidget::leaveEvent(QEvent* e)
-{
-    QListWidget::leaveEvent(e);
-    changeHover(QModelIndex(), QPoint(0, 0));
-}
-
-void KvSimpleListWidget::wheelEvent(QWheelEvent* e)
-{
-    if (core_.editIndex.isValid())
-        acceptEdit();
-    QListView::wheelEvent(e);
-}
-
-void KvSimpleListWidget::resizeEvent(QResizeEvent* e)
-{
-    if (core_.editIndex.isValid())
-        acceptEdit();
-    QListView::resizeEvent(e);
-    doItemsLayout();
-    postAdjust();
 }
 
 void KvSimpleListWidget::keyPressEvent(QKeyEvent* e)
@@ -536,15 +388,6 @@ void KvSimpleListWidget::currentChanged(const QModelIndex& current, const QModel
         viewport()->update(visualRect(previous));
 }
 
-bool KvSimpleListWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
-{
-    if (trigger == NoEditTriggers && event && event->type() == QEvent::MouseMove)
-        changeHover(index, roundedPos(static_cast<QMouseEvent*>(event)->position()));
-    else if (!core_.editGesture(index, trigger, event, true))
-        return false;
-    return QAbstractItemView::edit(index, trigger, event);
-}
-
 // ---- drag and drop
 
 void KvSimpleListWidget::forgetRow(Item* row)
@@ -558,19 +401,9 @@ void KvSimpleListWidget::startDrag(Qt::DropActions supportedActions)
     core_.startDrag(rows, supportedActions);
 }
 
-void KvSimpleListWidget::dragEnterEvent(QDragEnterEvent* e)
-{
-    core_.dragEnter(e);
-}
-
-void KvSimpleListWidget::dragLeaveEvent(QDragLeaveEvent* e)
-{
-    core_.dragLeave(e);
-}
-
 void KvSimpleListWidget::dragMoveEvent(QDragMoveEvent* e)
 {
-    const QPoint pos = roundedPos(e->position());
+    const QPoint pos = kvRoundedPos(e->position());
     const bool accepted = core_.dragMove(e, pos);
     if (QListWidgetItem* under = itemAt(pos)) {
         const int h = visualItemRect(under).height();
@@ -585,11 +418,3 @@ void KvSimpleListWidget::dragMoveEvent(QDragMoveEvent* e)
         e->ignore();
 }
 
-void KvSimpleListWidget::dropEvent(QDropEvent* e)
-{
-    core_.drop(e, roundedPos(e->position()),
-               [this](const QList<QListWidgetItem*>& items, QListWidgetItem*& target, Qt::DropAction action,
-                      const QPoint& pos, Qt::KeyboardModifiers modifiers) {
-                   emit itemDropped(items, target, action, pos, modifiers);
-               });
-}

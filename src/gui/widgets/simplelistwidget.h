@@ -29,7 +29,7 @@ private:
     int itemWidthHint_ = 0;
 };
 
-class KvSimpleListWidget : public QListWidget {
+class KvSimpleListWidget : public KvSimpleViewBase<KvSimpleListWidget, QListWidget> {
     Q_OBJECT
 public:
     enum ColorType { ColorBackground = 0, ColorText = 1, ColorHighlight = 2,
@@ -90,8 +90,6 @@ public:
     explicit KvSimpleListWidget(QWidget* parent = nullptr);
     ~KvSimpleListWidget() override;
 
-    void adjustItemWidth();
-    void sendAdjustItemWidth();
     void setColor(Item* item, ColorType type, const QColor& color);
     QColor getColor(Item* item, ColorType type) const;
     QRect visualColumnRect(const QModelIndex& index) const { return visualRect(index); }
@@ -99,16 +97,7 @@ public:
     int horizontalScrollSize() const;
     int calcItemMaxWidth(Item* item);
     void beginItemEdit(Item* item);
-    void doEdit(const QModelIndex& index, int msec);
     void execEdit(const QModelIndex& index);
-    void acceptEdit();
-    void ignoreEdit();
-    void createEditor();
-    void destroyEditor();
-    void startBlockEdit(int msec);
-    void stopBlockEdit();
-    void startDelayEdit(int msec);
-    void stopDelayEdit();
     void changeHover(const QModelIndex& index, const QPoint& pos);
     bool pressItem(Item* item, const QPoint& pos);
     void seekItem(QChar c);
@@ -138,7 +127,6 @@ public Q_SLOTS:
 
 protected:
     bool event(QEvent* e) override;
-    void timerEvent(QTimerEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override { QListView::mouseReleaseEvent(e); }
     void mouseMoveEvent(QMouseEvent* e) override { QListView::mouseMoveEvent(e); }
@@ -146,34 +134,26 @@ protected:
     {
         QAbstractItemView::mouseDoubleClickEvent(e);
     }
-    void focusOutEvent(QFocusEvent* e) override;
-    void leaveEvent(QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override
     {
         QAbstractScrollArea::contextMenuEvent(e);
     }
-    void wheelEvent(QWheelEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyboardSearch(const QString& search) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
-    void dragLeaveEvent(QDragLeaveEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
 
 private:
     friend class Item;
-    Item* rowAt(const QModelIndex& index) const;
-    void postAdjust();
     void forgetRow(Item* row);
-    void updateRow(QListWidgetItem* row);
 
     friend class KvSimpleViewCore<KvSimpleListWidget, QListWidgetItem, Item>;
+    // A Control click on a row that renames on a selected click toggles its selection.
+    static constexpr bool kControlClickSelects = true;
+    friend class KvSimpleViewBase<KvSimpleListWidget, QListWidget>;
     KvSimpleViewCore<KvSimpleListWidget, QListWidgetItem, Item> core_;
     KvSimpleListWidgetItemDelegate* delegate_;
     KvListTypeAhead typeAhead_;

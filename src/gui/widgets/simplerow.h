@@ -204,6 +204,26 @@ public:
     // The drop a row takes by the marker it shows: a move before, after or into it, a
     // copy onto it, none without a marker.
     Qt::DropAction highlightDropAction() const;
+    // Shows the marker and answers the drop it stands for.
+    Qt::DropAction markDrop(HighlightType type)
+    {
+        setHighlightType(type);
+        return highlightDropAction();
+    }
+    // A copy onto the row: Control held over a row that takes copies.
+    bool copyOnto(Qt::KeyboardModifiers modifiers) const
+    {
+        return hasDropType(DropOntoCopy) && (modifiers & Qt::ControlModifier);
+    }
+    // Before or after the row where it takes that drop, else none.
+    Qt::DropAction markBeforeOrAfter(bool before)
+    {
+        if (before && hasDropType(DropBefore))
+            return markDrop(HighlightBefore);
+        if (!before && hasDropType(DropAfter))
+            return markDrop(HighlightAfter);
+        return markDrop(HighlightNone);
+    }
     QSize calcThumbSize() const;
     void drawHighlight(QPainter* painter, const QRect& r);
     const QPixmap& thumb() const { return thumb_; }

@@ -12,30 +12,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-QPoint roundedPos(const QPointF& p)
-{
-    return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
-}
-} // namespace
-
 // ---- delegate
 
 void KvSimpleTreeWidgetItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const
 {
-    if (!index.isValid() || index.row() < 0 || index.column() < 0 || !index.model())
-        return;
-    auto* tree = qobject_cast<KvSimpleTreeWidget*>(parent());
-    auto* row = tree ? dynamic_cast<KvSimpleTreeWidget::Item*>(tree->itemFromIndex(index)) : nullptr;
-    if (!row)
-        return;
-    QStyleOptionViewItem opt = option;
-    opt.palette = KvSimpleTreeWidget::rowPalette(option.palette, row);
-    if (row->getText())
-        painter->setFont(row->getText()->getFont());
-    if (!row->onDrawRow(painter, opt, index))
-        QStyledItemDelegate::paint(painter, option, index);
+    kvPaintSimpleRow<KvSimpleTreeWidget, QStyledItemDelegate>(this, painter, option, index);
 }
 
 QSize KvSimpleTreeWidgetItemDelegate::sizeHint(const QStyleOptionViewItem& option,
@@ -144,32 +126,15 @@ Qt::DropAction KvSimpleTreeWidget::Item::onDragMove(const QList<QTreeWidgetItem*
     auto* tree = qobject_cast<KvSimpleTreeWidget*>(treeWidget());
     const int s = tree ? tree->horizontalScrollSize() : 0;
     // Never onto itself or into its own subtree.
-    for (const QTreeWidgetItem* p = this; p; p = p->parent()) {
-        if (dragged.contains(const_cast<QTreeWidgetItem*>(p))) {
-            setHighlightType(HighlightNone);
-            return Qt::IgnoreAction;
-        }
-    }
-    if (hasDropType(DropOntoCopy) && (modifiers & Qt::ControlModifier)) {
-        setHighlightType(HighlightOnto);
-        return Qt::CopyAction;
-    }
+    for (const QTreeWidgetItem* p = this; p; p = p->parent())
+        if (dragged.contains(const_cast<QTreeWidgetItem*>(p)))
+            return markDrop(HighlightNone);
+    if (copyOnto(modifiers))
+        return markDrop(HighlightOnto);
     const int right = s < 1 ? rect.right() : rect.right() - s;
-    if (hasDropType(DropInto) && pos.x() >= (rect.left() + right) / 2) {
-        setHighlightType(HighlightInto);
-        return Qt::MoveAction;
-    }
-    const bool above = pos.y() < (rect.top() + rect.bottom()) / 2;
-    if (above && hasDropType(DropBefore)) {
-        setHighlightType(HighlightBefore);
-        return Qt::MoveAction;
-    }
-    if (!above && hasDropType(DropAfter)) {
-        setHighlightType(HighlightAfter);
-        return Qt::MoveAction;
-    }
-    setHighlightType(HighlightNone);
-    return Qt::IgnoreAction;
+    if (hasDropType(DropInto) && pos.x() >= (rect.left() + right) / 2)
+        return markDrop(HighlightInto);
+    return markBeforeOrAfter(pos.y() < (rect.top() + rect.bottom()) / 2);
 }
 
 Qt::DropAction KvSimpleTreeWidget::Item::onDrop(const QList<QTreeWidgetItem*>&, const QPoint&,
@@ -258,16 +223,12 @@ QPalette KvSimpleTreeWidget::rowPalette(const QPalette& base, const KvSimpleRow*
 }
 
 KvSimpleTreeWidget::KvSimpleTreeWidget(QWidget* parent)
-    : QTreeWidget(parent), core_(this), header_(new KvSimpleTreeWidgetHeader),
+    : KvSimpleViewBase(parent), core_(this), header_(new KvSimpleTreeWidgetHeader),
       delegate_(new KvSimpleTreeWidgetItemDelegate)
 {
     header_->setParent(this);
     setHeader(header_);
-    delegate_->setParent(this);
-    setItemDelegate(delegate_);
-    setAttribute(Qt::WA_MouseTracking);
-    setAttribute(Qt::WA_Hover);
-    setTabKeyNavigation(true);
+    setUpRows(delegate_);
     header_->hide();
     setIndentation(0);
     setDragDropMode(QAbstractItemView::DragDrop);
@@ -279,32 +240,12 @@ KvSimpleTreeWidget::KvSimpleTreeWidget(QWidget* parent)
     header_->setStretchLastSection(false);
     header_->setSectionResizeMode(QHeaderView::ResizeToContents);
     header_->setSectionResizeMode(0, QHeaderView::Fixed);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            &KvSimpleTreeWidget::on_ScrollBar_valueChanged);
-    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
-            &KvSimpleTreeWidget::on_ScrollBar_actionTriggered);
+    guardSidewaysScroll();
 }
 
 KvSimpleTreeWidget::~KvSimpleTreeWidget()
 {
-    stopBlockEdit();
-    stopDelayEdit();
-    // Rows deleted with the list must not call back into it.
-    changeHover(QModelIndex(), QPoint(0, 0));
-    destroyEditor();
-}
-
-KvSimpleTreeWidget::Item* KvSimpleTreeWidget::rowAt(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return nullptr;
-    return dynamic_cast<Item*>(itemFromIndex(index));
-}
-
-void KvSimpleTreeWidget::updateRow(QTreeWidgetItem* row)
-{
-    if (row)
-        viewport()->update(visualItemRect(row));
+    releaseRows();
 }
 
 void KvSimpleTreeWidget::updateWholeRow(QTreeWidgetItem* row)
@@ -352,17 +293,6 @@ void KvSimpleTreeWidget::adjustItemWidthHint(bool resizeSection)
         header_->resizeSection(0, hint);
     delegate_->setItemWidthHint(hint);
 }
-
-void KvSimpleTreeWidget::postAdjust()
-{
-    if (core_.adjustPending)
-        return;
-    core_.adjustPending = true;
-    QCoreApplication::postEvent(this, new KvSimpleListWidgetEvent);
-}
-
-void KvSimpleTreeWidget::adjustItemWidth() { postAdjust(); }
-void KvSimpleTreeWidget::sendAdjustItemWidth() { postAdjust(); }
 
 void KvSimpleTreeWidget::setColor(Item* item, ColorType type, const QColor& color)
 {
@@ -417,55 +347,9 @@ void KvSimpleTreeWidget::beginItemEdit(Item* item)
         execEdit(indexFromItem(item));
 }
 
-void KvSimpleTreeWidget::doEdit(const QModelIndex& index, int msec)
-{
-    core_.doEdit(index, msec);
-}
-
 void KvSimpleTreeWidget::execEdit(const QModelIndex& index)
 {
     core_.execEdit(index, header_->isVisible() ? header_->height() : 0);
-}
-
-void KvSimpleTreeWidget::acceptEdit()
-{
-    if (Item* row = core_.acceptEdit())
-        emit textChanged(row, row->getText()->getText());
-}
-
-void KvSimpleTreeWidget::ignoreEdit()
-{
-    core_.ignoreEdit();
-}
-
-void KvSimpleTreeWidget::createEditor()
-{
-    core_.createEditor();
-}
-
-void KvSimpleTreeWidget::destroyEditor()
-{
-    core_.destroyEditor();
-}
-
-void KvSimpleTreeWidget::startBlockEdit(int msec)
-{
-    core_.startBlockEdit(msec);
-}
-
-void KvSimpleTreeWidget::stopBlockEdit()
-{
-    core_.stopBlockEdit();
-}
-
-void KvSimpleTreeWidget::startDelayEdit(int msec)
-{
-    core_.startDelayEdit(msec);
-}
-
-void KvSimpleTreeWidget::stopDelayEdit()
-{
-    core_.stopDelayEdit();
 }
 
 void KvSimpleTreeWidget::on_accepted(const QString&) { acceptEdit(); }
@@ -554,50 +438,15 @@ bool KvSimpleTreeWidget::event(QEvent* e)
     return QTreeWidget::event(e);
 }
 
-void KvSimpleTreeWidget::timerEvent(QTimerEvent* e)
-{
-    if (!core_.timer(e->timerId()))
-        QTreeView::timerEvent(e);
-    e->accept();
-}
-
 void KvSimpleTreeWidget::mousePressEvent(QMouseEvent* e)
 {
-    const QPoint pos = roundedPos(e->position());
+    const QPoint pos = kvRoundedPos(e->position());
     auto* row = dynamic_cast<Item*>(itemAt(pos));
     if (row && pressItem(row, pos)) {
         e->setAccepted(false);
         return;
     }
     QTreeView::mousePressEvent(e);
-}
-
-void KvSimpleTreeWidget::focusOutEvent(QFocusEvent* e)
-{
-    QTreeWidget::focusOutEvent(e);
-    changeHover(QModelIndex(), QPoint(0, 0));
-}
-
-void KvSimpleTreeWidget::leaveEvent(QEvent* e)
-{
-    QTreeWidget::leaveEvent(e);
-    changeHover(QModelIndex(), QPoint(0, 0));
-}
-
-void KvSimpleTreeWidget::wheelEvent(QWheelEvent* e)
-{
-    if (core_.editIndex.isValid())
-        acceptEdit();
-    QAbstractScrollArea::wheelEvent(e);
-}
-
-void KvSimpleTreeWidget::resizeEvent(QResizeEvent* e)
-{
-    if (core_.editIndex.isValid())
-        acceptEdit();
-    QAbstractItemView::resizeEvent(e);
-    doItemsLayout();
-    postAdjust();
 }
 
 void KvSimpleTreeWidget::keyPressEvent(QKeyEvent* e)
@@ -656,15 +505,6 @@ void KvSimpleTreeWidget::currentChanged(const QModelIndex& current, const QModel
         updateWholeRow(itemFromIndex(previous));
 }
 
-bool KvSimpleTreeWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
-{
-    if (trigger == NoEditTriggers && event && event->type() == QEvent::MouseMove)
-        changeHover(index, roundedPos(static_cast<QMouseEvent*>(event)->position()));
-    else if (!core_.editGesture(index, trigger, event, false))
-        return false;
-    return QAbstractItemView::edit(index, trigger, event);
-}
-
 // ---- drag and drop
 
 void KvSimpleTreeWidget::forgetRow(Item* row)
@@ -687,19 +527,9 @@ void KvSimpleTreeWidget::startDrag(Qt::DropActions supportedActions)
     core_.startDrag(rows, supportedActions);
 }
 
-void KvSimpleTreeWidget::dragEnterEvent(QDragEnterEvent* e)
-{
-    core_.dragEnter(e);
-}
-
-void KvSimpleTreeWidget::dragLeaveEvent(QDragLeaveEvent* e)
-{
-    core_.dragLeave(e);
-}
-
 void KvSimpleTreeWidget::dragMoveEvent(QDragMoveEvent* e)
 {
-    const QPoint pos = roundedPos(e->position());
+    const QPoint pos = kvRoundedPos(e->position());
     const bool accepted = core_.dragMove(e, pos);
     if (QTreeWidgetItem* under = itemAt(pos)) {
         const int h = visualItemRect(under).height();
@@ -718,11 +548,3 @@ void KvSimpleTreeWidget::dragMoveEvent(QDragMoveEvent* e)
         e->ignore();
 }
 
-void KvSimpleTreeWidget::dropEvent(QDropEvent* e)
-{
-    core_.drop(e, roundedPos(e->position()),
-               [this](const QList<QTreeWidgetItem*>& items, QTreeWidgetItem*& target, Qt::DropAction action,
-                      const QPoint& pos, Qt::KeyboardModifiers modifiers) {
-                   emit itemDropped(items, target, action, pos, modifiers);
-               });
-}

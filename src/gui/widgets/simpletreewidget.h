@@ -48,7 +48,7 @@ private:
 using KvSimpleTreeWidgetEditor = KvSimpleListWidgetEditor;
 using KvSimpleTreeWidgetEvent = KvSimpleListWidgetEvent;
 
-class KvSimpleTreeWidget : public QTreeWidget {
+class KvSimpleTreeWidget : public KvSimpleViewBase<KvSimpleTreeWidget, QTreeWidget> {
     Q_OBJECT
 public:
     enum ColorType { ColorBackground = 0, ColorText = 1, ColorHighlight = 2, ColorSelected = 3,
@@ -126,8 +126,6 @@ public:
     explicit KvSimpleTreeWidget(QWidget* parent = nullptr);
     ~KvSimpleTreeWidget() override;
 
-    void adjustItemWidth();
-    void sendAdjustItemWidth();
     // Sizes the first column now; the owner calls it after rebuilding the tree.
     void adjustItemWidthHint(bool resizeSection);
     void setColor(Item* item, ColorType type, const QColor& color);
@@ -137,16 +135,7 @@ public:
     int horizontalScrollSize() const;
     int calcItemMaxWidth(Item* item);
     void beginItemEdit(Item* item);
-    void doEdit(const QModelIndex& index, int msec);
     void execEdit(const QModelIndex& index);
-    void acceptEdit();
-    void ignoreEdit();
-    void createEditor();
-    void destroyEditor();
-    void startBlockEdit(int msec);
-    void stopBlockEdit();
-    void startDelayEdit(int msec);
-    void stopDelayEdit();
     void changeHover(const QModelIndex& index, const QPoint& pos);
     bool pressItem(Item* item, const QPoint& pos);
 
@@ -178,42 +167,33 @@ public Q_SLOTS:
 
 protected:
     bool event(QEvent* e) override;
-    void timerEvent(QTimerEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override { QTreeView::mouseReleaseEvent(e); }
     void mouseMoveEvent(QMouseEvent* e) override { QTreeView::mouseMoveEvent(e); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { QTreeView::mouseDoubleClickEvent(e); }
-    void focusOutEvent(QFocusEvent* e) override;
-    void leaveEvent(QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override
     {
         QAbstractScrollArea::contextMenuEvent(e);
     }
-    void wheelEvent(QWheelEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
-    void dragLeaveEvent(QDragLeaveEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
 
 private:
     // The widest of the row and its shown descendants, the row at that indentation; a row
     // height below 0 asks each row its own.
     int calcItemMaxWidth(Item* item, int rowHeight, int indent);
     friend class Item;
-    Item* rowAt(const QModelIndex& index) const;
-    void postAdjust();
     void forgetRow(Item* row);
-    void updateRow(QTreeWidgetItem* row);
     void updateWholeRow(QTreeWidgetItem* row);
 
     friend class KvSimpleViewCore<KvSimpleTreeWidget, QTreeWidgetItem, Item>;
+    // A Control click on a selected row may start a rename as any click there does.
+    static constexpr bool kControlClickSelects = false;
+    friend class KvSimpleViewBase<KvSimpleTreeWidget, QTreeWidget>;
     KvSimpleViewCore<KvSimpleTreeWidget, QTreeWidgetItem, Item> core_;
     KvSimpleTreeWidgetHeader* header_;
     KvSimpleTreeWidgetItemDelegate* delegate_;

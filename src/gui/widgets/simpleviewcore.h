@@ -1,6 +1,7 @@
 #pragma once
 // What the simple list and the simple tree share: renaming in place with its delay and
-// block timers, the sideways-scroll guard, and the drag and drop of their own rows. Each
+// block timers, the sideways-scroll guard, the drag and drop of their own rows, the painting
+// of a row, and what the focus, the pointer, the wheel and a new size do to them. Each
 // widget holds one core and announces what it reports.
 
 #include "gui/widgets/simpleeditor.h"
@@ -8,16 +9,23 @@
 #include "gui/widgets/tabwalk.h"
 
 #include <QAbstractItemView>
+#include <QStyleOptionViewItem>
 
 #include <QCoreApplication>
 #include <QDrag>
 #include <QKeyEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QPersistentModelIndex>
+#include <QResizeEvent>
+#include <QTimerEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 template <class Widget, class ViewItem, class Row>
 class KvSimpleViewCore {
@@ -341,4 +349,173 @@ private:
     }
 
     Widget* view_;
+};
+
+// A pointer position to the nearest whole pixel, as the rows hit-test.
+inline QPoint kvRoundedPos(const QPointF& p)
+{
+    return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
+}
+
+// Paints a row of the simple list or tree (Widget) in its own colours and font through the
+// row's own drawing, or as the delegate's base class does where the row draws nothing.
+template <class Widget, class Base>
+void kvPaintSimpleRow(const Base* delegate, QPainter* painter, const QStyleOptionViewItem& option,
+                      const QModelIndex& index)
+{
+    if (!index.isValid() || index.row() < 0 || index.column() < 0 || !index.model())
+        return;
+    auto* view = qobject_cast<Widget*>(delegate->parent());
+    auto* row = view ? dynamic_cast<typename Widget::Item*>(view->itemFromIndex(index)) : nullptr;
+    if (!row)
+        return;
+    QStyleOptionViewItem opt = option;
+    opt.palette = Widget::rowPalette(option.palette, row);
+    if (row->getText())
+        painter->setFont(row->getText()->getFont());
+    if (!row->onDrawRow(painter, opt, index))
+        delegate->Base::paint(painter, option, index);
+}
+
+// The Qt view (QListWidget or QTreeWidget) under the simple list or tree, with what both do
+// alike: the rename calls and the width fitting that go to the core, and the events both
+// answer around the view's own handlers. Widget holds the core.
+template <class Widget, class View>
+class KvSimpleViewBase : public View {
+public:
+    using View::View;
+
+    void adjustItemWidth() { postAdjust(); }
+    void sendAdjustItemWidth() { postAdjust(); }
+    void doEdit(const QModelIndex& index, int msec) { core().doEdit(index, msec); }
+    void acceptEdit()
+    {
+        if (auto* row = core().acceptEdit())
+            emit self()->textChanged(row, row->getText()->getText());
+    }
+    void ignoreEdit() { core().ignoreEdit(); }
+    void createEditor() { core().createEditor(); }
+    void destroyEditor() { core().destroyEditor(); }
+    void startBlockEdit(int msec) { core().startBlockEdit(msec); }
+    void stopBlockEdit() { core().stopBlockEdit(); }
+    void startDelayEdit(int msec) { core().startDelayEdit(msec); }
+    void stopDelayEdit() { core().stopDelayEdit(); }
+
+protected:
+    // The delegate draws the rows; hover needs no button down and Tab walks the rows.
+    void setUpRows(QAbstractItemDelegate* delegate)
+    {
+        delegate->setParent(this);
+        View::setItemDelegate(delegate);
+        View::setAttribute(Qt::WA_MouseTracking);
+        View::setAttribute(Qt::WA_Hover);
+        View::setTabKeyNavigation(true);
+    }
+    // The sideways-scroll guard follows the horizontal scroll bar.
+    void guardSidewaysScroll()
+    {
+        QObject::connect(View::horizontalScrollBar(), &QScrollBar::valueChanged, self(),
+                         &Widget::on_ScrollBar_valueChanged);
+        QObject::connect(View::horizontalScrollBar(), &QScrollBar::actionTriggered, self(),
+                         &Widget::on_ScrollBar_actionTriggered);
+    }
+    // Before the rows go with the view: the timers stop, no row stays hovered (rows deleted
+    // with the view must not call back into it), and the editor goes.
+    void releaseRows()
+    {
+        stopBlockEdit();
+        stopDelayEdit();
+        unhover();
+        destroyEditor();
+    }
+    auto rowAt(const QModelIndex& index) const
+    {
+        using Row = typename Widget::Item;
+        return index.isValid() ? dynamic_cast<Row*>(self()->itemFromIndex(index))
+                               : static_cast<Row*>(nullptr);
+    }
+    template <class Row>
+    void updateRow(Row* row)
+    {
+        if (row)
+            View::viewport()->update(View::visualItemRect(row));
+    }
+
+    // The rows' width is fitted once the events queued before it are handled.
+    void postAdjust()
+    {
+        if (core().adjustPending)
+            return;
+        core().adjustPending = true;
+        QCoreApplication::postEvent(this, new KvSimpleListWidgetEvent);
+    }
+
+    // The rename timers, then the view's own.
+    void timerEvent(QTimerEvent* e) override
+    {
+        if (!core().timer(e->timerId()))
+            View::timerEvent(e);
+        e->accept();
+    }
+
+    // A mouse move that starts no edit moves the hover; otherwise the rename gestures go first.
+    bool edit(const QModelIndex& index, QAbstractItemView::EditTrigger trigger,
+              QEvent* event) override
+    {
+        if (trigger == QAbstractItemView::NoEditTriggers && event &&
+            event->type() == QEvent::MouseMove)
+            self()->changeHover(index, kvRoundedPos(static_cast<QMouseEvent*>(event)->position()));
+        else if (!core().editGesture(index, trigger, event, Widget::kControlClickSelects))
+            return false;
+        return QAbstractItemView::edit(index, trigger, event);
+    }
+
+    // Drags of the view's own rows onto its own rows.
+    void dragEnterEvent(QDragEnterEvent* e) override { core().dragEnter(e); }
+    void dragLeaveEvent(QDragLeaveEvent* e) override { core().dragLeave(e); }
+    void dropEvent(QDropEvent* e) override
+    {
+        core().drop(e, kvRoundedPos(e->position()),
+                    [this](const auto& items, auto*& target, Qt::DropAction action,
+                           const QPoint& pos, Qt::KeyboardModifiers modifiers) {
+                        emit self()->itemDropped(items, target, action, pos, modifiers);
+                    });
+    }
+
+    // The pointer or the focus went: no row stays hovered.
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        View::focusOutEvent(e);
+        unhover();
+    }
+    void leaveEvent(QEvent* e) override
+    {
+        View::leaveEvent(e);
+        unhover();
+    }
+    // A wheel turn or a new size first ends a rename; after a new size the rows are laid
+    // out again and their width fitted.
+    void wheelEvent(QWheelEvent* e) override
+    {
+        acceptOpenEdit();
+        View::wheelEvent(e);
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        acceptOpenEdit();
+        View::resizeEvent(e);
+        self()->doItemsLayout();
+        postAdjust();
+    }
+
+private:
+    Widget* self() { return static_cast<Widget*>(this); }
+    const Widget* self() const { return static_cast<const Widget*>(this); }
+    auto& core() { return self()->core_; }
+    void unhover() { self()->changeHover(QModelIndex(), QPoint(0, 0)); }
+    void acceptOpenEdit()
+    {
+        if (core().editIndex.isValid())
+            acceptEdit();
+    }
 };

@@ -147,15 +147,7 @@ void CellListItem::updateThumb()
         return;
     const QImage image = cellImage();
     const QSize size = fittedSize(image.size(), list->visualItemRect(this).size());
-    QImage thumb(size.isEmpty() ? QSize(1, 1) : size, QImage::Format_RGBA8888);
-    thumb.fill(Qt::transparent);
-    if (!size.isEmpty()) {
-        QPainter painter(&thumb);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(QPoint(0, 0), size), image);
-    }
-    thumb_ = QPixmap::fromImage(thumb);
+    thumb_ = KvThumbPixmap(image, size, QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
 }
 
 bool CellListItem::drawBackGround(QPainter* painter, const QStyleOptionViewItem& option,
@@ -166,14 +158,7 @@ bool CellListItem::drawBackGround(QPainter* painter, const QStyleOptionViewItem&
     const QRect r = option.rect;
     // 1. the image, centred
     const QImage image = cellImage();
-    const QSize size = fittedSize(image.size(), r.size());
-    if (!size.isEmpty()) {
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawImage(QRect(r.left() + (r.width() - size.width()) / 2,
-                                 r.top() + (r.height() - size.height()) / 2, size.width(),
-                                 size.height()),
-                           image);
-    }
+    KvDrawCentred(painter, r, image, fittedSize(image.size(), r.size()));
     // 2. the name, outlined, at the bottom right
     QFont bold = painter->font();
     bold.setWeight(QFont::Bold);
@@ -245,10 +230,7 @@ celllistWidget::celllistWidget(QWidget* parent) : QWidget(parent)
 
     m_tagBar = new QWidget(this);
     m_tagBar->setObjectName(QStringLiteral("TagBarLayout"));
-    auto* bar = new QHBoxLayout(m_tagBar);
-    bar->setObjectName(QStringLiteral("horizontalLayout"));
-    bar->setSpacing(4);
-    bar->setContentsMargins(0, 0, 0, 0);
+    auto* bar = KvNewBarRow(m_tagBar, QStringLiteral("horizontalLayout"), 4);
     m_tagLabel = new QLabel(QString::fromStdString(KvGUIStringArgs("Tag")), m_tagBar);
     m_tagLabel->setObjectName(QStringLiteral("Tag_Label"));
     bar->addWidget(m_tagLabel);
@@ -258,10 +240,7 @@ celllistWidget::celllistWidget(QWidget* parent) : QWidget(parent)
     bar->addWidget(m_tagFilter);
     auto* toolBar = new QWidget(m_tagBar);
     toolBar->setObjectName(QStringLiteral("ToolBarLayout"));
-    auto* toolLayout = new QHBoxLayout(toolBar);
-    toolLayout->setObjectName(QStringLiteral("horizontalLayout_3"));
-    toolLayout->setSpacing(2);
-    toolLayout->setContentsMargins(0, 0, 0, 0);
+    auto* toolLayout = KvNewBarRow(toolBar, QStringLiteral("horizontalLayout_3"), 2);
     m_toolBox = new KvFlowBox(toolBar);
     m_toolBox->setObjectName(QStringLiteral("ToolWidgetMiscLayout"));
     toolLayout->addWidget(m_toolBox);
@@ -269,16 +248,7 @@ celllistWidget::celllistWidget(QWidget* parent) : QWidget(parent)
     bar->addWidget(toolBar);
     layout->addWidget(m_tagBar);
 
-    m_list = new KvSimpleListWidget(this);
-    m_list->setObjectName(QStringLiteral("ListBox"));
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setDragEnabled(true);
-    m_list->setDragDropMode(QAbstractItemView::DragDrop);
-    m_list->setDefaultDropAction(Qt::MoveAction);
-    m_list->setAlternatingRowColors(true);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setMovement(QListView::Snap);
+    m_list = KvNewImageListBox(this, QAbstractItemView::ExtendedSelection);
     m_list->setResizeMode(QListView::Adjust);
     layout->addWidget(m_list);
     createToolIcon();

@@ -120,15 +120,7 @@ void InstanceListItem::updateThumb()
     QListWidget* list = listWidget();
     const QSize size =
         list ? KvFitWithin(thumbnail_.size(), list->visualItemRect(this).size()) : QSize();
-    QImage thumb(size.isEmpty() ? QSize(1, 1) : size, QImage::Format_RGBA8888);
-    thumb.fill(Qt::transparent);
-    if (!size.isEmpty()) {
-        QPainter painter(&thumb);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(QPoint(0, 0), size), thumbnail_);
-    }
-    thumb_ = QPixmap::fromImage(thumb);
+    thumb_ = KvThumbPixmap(thumbnail_, size, QPainter::SmoothPixmapTransform);
 }
 
 bool InstanceListItem::drawBackGround(QPainter* painter, const QStyleOptionViewItem& option,
@@ -137,14 +129,7 @@ bool InstanceListItem::drawBackGround(QPainter* painter, const QStyleOptionViewI
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect r = option.rect;
-    const QSize size = KvFitWithin(thumbnail_.size(), r.size());
-    if (!size.isEmpty()) {
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawImage(QRect(r.left() + (r.width() - size.width()) / 2,
-                                 r.top() + (r.height() - size.height()) / 2, size.width(),
-                                 size.height()),
-                           thumbnail_);
-    }
+    KvDrawCentred(painter, r, thumbnail_, KvFitWithin(thumbnail_.size(), r.size()));
     QFont bold = painter->font();
     bold.setWeight(QFont::Bold);
     painter->setFont(bold);
@@ -169,16 +154,10 @@ instancelistWidget::instancelistWidget(QWidget* parent) : QWidget(parent)
 
     m_tagBar = new QWidget(this);
     m_tagBar->setObjectName(QStringLiteral("TagBarLayout"));
-    auto* tagLayout = new QHBoxLayout(m_tagBar);
-    tagLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    tagLayout->setSpacing(4);
-    tagLayout->setContentsMargins(0, 0, 0, 0);
+    auto* tagLayout = KvNewBarRow(m_tagBar, QStringLiteral("horizontalLayout"), 4);
     auto* toolBar = new QWidget(m_tagBar);
     toolBar->setObjectName(QStringLiteral("ToolBarLayout"));
-    auto* toolBarLayout = new QHBoxLayout(toolBar);
-    toolBarLayout->setObjectName(QStringLiteral("horizontalLayout_3"));
-    toolBarLayout->setSpacing(2);
-    toolBarLayout->setContentsMargins(0, 0, 0, 0);
+    auto* toolBarLayout = KvNewBarRow(toolBar, QStringLiteral("horizontalLayout_3"), 2);
     m_toolLayout = new QHBoxLayout();
     m_toolLayout->setObjectName(QStringLiteral("ToolWidgetMiscLayout"));
     m_toolLayout->setSpacing(0);
@@ -187,16 +166,7 @@ instancelistWidget::instancelistWidget(QWidget* parent) : QWidget(parent)
     tagLayout->addWidget(toolBar);
     layout->addWidget(m_tagBar);
 
-    m_list = new KvSimpleListWidget(this);
-    m_list->setObjectName(QStringLiteral("ListBox"));
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setDragEnabled(true);
-    m_list->setDragDropMode(QAbstractItemView::DragDrop);
-    m_list->setDefaultDropAction(Qt::MoveAction);
-    m_list->setAlternatingRowColors(true);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setMovement(QListView::Snap);
+    m_list = KvNewImageListBox(this, QAbstractItemView::SingleSelection);
     layout->addWidget(m_list);
 
     m_toolWidget = new KvFloatingToolWidget(m_list);

@@ -2,9 +2,6 @@
 
 #include "edit/controllers/controller.h"
 #include "app/appinstall.h"
-#include "edit/editinstall.h"
-#include "gui/guiinstall.h"
-#include "views/viewinstall.h"
 #include "app/shell/startup/application.h"
 #include "app/shell/startup/bootlock.h"
 #include "app/shell/startup/fatalerror.h"
@@ -33,13 +30,11 @@
 #include "model/effect/effectelement.h"
 #include "model/message/localizedstrings.h"
 #include "model/message/message.h"
-#include "model/modelinstall.h"
 #include "model/object/savesrunning.h"
 #include "model/options/option.h"
 #include "model/settings/playercapabilities.h"
 #include "model/undo/globalundobuffer.h"
 #include "model/undo/undoobject.h"
-#include "playback/playbackinstall.h"
 
 #include <QDBusConnection>
 #include <QDate>
@@ -111,12 +106,7 @@ void showFatalException(const std::string& what)
 // opened without a window loads with its player, keeps its effects and edits real buffers.
 void createWidgetFreeServices()
 {
-    KvInstallModelLinks();
-    KvInstallPlaybackHooks();
-    KvInstallEditHooks();
-    KvInstallGuiHooks();
-    KvInstallViewHooks();
-    KvInstallAppHooks();
+    KvInstallEveryLayer();
     KvPlayerCapabilities::loadFromFile();
     InitializeEffectFuncFactory();
     if (!gUndoBuffer)
