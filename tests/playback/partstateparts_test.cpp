@@ -192,11 +192,14 @@ TEST(PartStateEffect, TheEffectFileFollowsItsNameAndThePartKeepsTheSeed)
     s.show(fx);
     KvAnimeState& state = s.play();
     KvPartState& ps = *state.partState(fx);
-    EXPECT_EQ(ps.effectFile, spark);
+    // The build makes the renderer; the first update takes the file as a change.
+    EXPECT_NE(ps.effectRenderer, nullptr);
+    EXPECT_EQ(ps.effectFile, nullptr);
 
-    // No renderer yet: the part stores the state's seed.
+    // The part stores the state's seed.
     ps.update_effect(0);
     ASSERT_TRUE(fx->hasEffectSeed);
+    EXPECT_EQ(ps.effectFile, spark);
     const uint32_t stored = fx->effectSeed;
     EXPECT_EQ(stored, ps.randomSeed);
 

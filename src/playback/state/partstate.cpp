@@ -219,10 +219,20 @@ void KvPartState::initialize(KvAnimeState* owner, KvPart* newPart, KvPartAnime* 
         break;
     }
     case KvPartType::effect: {
-        // The renderer comes with the effect feature; the file is looked up already so that
-        // a part whose file is gone plays nothing.
+        // The file the first update finds counts as a change there, so it seeds the renderer.
         const KvProject* project = getCurrentKvProject();
-        effectFile = project ? project->getEffectFileByName(newPart->refEffectName) : nullptr;
+        KvEffectFile* file =
+            project ? project->getEffectFileByName(newPart->refEffectName) : nullptr;
+        if (!effectRenderer)
+            effectRenderer = new KvEffectRenderV3;
+        if (file) {
+            effectRenderer->setEffectData(&file->model());
+            effectRenderer->setParentState(this);
+            effectRenderer->reload();
+        } else {
+            delete effectRenderer;
+            effectRenderer = nullptr;
+        }
         break;
     }
     case KvPartType::mesh: {
