@@ -7,6 +7,7 @@
 #include "model/part/partvalueshape.h"
 #include "model/part/partvaluetext.h"
 #include "model/project/project.h"
+#include "playback/effect/effectrenderv3.h"
 #include "playback/opengl/opengltexture.h"
 #include "playback/text/fonttexture.h"
 #include "playback/text/fonttexturemng.h"
@@ -233,6 +234,29 @@ TEST(PartStateEffect, TheEffectFileFollowsItsNameAndThePartKeepsTheSeed)
     ps.update_effect(0);
     EXPECT_TRUE(fx->hasEffectSeed);
     EXPECT_EQ(fx->effectSeed, ps.randomSeed);
+}
+
+TEST(PartStateEffect, AFileReadAnewUnderTheSameNameTakesThePlaceOfTheOne)
+{
+    ProjectScope scope;
+    KvEffectFile* first = scope.add<KvEffectFile>("spark", ".kvfx");
+    Scene s(scope.addPack("hero"));
+    KvPart* fx = s.add("fx", KvPartType::effect);
+    fx->refEffectName = "spark";
+    s.show(fx);
+    s.play();
+    KvPartState& ps = s.at(0, fx);
+    ASSERT_EQ(ps.effectFile, first);
+    ASSERT_NE(ps.effectRenderer, nullptr);
+    EXPECT_EQ(ps.effectRenderer->model, &first->model());
+
+    // The project lets the file go and reads it again: another object of the same name.
+    ASSERT_TRUE(scope.project->removeResource(first, true, false));
+    KvEffectFile* again = scope.add<KvEffectFile>("spark", ".kvfx");
+    s.at(1, fx);
+    EXPECT_EQ(ps.effectFile, again);
+    ASSERT_NE(ps.effectRenderer, nullptr);
+    EXPECT_EQ(ps.effectRenderer->model, &again->model());
 }
 
 TEST(PartStateEffect, ThePlayTimeClampsOrWrapsTheClockAndScalesTheLocalTime)
