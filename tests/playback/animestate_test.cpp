@@ -57,6 +57,26 @@ TEST(AnimeStateOrder, PriorityKeepsPartOrderOnTiesAndZDrawsTheFarthestFirst)
     EXPECT_EQ(drawOrder(state), (std::vector<std::string>{"b", "a", "c", "root", "d", "lost"}));
 }
 
+TEST(AnimeStateOrder, AZThatIsNoNumberLeavesTheOthersInZOrder)
+{
+    // Between two parts, a Z that compares with nothing must not keep them in part order.
+    Scene s;
+    s.walk->settings.sortMode = KvPartsSortMode::z;
+    struct Part {
+        const char* name;
+        float z;
+    };
+    for (const Part p : {Part{"near", -10}, Part{"lost", std::numeric_limits<float>::quiet_NaN()},
+                         Part{"far", 20}}) {
+        KvPart* part = s.add(p.name);
+        s.show(part);
+        s.key(s.walk, part, K::POSZ, 0, p.z);
+    }
+    KvAnimeState& state = s.play();
+    state.update();
+    EXPECT_EQ(drawOrder(state), (std::vector<std::string>{"far", "root", "near", "lost"}));
+}
+
 TEST(AnimeStateBuild, PartStatesFollowThePartListAndItsParents)
 {
     Scene s;

@@ -1,6 +1,7 @@
 #include <GL/glew.h>
 
 #include "model/options/option.h"
+#include "model/part/partvalueshape.h"
 #include "playback/drawtarget.h"
 
 #include "drawtestsupport.h"
@@ -104,4 +105,36 @@ TEST_F(DrawTargetDraw, SoftMasksGoToTheAlphaBufferAndShadersSampleTheColourBuffe
         glDeleteTextures(2, names);
     }
     option->layoutViewSettings.maskDisp = disp;
+}
+
+TEST_F(DrawTargetDraw, AShapeMaskWritesItsMaskPassIntoTheColourBuffer)
+{
+    KvOption* option = KvOption::getInstance();
+    const bool disp = option->layoutViewSettings.maskDisp;
+    const bool outline = option->layoutViewSettings.showOutline;
+    option->layoutViewSettings.maskDisp = true;
+    option->layoutViewSettings.showOutline = false;
+    {
+        Scene s;
+        KvPart* shape = s.add("shape", KvPartType::shape);
+        auto* value = new KvPartValueShape;
+        value->setMask(true);
+        shape->partValue = value;
+        shape->maskParams.isSoftMask = true;
+        shape->writeMask = true;
+        s.show(shape);
+        KvAnimeState& state = s.play();
+        state.update();
+
+        RecordingTarget target;
+        statetest::SlotScope<IKvDrawTarget> scope(KvSetDrawTarget, &target);
+        drawtest::capture(state, 64, 64);
+        // The root; the shape's mask draw and its own place in the alpha buffer; only a mask
+        // part writes its mask pass there, a shape marked as a mask into the colour buffer.
+        EXPECT_EQ(target.calls,
+                  (std::vector<std::string>{"colour", "alpha", "alpha", "colour"}));
+        EXPECT_FALSE(state.partState(shape)->toAlphaBuffer);
+    }
+    option->layoutViewSettings.maskDisp = disp;
+    option->layoutViewSettings.showOutline = outline;
 }

@@ -133,3 +133,22 @@ TEST_F(EffectPart, TheFirstFrameKeepsTheClockOfAKeyAlreadyInEffect)
     EXPECT_EQ(ps.effectRenderer->getFrame(), 5);
     EXPECT_FLOAT_EQ(s.at(26, fx).elapsedTime, 6.0f);
 }
+
+TEST_F(EffectPart, TheBuildGivesAPartWhoseFileIsFoundARendererOfThatEffect)
+{
+    KvPart* lost = s.add("lost", KvPartType::effect);
+    lost->refEffectName = "nowhere";
+    s.show(lost);
+    KvAnimeState& state = s.play();
+    // Before any frame: the part's renderer holds the effect, a part without a file has none.
+    const KvPartState* ps = state.partState(fx);
+    ASSERT_NE(ps->effectRenderer, nullptr);
+    EXPECT_GT(ps->effectRenderer->getEffectTimeLength(), 10);
+    EXPECT_EQ(state.partState(lost)->effectRenderer, nullptr);
+
+    // The first frame still seeds it with the seed the part keeps.
+    fx->hasEffectSeed = true;
+    fx->effectSeed = 77;
+    EXPECT_EQ(s.at(5, fx).randomSeed, 77u);
+    EXPECT_EQ(s.at(5, lost).effectRenderer, nullptr);
+}

@@ -258,6 +258,32 @@ TEST_F(OpenGLUIDraw, FramesAndFacesDrawInScreenPixels)
     glDisable(GL_BLEND);
 }
 
+TEST_F(OpenGLUIDraw, AFrameOfOutlineWidthZeroDrawsNoOutlineAndLeavesNoError)
+{
+    Panel panel;
+    auto* frame = panel.add<Frame>(4, 4, 40, 20);
+    frame->fillColor = KvTColor<float>(0, 1, 0, 1);
+    frame->outlineColor = KvTColor<float>(1, 0, 0, 1);
+    frame->outlineWidth = 0;
+    panel.ChangeScreenSize(64, 64);
+
+    kvtest::GlCanvas canvas(QSize(64, 64));
+    glLineWidth(3);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    panel.ExecuteGLThread(64, 64);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const QImage shot = canvas.readBack();
+    // No red anywhere: neither along the frame's edges nor at the line width left before.
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_NE(qRed(shot.pixel(x, y)), 255) << x << ", " << y;
+    EXPECT_EQ(shot.pixel(20, 10), qRgba(0, 255, 0, 255));
+    glLineWidth(1);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+}
+
 TEST_F(OpenGLUIDraw, LabelsDrawUprightInScreenPixels)
 {
     KvOpenGLFont font("");

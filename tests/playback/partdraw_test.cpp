@@ -65,6 +65,15 @@ protected:
         }
         return p;
     }
+    // A shown part of scene drawing the whole texture at half opacity.
+    KvPart* halfOpaque(Scene& scene)
+    {
+        KvPart* p = scene.add("p");
+        scene.show(p);
+        scene.key(scene.walk, p, K::CELL, 0, KvCellAnime(whole));
+        scene.key(scene.walk, p, K::ALPH, 0, 0.5f);
+        return p;
+    }
     KvAnimeState& evaluate()
     {
         KvAnimeState& state = s.play();
@@ -252,10 +261,7 @@ TEST_F(PartDraw, PartColourAndColourBlendGiveTheirShaderArgumentsAndCombiner)
              {"VCOL sub 0.4", K::VCOL, KvBlendType::sub, 0.4f, {1, -0.4f, 0, 0}}}) {
         SCOPED_TRACE(c.name);
         Scene local;
-        KvPart* p = local.add("p");
-        local.show(p);
-        local.key(local.walk, p, K::CELL, 0, KvCellAnime(whole));
-        local.key(local.walk, p, K::ALPH, 0, 0.5f);
+        KvPart* p = halfOpaque(local);
         if (c.kind == K::PCOL) {
             KvPartsColorAnime v;
             v.blendType = c.type;
@@ -510,5 +516,44 @@ TEST_F(PartDraw, MasksDrawnFirstAreWrittenOnce)
             EXPECT_EQ(at(image, 56, 32), disp ? kRed : kGreen);
             EXPECT_EQ(at(image, 88, 32), kNone);
         }
+    }
+}
+
+TEST_F(PartDraw, UnpremultipliedMixingOfPremultipliedImagesKeepsThePartColour)
+{
+    ProjectScope scope;
+    scope.project->settings().blendImageAsPMA = true;
+    scope.project->settings().unpremultiplyAlpha = true;
+    struct Case {
+        const char* name;
+        bool partColour;
+        std::array<float, 4> firstColour;
+        std::array<float, 4> varg;
+    };
+    for (const Case& c : std::vector<Case>{
+             // Without colour keys the texture shows alone, at the draw alpha.
+             {"no colour keys", false, {1, 1, 1, 0.5f}, {1, 0, 0, 0}},
+             // A keyed part colour still mixes into the texture.
+             {"part colour mix 0.3", true, {1, 0, 0, 0.5f}, {0.7f, 0.3f, 0, 0}}}) {
+        SCOPED_TRACE(c.name);
+        Scene local;
+        KvPart* p = halfOpaque(local);
+        if (c.partColour) {
+            KvPartsColorAnime v;
+            v.blendType = KvBlendType::mix;
+            v.color = KvColorBlendValue(KvTColor<unsigned char>(255, 0, 0, 255), 0.3f);
+            local.key(local.walk, p, K::PCOL, 0, v);
+        }
+        KvAnimeState& state = local.play();
+        state.update();
+        drawtest::capture(state, 128, 128);
+        const KvPartState& ps = *state.partState(p);
+        EXPECT_EQ(std::vector<float>(ps.vertexColors[0], ps.vertexColors[0] + 4),
+                  std::vector<float>(c.firstColour.begin(), c.firstColour.end()));
+        ASSERT_GE(KvPartState::shaderArgsCapacity(), 5);
+        const float* args = KvPartState::shaderArgs();
+        for (int i = 0; i < 5; ++i)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_FLOAT_EQ(args[i * 4 + k], c.varg[size_t(k)]) << "entry " << i;
     }
 }

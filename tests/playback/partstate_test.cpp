@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -208,6 +209,40 @@ TEST(PartStateQuad, SkewShearsTheCornersAndKeyedOffsetsDropTheirFractions)
     EXPECT_FLOAT_EQ(b.vertices[0][1], 10.0f);
     EXPECT_FLOAT_EQ(b.vertices[3][0], 12.0f);
     EXPECT_FLOAT_EQ(b.vertices[3][1], -11.0f);
+}
+
+TEST(PartStateQuad, AShearDropsItsFractionsLikeKeyedOffsetsUnlessVertexAnimationKeepsThem)
+{
+    // tan 30 degrees x 10 is 5.77: the shear of a 20 x 20 quad moves its top corners by that.
+    const float shear = static_cast<float>(std::tan(30.0 * (M_PI / 180.0)) * 10.0);
+    struct Case {
+        bool keepFraction;
+        float offset;
+    };
+    for (const Case& c : {Case{false, 5.0f}, Case{true, shear}}) {
+        SCOPED_TRACE(c.keepFraction ? "fractions kept" : "fractions dropped");
+        statetest::ProjectScope scope;
+        scope.project->settings().vertexAnimeFloat = c.keepFraction;
+        Scene s;
+        KvVertexAnime skew;
+        skew.useSkew = true;
+        skew.skew = KvVector2(30, 0);
+        KvPart* p = s.add("sheared");
+        s.show(p);
+        s.key(s.walk, p, K::SIZX, 0, 20.0f);
+        s.key(s.walk, p, K::SIZY, 0, 20.0f);
+        s.key(s.walk, p, K::VERT, 0, skew);
+        s.play();
+        const KvPartState& ps = s.at(0, p);
+        const float expected[4][2] = {{-10 + c.offset, 10},
+                                      {10 + c.offset, 10},
+                                      {-10 - c.offset, -10},
+                                      {10 - c.offset, -10}};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(ps.vertices[i][0], expected[i][0]) << i;
+            EXPECT_FLOAT_EQ(ps.vertices[i][1], expected[i][1]) << i;
+        }
+    }
 }
 
 TEST(PartStateSeeds, NewStatesAfterAProjectIsInitialisedDrawTheGeneratorsSequence)

@@ -7,6 +7,7 @@
 #include "model/part/partvalueshape.h"
 #include "model/part/partvaluetext.h"
 #include "model/project/project.h"
+#include "playback/effect/effectrenderv3.h"
 #include "playback/opengl/opengltexture.h"
 #include "playback/text/fonttexture.h"
 #include "playback/text/fonttexturemng.h"
@@ -192,11 +193,14 @@ TEST(PartStateEffect, TheEffectFileFollowsItsNameAndThePartKeepsTheSeed)
     s.show(fx);
     KvAnimeState& state = s.play();
     KvPartState& ps = *state.partState(fx);
-    EXPECT_EQ(ps.effectFile, spark);
+    // The build makes the renderer; the first update takes the file as a change.
+    EXPECT_NE(ps.effectRenderer, nullptr);
+    EXPECT_EQ(ps.effectFile, nullptr);
 
-    // No renderer yet: the part stores the state's seed.
+    // The part stores the state's seed.
     ps.update_effect(0);
     ASSERT_TRUE(fx->hasEffectSeed);
+    EXPECT_EQ(ps.effectFile, spark);
     const uint32_t stored = fx->effectSeed;
     EXPECT_EQ(stored, ps.randomSeed);
 
@@ -230,6 +234,29 @@ TEST(PartStateEffect, TheEffectFileFollowsItsNameAndThePartKeepsTheSeed)
     ps.update_effect(0);
     EXPECT_TRUE(fx->hasEffectSeed);
     EXPECT_EQ(fx->effectSeed, ps.randomSeed);
+}
+
+TEST(PartStateEffect, AFileReadAnewUnderTheSameNameTakesThePlaceOfTheOne)
+{
+    ProjectScope scope;
+    KvEffectFile* first = scope.add<KvEffectFile>("spark", ".kvfx");
+    Scene s(scope.addPack("hero"));
+    KvPart* fx = s.add("fx", KvPartType::effect);
+    fx->refEffectName = "spark";
+    s.show(fx);
+    s.play();
+    KvPartState& ps = s.at(0, fx);
+    ASSERT_EQ(ps.effectFile, first);
+    ASSERT_NE(ps.effectRenderer, nullptr);
+    EXPECT_EQ(ps.effectRenderer->model, &first->model());
+
+    // The project lets the file go and reads it again: another object of the same name.
+    ASSERT_TRUE(scope.project->removeResource(first, true, false));
+    KvEffectFile* again = scope.add<KvEffectFile>("spark", ".kvfx");
+    s.at(1, fx);
+    EXPECT_EQ(ps.effectFile, again);
+    ASSERT_NE(ps.effectRenderer, nullptr);
+    EXPECT_EQ(ps.effectRenderer->model, &again->model());
 }
 
 TEST(PartStateEffect, ThePlayTimeClampsOrWrapsTheClockAndScalesTheLocalTime)

@@ -88,7 +88,9 @@ private:
     // The root alpha of a draw; false (with the depth and alpha tests off) when the root is
     // hidden under the version-4 root rule.
     bool rootAlpha_(float* out);
-    void chooseBuffer_(KvPartState& ps) const;
+    // maskPartOnly: the alpha buffer is for a soft mask part alone, not for a shape, text or
+    // nine-slice marked as a mask (the write-mask pass).
+    void chooseBuffer_(KvPartState& ps, bool maskPartOnly = false) const;
 };
 
 // The frame delta from previous to current for the state the controller plays: negative

@@ -29,11 +29,12 @@ bool KvAnimeState::rootAlpha_(float* out)
     return true;
 }
 
-void KvAnimeState::chooseBuffer_(KvPartState& ps) const
+void KvAnimeState::chooseBuffer_(KvPartState& ps, bool maskPartOnly) const
 {
     const KvPart& part = *ps.part();
+    const bool maskKind = maskPartOnly ? part.type == KvPartType::mask : KvIsMaskPart(part);
     const bool alphaBuffer =
-        KvIsMaskPart(part) && part.maskParams.isSoftMask && maskFuncFlag && KvMaskDisplayed();
+        maskKind && part.maskParams.isSoftMask && maskFuncFlag && KvMaskDisplayed();
     ps.toAlphaBuffer = alphaBuffer;
     if (alphaBuffer)
         KvDrawTarget().attachAlphaBuffer();
@@ -111,7 +112,7 @@ void KvAnimeState::draw(float alpha, bool separateAlpha, bool withMasks)
         }
 
         if (part->writeMask && maskFuncFlag && part->show) {
-            chooseBuffer_(*ps);
+            chooseBuffer_(*ps, true);
             ps->draw(separateAlpha, true, a);
         }
     }

@@ -219,10 +219,20 @@ void KvPartState::initialize(KvAnimeState* owner, KvPart* newPart, KvPartAnime* 
         break;
     }
     case KvPartType::effect: {
-        // The renderer comes with the effect feature; the file is looked up already so that
-        // a part whose file is gone plays nothing.
+        // The file the first update finds counts as a change there, so it seeds the renderer.
         const KvProject* project = getCurrentKvProject();
-        effectFile = project ? project->getEffectFileByName(newPart->refEffectName) : nullptr;
+        KvEffectFile* file =
+            project ? project->getEffectFileByName(newPart->refEffectName) : nullptr;
+        if (!effectRenderer)
+            effectRenderer = new KvEffectRenderV3;
+        if (file) {
+            effectRenderer->setEffectData(&file->model());
+            effectRenderer->setParentState(this);
+            effectRenderer->reload();
+        } else {
+            delete effectRenderer;
+            effectRenderer = nullptr;
+        }
         break;
     }
     case KvPartType::mesh: {
@@ -925,17 +935,16 @@ void KvPartState::buildQuad_(const KvCell* cell, float offsetX, float offsetY, f
         return s && s->vertexAnimeFloat;
     }();
     for (int i = 0; i < 4; ++i) {
-        if (skewed) {
-            // The shear is geometry, not a keyed offset: it stays exact.
+        if (skewed)
             skewedCorners[i] =
                 KvVector2(static_cast<float>(std::tan(skew.x * (M_PI / 180.0)) * corners[i][1]),
                           static_cast<float>(std::tan(skew.y * (M_PI / 180.0)) * corners[i][0]));
-        } else {
+        else
             skewedCorners[i] = vertexValue.offsets[static_cast<size_t>(i)];
-            if (!keepFraction)
-                skewedCorners[i] =
-                    KvVector2(std::trunc(skewedCorners[i].x), std::trunc(skewedCorners[i].y));
-        }
+        // A shear is snapped to whole pixels like keyed offsets.
+        if (!keepFraction)
+            skewedCorners[i] =
+                KvVector2(std::trunc(skewedCorners[i].x), std::trunc(skewedCorners[i].y));
     }
 
     for (int i = 0; i < 5; ++i)

@@ -793,12 +793,13 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
 
     float rates[5];
     std::fill_n(rates, 5, cell ? 0.0f : 1.0f);
-    colourBlendFlag = applyColours_(a, program != nullptr, rates);
+    // Before the colours: a part colour or colour blend keyed on the part still colours it.
     if (p->alphaBlendType == KvBlendType::mix && pma && unpremultiply) {
         std::fill_n(vertexColors[0], 3, 1.0f);
         std::fill_n(rates, 5, 0.0f);
         colourBlendFlag = true;
     }
+    colourBlendFlag = applyColours_(a, program != nullptr, rates) || colourBlendFlag;
 
     gl.clientState(GL_VERTEX_ARRAY, true);
     gl.clientState(GL_COLOR_ARRAY, true);
