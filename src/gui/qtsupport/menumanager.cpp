@@ -115,14 +115,10 @@ void qtlMenuManager::setUpEntry(QAction* action, const dnlib::menuItem& item)
 {
     m_actions[QString::fromStdString(item.name)] = action;
     action->setData(QVariant::fromValue(commandVar{QString::fromStdString(item.command), {}}));
-    // The item's own shortcut text is empty on this platform; the key bindings give the
-    // accelerator.
-    QKeySequence shortcut =
-        QKeySequence::fromString(QString::fromStdString(item.shortcut), QKeySequence::PortableText);
-    const QString accel = dnlib::kvMenuParser::accelText(QString::fromStdString(item.command), {});
-    if (!accel.isEmpty())
-        shortcut = QKeySequence::fromString(accel, QKeySequence::PortableText);
-    action->setShortcut(shortcut);
+    // The item's own shortcut text is empty on this platform; the main window sets the
+    // key bindings' shortcuts afterwards.
+    action->setShortcut(QKeySequence::fromString(QString::fromStdString(item.shortcut),
+                                                 QKeySequence::PortableText));
     connect(action, &QAction::triggered, this, &qtlMenuManager::exectriger);
 }
 

@@ -258,10 +258,10 @@ public:
         e->ignore();
     }
 
-    void startDrag(ViewItem* current)
+    void startDrag(ViewItem* current, Qt::DropActions actions)
     {
         auto* item = dynamic_cast<Item*>(current);
-        if (!item || !item->isSupportedActions(Qt::DropActions(0xFF)))
+        if (!item || !item->isSupportedActions(actions))
             return;
         auto* mime = new QMimeData;
         mime->setData(item->getMimeType(), item->getMimeData());
@@ -332,7 +332,10 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* e) override { core_.dragLeave(e); }
     void dropEvent(QDropEvent* e) override { core_.drop(e); }
     // The drag is for the current row; without one nothing is dragged.
-    void startDrag(Qt::DropActions) override { core_.startDrag(this->currentItem()); }
+    void startDrag(Qt::DropActions actions) override
+    {
+        core_.startDrag(this->currentItem(), actions);
+    }
 
     KvEditableViewCore<Derived, ViewItem, Item> core_;
 };

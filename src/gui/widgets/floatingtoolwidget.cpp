@@ -11,14 +11,15 @@
 
 namespace {
 
-// Fraction of a free size; a free size of 0 has only the one position, anchor 0.
+// Fraction of a free size: before the start 0, past the end 1 (also when the free size is
+// negative, the owner being narrower than the panel); a free size of 0 has only anchor 0.
 double fraction(double candidate, double free)
 {
-    if (candidate < 0.0 || free <= 0.0)
-        return candidate > free ? 1.0 : 0.0;
+    if (candidate < 0.0)
+        return 0.0;
     if (candidate > free)
         return 1.0;
-    return candidate / free;
+    return free > 0.0 ? candidate / free : 0.0;
 }
 
 } // namespace

@@ -263,20 +263,21 @@ TEST_F(MenuBar, FindsItemsOfACategoryDepthFirst)
     EXPECT_TRUE(items.empty());
 }
 
-TEST_F(MenuBar, ShortcutsComeFromTheKeyBindings)
+// The entries carry only the description's own (empty) shortcut text: the key bindings'
+// shortcuts are the main window's to set, so a bound command's entry has none here.
+TEST_F(MenuBar, EntriesCarryNoShortcutOfTheKeyBindings)
 {
-    EXPECT_TRUE(menuManager->findActionItem("Save")->shortcut().isEmpty());
     kvtest::HookScope accel(&dnlib::kvMenuParser::setAccelLookupHook,
-                            [](const QString& command, const QString& scope) {
-                                return command == "SaveAll" && scope.isEmpty()
-                                           ? QStringLiteral("Ctrl+Shift+S")
-                                           : QString();
+                            [](const QString& command, const QString&) {
+                                return command == "SaveAll" ? QStringLiteral("Ctrl+Shift+S")
+                                                            : QString();
                             });
     QMenuBar other;
     menuManager->create(&other, "Main");
-    EXPECT_EQ(menuManager->findActionItem("SaveAll")->shortcut(),
-              QKeySequence(QStringLiteral("Ctrl+Shift+S")));
-    EXPECT_TRUE(menuManager->findActionItem("Save")->shortcut().isEmpty());
+    for (const char* name : {"SaveAll", "Save", "Undo", "AnimeToggleLoop"}) {
+        ASSERT_NE(menuManager->findActionItem(name), nullptr) << name;
+        EXPECT_TRUE(menuManager->findActionItem(name)->shortcut().isEmpty()) << name;
+    }
 }
 
 // Without command texts every entry shows its name after "id:", and says so.

@@ -74,6 +74,11 @@ public:
         ++moves;
     }
     void onDragLeave() override { ++leaves; }
+    bool isSupportedActions(Qt::DropActions actions) override
+    {
+        askedActions = actions;
+        return takesDrags;
+    }
     QListWidgetItem* onDrop(const QPoint&, Qt::KeyboardModifiers, const QString& type,
                             QByteArray& data, Qt::DropAction&) override
     {
@@ -97,6 +102,8 @@ public:
     Recorder* rec = nullptr;
     QStringList refused, dropTypes;
     int moves = 0, leaves = 0;
+    Qt::DropActions askedActions;
+    bool takesDrags = true;
 };
 
 QListWidgetItem* Recorder::onDropToBlankArea(KvEditableListWidget* list, const QPoint&,
@@ -457,6 +464,18 @@ TEST_F(EditableListTest, DropsTryTheSupportedTypesInOrderAndOnlyFromThisProcess)
     sendDrag(list, QEvent::Drop, centre(rows[1]), &mime, &accepted);
     EXPECT_FALSE(entered);
     EXPECT_FALSE(accepted);
+}
+
+// The current row is asked about the actions the drag is started with, and one that refuses
+// them starts no drag.
+TEST_F(EditableListTest, ARowRefusingTheDragsActionsStartsNoDrag)
+{
+    list->setCurrentItem(rows[1]);
+    rows[1]->takesDrags = false;
+    list->beginDrag();
+    EXPECT_EQ(rows[1]->askedActions, Qt::MoveAction | Qt::CopyAction);
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(1), rows[1]);
 }
 
 TEST(EditableDrag, OnlyAMoveIntoThisProcessRemovesTheDraggedRow)

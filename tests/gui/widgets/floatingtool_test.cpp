@@ -2,6 +2,8 @@
 // docking into a flow box; and the flow box's ordering and margins.
 #include "gui/widgets/floatingtoolwidget.h"
 #include "gui/widgets/flowbox.h"
+#include "gui/widgets/toolbutton.h"
+#include "gui/commands/command.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,44 @@ TEST_F(FloatingPanelTest, AnOwnerNoWiderThanThePanelLeavesOnePosition)
     release();
     panel->updateAnchor(QPoint(0, 0));
     EXPECT_EQ(panel->getAnchor().x(), 0.0);
+}
+
+// An owner narrower than the panel: a drag to the left of the start keeps the left edges
+// together, one to the right of it puts the right edges together.
+TEST_F(FloatingPanelTest, AnOwnerNarrowerThanThePanelTakesTheSideOfTheDrag)
+{
+    owner.resize(panel->width() - 10, 300);
+    QApplication::processEvents();
+    ASSERT_EQ(freeSize().x(), -10);
+    const struct {
+        int dx;
+        double anchor;
+        int x;
+    } cases[] = {{-5, 0.0, 0}, {-1, 0.0, 0}, {-40, 0.0, 0}, {0, 1.0, -10}, {5, 1.0, -10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dx);
+        panel->setAnchor(0.0f, 0.0f);
+        ASSERT_EQ(panel->pos().x(), 0);
+        drag(QPoint(c.dx, 0));
+        EXPECT_EQ(panel->getAnchor().x(), c.anchor);
+        EXPECT_EQ(panel->pos().x(), c.x);
+        release();
+    }
+}
+
+// A checkable button bound to a command that is on shows it checked from the start.
+TEST_F(FloatingPanelTest, ACheckableButtonShowsItsCommandsCheckAtOnce)
+{
+    KvCommand* command = gCommandController.getCommand(QStringLiteral("FloatingPanelTestToggle"));
+    ASSERT_NE(command, nullptr);
+    command->setEnable(true);
+    command->setChecked(true);
+    KvToolButton* on = panel->addButton(QIcon(), QStringLiteral("FloatingPanelTestToggle"),
+                                        QStringLiteral("FloatingPanelTest"), true);
+    EXPECT_TRUE(on->isCheckable());
+    EXPECT_TRUE(on->isChecked());
+    command->setChecked(false);
+    EXPECT_FALSE(on->isChecked());
 }
 
 TEST_F(FloatingPanelTest, AdjustPositionKeepsTheCornerAfterAResize)
