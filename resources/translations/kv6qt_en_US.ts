@@ -6561,11 +6561,11 @@ in all selected animations.</translation>
     </message>
     <message>
         <source>PartTreeTree</source>
-        <translation>Tree order</translation>
+        <translation>Tree</translation>
     </message>
     <message>
         <source>PartTreePrio</source>
-        <translation>Priority order</translation>
+        <translation>Prio</translation>
     </message>
     <message>
         <source>Platform</source>
@@ -7290,15 +7290,15 @@ in all selected animations.</translation>
     </message>
     <message>
         <source>NoticeListDialogCheckBoxShowInfo</source>
-        <translation>Show information</translation>
+        <translation>Show info</translation>
     </message>
     <message>
         <source>NoticeListDialogCheckBoxShowWarn</source>
-        <translation>Show warnings</translation>
+        <translation>Show warn</translation>
     </message>
     <message>
         <source>NoticeListDialogCheckBoxShowError</source>
-        <translation>Show errors</translation>
+        <translation>Show error</translation>
     </message>
     <message>
         <source>VertexAnimeEditorCaption</source>

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -141,13 +143,37 @@ TEST_F(TextTranslations, EveryIdOfTheTableReadsItsEnglishText)
     }
 }
 
-// The surface sweep checks each named control; a text it cannot reach says where it shows.
-TEST_F(TextTranslations, EveryRowOfTheTableNamesTheControlOfItsTextOrWhyNone)
+// Rows whose text shows only where the surface sweep does not come: a deprecated project's
+// conversion, a deletion's list, a notice a weight edit logs, a folder chooser and a
+// painted mark. Each says where it shows; no other row passes without the sweep looking.
+const std::set<std::string> kRowsTheSweepDoesNotReach = {
+    "UI ProjectOptionPage3FolderDlg", "UI FolderDialogTitleOutDest", "Message InfoDisabledAutoWeight",
+    "UI ButtonDoConvert", "UI ButtonLater", "UI Animation", "UI CellListIsMesh",
+    "Message InfoDepConv_Tag_4VerticesHaveTheSameAlpha", "Message InfoDepConv_Tag_CBAlphaTransformsToAlpha",
+    "Message InfoDepConv_Tag_Opaque", "Message InfoDepConv_Tag_RateCompoundedIntoRGB",
+};
+
+// The surface sweep looks for each row on the screen: on the control it names (under a menu,
+// hidden, before a number or after a name), or where it must not show.
+TEST_F(TextTranslations, EveryRowOfTheTableNamesWhereTheSweepFindsItsText)
 {
     for (const EnglishTextRow& row : englishTextTable()) {
-        EXPECT_FALSE(row.place.empty()) << row.context << " " << row.id << " (line " << row.line << ")";
+        const std::string name = row.context + " " + row.id + " (line " + std::to_string(row.line) + ")";
+        EXPECT_FALSE(row.place.empty()) << name;
         if (!row.place.empty() && row.place.front() == '(') {
-            EXPECT_EQ(row.place.back(), ')') << "line " << row.line;
+            EXPECT_EQ(row.place.back(), ')') << name;
+            EXPECT_TRUE(kRowsTheSweepDoesNotReach.count(row.context + " " + row.id))
+                << name << " passes unseen: " << row.place;
+            continue;
+        }
+        std::stringstream places(row.place);
+        for (std::string place; std::getline(places, place, ';');) {
+            if (place.rfind(' ', 0) == 0)
+                place.erase(0, 1);
+            for (const char* word : {"not on ", "hidden ", "ends ", "starts ", "never window:"})
+                if (place.rfind(word, 0) == 0)
+                    place.erase(0, std::strlen(word));
+            EXPECT_FALSE(place.empty() || place.front() == '(' || place.front() == ' ') << name << ": " << row.place;
         }
     }
 }

@@ -54,6 +54,11 @@ void partPrivateBrowser::init(QWidget* parent)
     editorView->setIconSize(QSize(100, 18));
     editorView->setHeaderLabels({uiText("AttributeViewExpanderPartInfo"), uiText("Value")});
     editorView->setAlternatingRowColors(true);
+    // The names take the room they need, the values what is left: a narrow panel would cut
+    // both in half.
+    QHeaderView* header = editorView->header();
+    header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
 }
 
 void partPrivateBrowser::updateItem(QTreeWidgetItem* item)

@@ -68,6 +68,9 @@ void noChange(KvObject*) {}
 
 QColor qcolor(const KvTColor<unsigned char>& c) { return QColor(c.r, c.g, c.b, c.a); }
 
+// The square of an entry's tool, which shows in the entry's top-left corner under the pointer.
+constexpr int kToolSide = 24;
+
 } // namespace
 
 // ---- entries
@@ -76,7 +79,7 @@ CellListItem::CellListItem(QListWidget* list) : KvSimpleListWidget::Item(nullptr
 {
     tool = getTool(0);
     tool->setFixedPoint(QPoint(0, 0));
-    tool->setFixedSize(QSize(24, 24));
+    tool->setFixedSize(QSize(kToolSide, kToolSide));
     setEditType(EditOnDoubleClick, false);
     setDropType(DropBefore, true);
     setDropType(DropAfter, true);
@@ -179,14 +182,16 @@ bool CellListItem::drawBackGround(QPainter* painter, const QStyleOptionViewItem&
     const int x = right - tw - 4 * ratio, y = r.bottom() - th - 4;
     painter->setClipRect(r);
     KvDrawOutlinedText(painter, QRect(x, y, tw, th), text, QColor(0, 0, 0, 0xaa));
-    // 3. one chip per tag, flowing from the top-left corner
+    // 3. one chip per tag, flowing from the top-left corner past the tool's square, which
+    // would cover the first chip's words under the pointer
     if (cell && !cell->tags().empty()) {
         QFont chipFont = painter->font();
         chipFont.setWeight(QFont::Normal);
         chipFont.setPixelSize(KvOption::getInstance()->intValue("cellList.cellTagFontSize"));
         painter->setFont(chipFont);
         const QFontMetrics chipMetrics(chipFont);
-        int cx = r.left(), cy = r.top();
+        const int left = r.left() + kToolSide;
+        int cx = left, cy = r.top();
         for (const std::string& name : cell->tags()) {
             QColor chip(0, 0, 0xff), ink(Qt::white);
             if (KvTag* tag = project() ? project()->cellTagNamed(name) : nullptr) {
@@ -198,8 +203,8 @@ bool CellListItem::drawBackGround(QPainter* painter, const QStyleOptionViewItem&
             const QString label = QString::fromStdString(name);
             const int cw = chipMetrics.horizontalAdvance(label) + 4;
             const int ch = chipMetrics.height() + 4;
-            if (cx != r.left() && r.width() < (cx - r.left()) + cw) {
-                cx = r.left();
+            if (cx != left && r.right() + 1 < cx + cw) {
+                cx = left;
                 cy += ch;
             }
             painter->setPen(chip);

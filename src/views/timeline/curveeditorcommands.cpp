@@ -468,7 +468,7 @@ void CurveEditerGadget::ShowCurveEditorNotOnKeyContextMenu(float x, float y)
                                         editor, QString(), false);
     const auto hx = static_cast<float>(m_addOrMoveKeyHerePos.x()), hy = static_cast<float>(m_addOrMoveKeyHerePos.y());
     const bool adds = m_pKeyList && IsMouseOverFrame(hx, hy) && !m_pKeyList->equalKey(GetNearestKeyFrameTime(hx));
-    here->setText(QString::fromStdString(KvGUIStringArgs(adds ? "CurveEditorAddKeyHereWin" : "CurveEditorMoveKeyHereWin")));
+    here->setText(QString::fromStdString(KvGUIStringArgs(adds ? "CurveEditorAddKeyHereMac" : "CurveEditorMoveKeyHereMac")));
     runMenu(menu, x, y);
 }
 

@@ -9,7 +9,10 @@
 #include "model/part/part.h"
 #include "model/undo/undobuffer.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -21,6 +24,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimerEvent>
 #include <QTreeWidget>
@@ -49,6 +53,27 @@ int dialKind(const QString& name)
     const int pair = name.startsWith(QLatin1String("dialAnimationRenum")) ? 2 : 0;
     return pair + (name.endsWith(QLatin1String("Step")) ? 1 : 0);
 }
+
+// The targets' column wraps its words at the column's width, and its rows take the height.
+class WrappedTargets : public QStyledItemDelegate {
+public:
+    WrappedTargets(QTreeWidget* view) : QStyledItemDelegate(view), view_(view) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (index.column() != 0)
+            return size;
+        const int width = view_->columnWidth(0) - 2 * kTextMargin;
+        const QRect wrapped = option.fontMetrics.boundingRect(QRect(0, 0, std::max(1, width), 1 << 16),
+                                                              Qt::TextWordWrap, index.data().toString());
+        size.setHeight(std::max(size.height(), wrapped.height() + 2 * kTextMargin));
+        return size;
+    }
+
+private:
+    static constexpr int kTextMargin = 4;
+    QTreeWidget* view_;
+};
 
 QString joined(const std::vector<QString>& texts)
 {
@@ -121,6 +146,10 @@ void EditAttrPrioDialog::setupForm()
     m_preview->setAllColumnsShowFocus(true);
     m_preview->setExpandsOnDoubleClick(false);
     m_preview->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    // A long list of targets wraps in its column, so the values beside it stay in the pane.
+    m_preview->setWordWrap(true);
+    m_preview->setItemDelegateForColumn(0, new WrappedTargets(m_preview));
+    m_preview->viewport()->installEventFilter(this);
 
     auto* scroll = new QScrollArea(splitter);
     scroll->setObjectName("scrollArea");
@@ -494,6 +523,31 @@ void EditAttrPrioDialog::setResultFixed(int slot)
     for (int column = 0; column < m_preview->columnCount(); ++column)
         m_preview->resizeColumnToContents(column);
     header->setStretchLastSection(true);
+    fitPreviewColumns();
+}
+
+void EditAttrPrioDialog::fitPreviewColumns()
+{
+    // The targets give up width, down to their header's, before the values leave the pane.
+    QHeaderView* header = m_preview->header();
+    int values = 0;
+    for (int column = 1; column < m_preview->columnCount(); ++column)
+        values += column + 1 < m_preview->columnCount() ? header->sectionSize(column)
+                                                         : header->sectionSizeHint(column);
+    m_preview->resizeColumnToContents(0);
+    const int room = std::max(header->sectionSizeHint(0), m_preview->viewport()->width() - values);
+    if (header->sectionSize(0) > room) {
+        header->resizeSection(0, room);
+        // The rows take the height of their wrapped targets.
+        m_preview->doItemsLayout();
+    }
+}
+
+bool EditAttrPrioDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_preview->viewport() && event->type() == QEvent::Resize)
+        fitPreviewColumns();
+    return QDialog::eventFilter(watched, event);
 }
 
 void EditAttrPrioDialog::toggle(KvAnimation* setup, KvAnimation* animation, Target target,

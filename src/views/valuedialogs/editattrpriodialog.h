@@ -60,6 +60,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void on_pushButtonApply_clicked();
@@ -75,6 +76,7 @@ private:
     void stopApply();
     void setBusy(bool busy);
     void setResultFixed(int slot);
+    void fitPreviewColumns();
     static void killTimerId(QObject* owner, int& id);
 
     static inline EditAttrPrioDialog* m_pSelf = nullptr;

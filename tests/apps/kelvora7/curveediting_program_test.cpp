@@ -88,13 +88,16 @@ QPoint keyPoint(const KvAttrKeyList* list, int frame)
 struct MenuSeen {
     QString title;
     QStringList commands;
+    QStringList texts;
     void watch()
     {
         QTimer::singleShot(0, [this] {
             if (PopupMenu* menu = CurveEditerGadget::shownMenu()) {
                 title = menu->getText();
-                for (KvMenuAction* a : menu->createdActions())
+                for (KvMenuAction* a : menu->createdActions()) {
                     commands << a->getCommand();
+                    texts << a->text();
+                }
                 menu->close();
             }
         });
@@ -126,6 +129,8 @@ TEST(EditorAsMain, TheCurveEditorsMenusDeleteAndKeyCommandsWorkInTheMainWindow)
     QApplication::sendEvent(image, &emptyMenu);
     EXPECT_EQ(beside.title, QStringLiteral("CurveEditorNotOnKey"));
     EXPECT_EQ(beside.commands, (QStringList{"PasteKeyframe", "CeAddOrMoveKeyHere", "ChangeInterpolationType"}));
+    // Frame 5 holds no key: the entry adds one.
+    EXPECT_TRUE(beside.texts.contains(QStringLiteral("Add Key Here"))) << beside.texts.join(QLatin1Char('|')).toStdString();
 
     // The menu's add entry through the dispatcher: a key where the menu opened, at frame 5.
     ASSERT_TRUE(run("CeAddOrMoveKeyHere"));

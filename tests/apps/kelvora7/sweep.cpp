@@ -319,12 +319,29 @@ std::vector<ControlText>& controlTexts()
             if (lines[i].startsWith(QLatin1Char('#')) || fields.size() < 5 || fields[4].isEmpty() ||
                 fields[4].startsWith(QLatin1Char('(')))
                 continue;
-            ControlText row;
-            row.line = i + 1;
-            row.id = (fields[0] + QLatin1Char(' ') + fields[1]).toStdString();
-            row.text = QString(fields[2]).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-            row.path = fields[4].split(QLatin1Char('/'));
-            all.push_back(row);
+            // A text may stand in several places, "; " between them.
+            for (QString place : fields[4].split(QStringLiteral("; "))) {
+                ControlText row;
+                row.line = i + 1;
+                row.id = (fields[0] + QLatin1Char(' ') + fields[1]).toStdString();
+                row.text = QString(fields[2]).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+                for (auto [word, flag] : {std::pair{"not on ", &row.absent}, std::pair{"hidden ", &row.hidden},
+                                          std::pair{"ends ", &row.ends}, std::pair{"starts ", &row.starts}})
+                    if (place.startsWith(QLatin1String(word))) {
+                        *flag = true;
+                        place.remove(0, static_cast<int>(std::strlen(word)));
+                    }
+                if (place.startsWith(QLatin1String("never window:"))) {
+                    row.never = true;
+                    place.remove(0, 13);
+                }
+                if (place.startsWith(QLatin1String("menu:")) && place.endsWith(QLatin1String(" only"))) {
+                    row.only = true;
+                    place.chop(5);
+                }
+                row.path = place.split(QLatin1Char('/'));
+                all.push_back(row);
+            }
         }
         return all;
     }();
@@ -479,6 +496,21 @@ void Sweep::checkEntryKey(const std::string& where, QAction* a)
         note(where, "entry shows no key", plainText(a) + QLatin1String(" for ") + QKeySequence(key).toString());
 }
 
+namespace {
+
+// An entry that opens a window shows its text with "..." after it.
+bool menuShows(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions())
+        if (a->isVisible() && (Sweep::filledIn(text, withoutMnemonic(a->text())) ||
+                               withoutMnemonic(a->text()) == text + QLatin1String("...") || a->toolTip() == text ||
+                               (a->menu() && withoutMnemonic(a->menu()->title()) == text)))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void Sweep::checkMenuTexts(const std::string& where, QMenu* menu)
 {
     for (ControlText& row : controlTexts()) {
@@ -487,11 +519,23 @@ void Sweep::checkMenuTexts(const std::string& where, QMenu* menu)
             !QString::fromStdString(where).startsWith(named.mid(5)))
             continue;
         row.windowSeen = true;
-        for (QAction* a : menu->actions())
-            if (a->isVisible() && (filledIn(row.text, withoutMnemonic(a->text())) || a->toolTip() == row.text ||
-                                   (a->menu() && withoutMnemonic(a->menu()->title()) == row.text)))
-                row.found = true;
+        if (!menuShows(menu, row.text))
+            continue;
+        if (row.absent)
+            row.misplaced = where;
+        else
+            row.found = true;
     }
+}
+
+void Sweep::checkBarMenuTexts(const std::string& where, QMenu* menu)
+{
+    for (ControlText& row : controlTexts()) {
+        const QString named = row.path.join(QLatin1Char('/'));
+        if (row.only && !QString::fromStdString(where).startsWith(named.mid(5)) && menuShows(menu, row.text))
+            row.misplaced = where.empty() ? std::string("an untitled menu of the menu bar") : where;
+    }
+    checkMenuTexts(where, menu);
 }
 
 bool Sweep::filledIn(const QString& text, const QString& shown)
@@ -635,22 +679,68 @@ void Sweep::checkWindow(QWidget* window)
     checkControlTexts(window);
 }
 
+namespace {
+
+// The descendants of the widget down the names, shown or not.
+void findAll(QWidget* from, const QStringList& path, int at, std::vector<QWidget*>& found)
+{
+    for (QWidget* w : from->findChildren<QWidget*>()) {
+        if (w->objectName() != path[at] && !w->inherits(path[at].toLatin1().constData()))
+            continue;
+        if (at + 1 < path.size())
+            findAll(w, path, at + 1, found);
+        else if (std::find(found.begin(), found.end(), w) == found.end())
+            found.push_back(w);
+    }
+}
+
+} // namespace
+
+bool Sweep::showsRowText(const QWidget* w, const ControlText& row)
+{
+    // A message's "%s" stands for what the box fills in.
+    QString pattern = QRegularExpression::escape(row.text);
+    pattern.replace(QStringLiteral("\\%s"), QStringLiteral(".+"));
+    const QRegularExpression whole(QStringLiteral("\\A(?:%1)\\z").arg(pattern));
+    for (const QString& shown : shownTexts(w)) {
+        if (row.ends ? shown.endsWith(row.text) && shown != row.text
+                     // Before a number or a key in parentheses, not inside a longer word.
+                     : row.starts ? shown.startsWith(row.text) && shown.size() > row.text.size() &&
+                                        !shown.at(row.text.size()).isLetter()
+                                  : whole.match(shown).hasMatch())
+            return true;
+    }
+    return namesItsFile(w, row.text);
+}
+
 void Sweep::checkControlTexts(QWidget* window)
 {
     for (ControlText& row : controlTexts()) {
-        if (row.found || row.path.first() != QString::fromStdString(windowName(window)))
+        // A hidden control is looked at in every window of its kind: it must never show.
+        if ((row.found && !row.hidden) || row.path.first() != QString::fromStdString(windowName(window)))
             continue;
+        if (row.never) {
+            row.misplaced = windowName(window);
+            continue;
+        }
         row.windowSeen = true;
         std::vector<QWidget*> shown;
         if (row.path.size() == 1)
             shown.push_back(window);
+        else if (row.hidden)
+            findAll(window, row.path, 1, shown);
         else
             findShown(window, row.path, 1, shown);
         for (QWidget* w : shown) {
-            if (shownTexts(w).contains(row.text) || namesItsFile(w, row.text))
-                row.found = true;
-            else
+            // A control kept hidden that shows is where the table says the text is not.
+            if (row.hidden && w->isVisible())
+                row.misplaced = windowName(window);
+            else if (!showsRowText(w, row))
                 row.shown = shownText(w);
+            else if (row.absent)
+                row.misplaced = windowName(window);
+            else
+                row.found = true;
         }
     }
 }
@@ -658,11 +748,15 @@ void Sweep::checkControlTexts(QWidget* window)
 void Sweep::noteControlTexts()
 {
     for (const ControlText& row : controlTexts())
-        if (!row.windowSeen)
+        if (!row.windowSeen && !row.never)
             note(row.path.join(QLatin1Char('/')).toStdString(), "window of the table never opened",
                  QStringLiteral("%1, line %2").arg(QString::fromStdString(row.id)).arg(row.line));
     for (const ControlText& row : controlTexts())
-        if (row.windowSeen && !row.found)
+        if (!row.misplaced.empty())
+            note(row.misplaced, "shown where the table says it is not",
+                 QStringLiteral("%1 \"%2\", line %3").arg(QString::fromStdString(row.id), row.text).arg(row.line));
+    for (const ControlText& row : controlTexts())
+        if (row.windowSeen && !row.found && !row.absent)
             note(row.path.join(QLatin1Char('/')).toStdString(), "not the table's text",
                  QStringLiteral("%1 \"%2\", line %3, shows %4")
                      .arg(QString::fromStdString(row.id), row.text)
@@ -1229,6 +1323,7 @@ void Surface::sweepMenu(QMenuBar* bar, const std::vector<QPointer<QAction>>& pat
     }
     ASSERT_NE(menu, nullptr) << name;
     m_sweep.checkWindow(menu);
+    Sweep::checkBarMenuTexts(name, menu);
     std::vector<QPointer<QAction>> entries;
     for (QAction* a : menu->actions())
         entries.emplace_back(a);

@@ -90,6 +90,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -167,9 +168,22 @@ struct ControlText {
     QString text;
     // The window's object name, then the names down to the control.
     QStringList path;
+    // "menu:NAME only": the entry shows on no other menu of the menu bar; "not on menu:NAME":
+    // the menu shows no such entry.
+    bool only = false;
+    bool absent = false;
+    // "hidden PATH": the control is there but kept hidden; "ends PATH" and "starts PATH": the
+    // control shows the text after a name or before a number; "never window:NAME": the
+    // sweep meets no such window.
+    bool hidden = false;
+    bool ends = false;
+    bool starts = false;
+    bool never = false;
     bool windowSeen = false;
     bool found = false;
     QString shown;
+    // The menu that shows the entry where the table says it is not.
+    std::string misplaced;
 };
 
 std::vector<ControlText>& controlTexts();
@@ -221,6 +235,10 @@ public:
     // sweep opened it.
     static void checkMenuTexts(const std::string& where, QMenu* menu);
 
+    // The same for a menu of the menu bar, named by its title and the titles down to it; an
+    // entry the table places on one menu of the bar only is looked for on the others too.
+    static void checkBarMenuTexts(const std::string& where, QMenu* menu);
+
     // The text as shown, a "%1" in it standing for a number the entry fills in.
     static bool filledIn(const QString& text, const QString& shown);
 
@@ -241,6 +259,9 @@ public:
 
     // Each text of the table whose window opened and that did not show on its control.
     void noteControlTexts();
+
+    // Whether the control shows the row's text as the row says it stands.
+    static bool showsRowText(const QWidget* w, const ControlText& row);
 
     // Where the window manager put the window and its frame, title bar included, before
     // its place is looked at.
@@ -625,6 +646,7 @@ void sweepPickedCellsAndCanvas(Surface& surface);
 void sweepNoticeList(Surface& surface);
 void sweepPartTreePrio(Surface& surface);
 void sweepBrokenLink(Surface& surface, const std::string& dir);
+void sweepMessageBoxes(Surface& surface);
 void sweepPsdImport(Surface& surface);
 void sweepTagDialog(Surface& surface);
 void sweepSnippetSetup(Surface& surface);

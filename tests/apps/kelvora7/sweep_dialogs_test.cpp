@@ -2,6 +2,12 @@
 // the window that sets a new snippet up.
 #include "sweep.h"
 
+#include "edit/controllers/capturedlog.h"
+#include "edit/controllers/editqueries.h"
+#include "foundation/log/log.h"
+#include "foundation/log/logcapture.h"
+#include "model/message/messagedisplay.h"
+
 #include "foundation/files/path.h"
 #include "foundation/platform/appfolders.h"
 #include "gui/widgets/propertybutton.h"
@@ -363,6 +369,58 @@ void sweepSnippetSetup(Surface& surface)
     EXPECT_NE(std::find(setup.begin(), setup.end(), "LoadProgressDialog"), setup.end())
         << "the new snippet was set up without its window";
     EXPECT_TRUE(ran) << "the snippet panel shows no button of the new snippet";
+}
+
+// The boxes of messages the sweep's windows do not come to ask (a backup that fails, a restore
+// refused, a reload of a modified file), each raised by its message with the buttons it asks
+// with, and boxes of the buttons no such message asks with: each is looked at and closed by
+// Escape as the other windows are.
+void sweepMessageBoxes(Surface& surface)
+{
+    struct Box {
+        const char* message;
+        KvMsgDlgType type;
+        unsigned buttons;
+    };
+    const Box boxes[] = {
+        {"FailedToApplyBackup", KvMsgDlgType_Error, KvMsgDlgBtn_Close},
+        {"FailedToBackupBySomeError", KvMsgDlgType_Error, KvMsgDlgBtn_Ok},
+        {"FailedToCreateBackup", KvMsgDlgType_Error, KvMsgDlgBtn_Ok},
+        {"InfoConversionResultNothingDone", KvMsgDlgType_Information, KvMsgDlgBtn_Ok},
+        {"NotifyEvacuated", KvMsgDlgType_Information, KvMsgDlgBtn_Ok},
+        {"QueryContinueToDeleteAllBackups", KvMsgDlgType_Question, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No},
+        {"QueryLostChangesAndApplyBackup", KvMsgDlgType_Question, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No},
+        {"QueryNeedsToSaveBeforeReload", KvMsgDlgType_Question, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No},
+        {"RefusedRestoreJournal", KvMsgDlgType_Error, KvMsgDlgBtn_Ok},
+        {"UnfinishedRestore", KvMsgDlgType_Error, KvMsgDlgBtn_Ok},
+        {"QueryOverwriteFile", KvMsgDlgType_Question,
+         KvMsgDlgBtn_Yes | KvMsgDlgBtn_YesToAll | KvMsgDlgBtn_No | KvMsgDlgBtn_NoToAll},
+        {"FailedToCreateBackup", KvMsgDlgType_Error, KvMsgDlgBtn_Abort | KvMsgDlgBtn_Retry | KvMsgDlgBtn_Ignore},
+    };
+    for (const Box& box : boxes) {
+        const std::string where = std::string("message box ") + box.message;
+        const std::vector<std::string> shown = surface.run(where, true, [&] {
+            KvShowMessageDirect_(box.message, box.type, box.buttons, KvMsgDlgBtn(0), "hero.kvae", "a reason");
+        });
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "KvMessageDialog"), shown.end()) << where << " showed no box";
+    }
+    // A question the user may turn off, closed without turning it off.
+    bool stopAsking = false;
+    const std::vector<std::string> shown = surface.run("message box that may be turned off", true, [&] {
+        KvAskWithStopAsking(&stopAsking, KvMessageId::QueryCannotBeUndone);
+    });
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "KvMessageDialog"), shown.end()) << "the question showed no box";
+    EXPECT_FALSE(stopAsking);
+    // What an operation logged, offered with the log file, as a dropped file's import shows it.
+    {
+        KvLogCaptureScope capture((1u << WRN) | (1u << ERR), 8);
+        KvLog(WRN, "A line the sweep logs for the captured log's box.");
+        const std::vector<std::string> logged = surface.run("message box of a captured log", true, [] {
+            KvShowCapturedLog(true, std::string());
+        });
+        EXPECT_NE(std::find(logged.begin(), logged.end(), "KvMessageDialog"), logged.end())
+            << "the captured log showed no box";
+    }
 }
 
 } // namespace kvsweep

@@ -12,6 +12,13 @@
 // Escape without OK, and the project must be as it was, down to the bytes it saves.
 #include "sweep.h"
 
+#include "views/attributes/attributewidget.h"
+#include "model/cell/cell.h"
+#include "views/cellmap/celllistwidget.h"
+
+#include <QStatusBar>
+
+
 #include <gtest/gtest.h>
 
 using namespace kvsweep;
@@ -61,6 +68,142 @@ void saveEveryFile(KvProject* project)
     mark(project->audioPacks());
     kvshell::executeCommand(QStringLiteral("SaveAll"), gMainFormUnit, QString());
     QApplication::processEvents();
+}
+
+// The columns of pixels inside the cell where the widget draws something else with the text
+// than without it: how wide the text shows as drawn.
+int inkSpan(QWidget* surface, QRect cell, const QString& text, const std::function<void(const QString&)>& set)
+{
+    const QImage with = surface->grab().toImage();
+    set(QString());
+    const QImage without = surface->grab().toImage();
+    set(text);
+    cell &= with.rect();
+    int first = -1, last = -1;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// The texts of a tree's header and of its first column's rows that show cut as drawn: the
+// drawn words narrower than the whole words, or outside the rows' pane.
+std::vector<std::string> cutColumns(QTreeWidget* tree, const std::string& name, bool rows)
+{
+    std::vector<std::string> cut;
+    QHeaderView* header = tree->header();
+    const int pane = tree->viewport()->width();
+    for (int c = 0; c < tree->columnCount(); ++c) {
+        const QString text = tree->headerItem()->text(c);
+        if (text.isEmpty() || header->isSectionHidden(c))
+            continue;
+        const int left = header->sectionViewportPosition(c);
+        const QRect cell(left, 0, std::min(header->sectionSize(c), pane - left), header->height());
+        const int need = header->fontMetrics().tightBoundingRect(text).width();
+        const int drawn = inkSpan(header, cell, text, [&](const QString& t) { tree->headerItem()->setText(c, t); });
+        if (drawn + 2 < need)
+            cut.push_back(name + " header \"" + text.toStdString() + "\" drawn " + std::to_string(drawn) + " of " +
+                          std::to_string(need));
+    }
+    for (QTreeWidgetItemIterator it(tree); rows && *it; ++it) {
+        QTreeWidgetItem* item = *it;
+        const QString text = item->text(0);
+        // A row the pane shows whole; one scrolled out or cut by the pane's edge is not drawn whole.
+        const QRect shown = tree->visualItemRect(item);
+        const QRect cell = shown & QRect(header->sectionViewportPosition(0), 0, header->sectionSize(0), tree->viewport()->height());
+        if (text.isEmpty() || item->isHidden() || cell.isEmpty() || !tree->viewport()->rect().contains(shown))
+            continue;
+        const int need = tree->fontMetrics().tightBoundingRect(text).width();
+        const int drawn = inkSpan(tree->viewport(), cell, text, [&](const QString& t) { item->setText(0, t); });
+        if (drawn + 2 < need)
+            cut.push_back(name + " row \"" + text.toStdString() + "\" drawn " + std::to_string(drawn) + " of " +
+                          std::to_string(need));
+    }
+    return cut;
+}
+
+// The cell list scrolled by the wheel and the pointer on the entry with a tag, where the
+// entry shows its tool: read from the screen, the chip's words show as they do once the
+// pointer has left, the tool over none of them.
+std::vector<std::string> tagChipsUnderTheTool(KvProject* project)
+{
+    // In front of the panes it shares its place with.
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::CellList);
+    dock->raise();
+    QListWidget* list = dock->findChild<QListWidget*>(QStringLiteral("ListBox"));
+    if (!list || !QTest::qWaitFor([list] { return list->isVisible() && list->viewport()->isVisible(); }, 5000))
+        return {"the cell list does not show"};
+    CellListItem* tagged = nullptr;
+    for (int i = 0; i < list->count() && !tagged; ++i)
+        if (auto* item = dynamic_cast<CellListItem*>(list->item(i)); item && item->cell && !item->cell->tags().empty())
+            tagged = item;
+    KvTag* tag = tagged ? project->cellTagNamed(*tagged->cell->tags().begin()) : nullptr;
+    if (!tag)
+        return {"the cell list shows no cell with a tag"};
+    kvtest::XPointerScope pointer;
+    gMainFormUnit->raise();
+    gMainFormUnit->activateWindow();
+    kvtest::xSettle(200);
+    QWidget* viewport = list->viewport();
+    kvtest::xMovePointer(viewport->mapToGlobal(viewport->rect().center()));
+    kvtest::xSettle(100);
+    kvtest::xClick(5);
+    kvtest::xSettle(300);
+    // The wheel back up as far as the entry's top shows.
+    for (int i = 0; i < 10 && list->visualItemRect(tagged).top() < 0; ++i) {
+        kvtest::xClick(4);
+        kvtest::xSettle(200);
+    }
+    const QRect row = list->visualItemRect(tagged) & viewport->rect();
+    if (row.isEmpty() || list->visualItemRect(tagged).top() < 0)
+        return {"the entry with a tag is scrolled out of the cell list"};
+    kvtest::xMovePointer(viewport->mapToGlobal(row.center()));
+    kvtest::xSettle(300);
+    const QPoint at = viewport->mapTo(gMainFormUnit, row.topLeft());
+    auto screen = [&] {
+        return gMainFormUnit->screen()
+            ->grabWindow(gMainFormUnit->winId(), at.x(), at.y(), row.width(), row.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage hovered = screen();
+    kvtest::xMovePointer(gMainFormUnit->statusBar()->mapToGlobal(gMainFormUnit->statusBar()->rect().center()));
+    kvtest::xSettle(300);
+    const QImage left = screen();
+    // The chip: what the entry draws in its top strip, the pointer gone, beside the row's own
+    // shade; its words are the light pixels inside it, which the shade under the pointer leaves.
+    const int strip = std::min(left.height(), 24);
+    std::map<QRgb, int> counted;
+    for (int y = 0; y < strip; ++y)
+        for (int x = 0; x < left.width(); ++x)
+            ++counted[left.pixel(x, y)];
+    const QRgb shade = std::max_element(counted.begin(), counted.end(), [](const auto& a, const auto& b) {
+                           return a.second < b.second;
+                       })->first;
+    QRect chip;
+    for (int y = 0; y < strip; ++y)
+        for (int x = 0; x < left.width(); ++x)
+            if (left.pixel(x, y) != shade)
+                chip |= QRect(x, y, 1, 1);
+    if (chip.width() < 3 || chip.height() < 3)
+        return {"the cell list draws no chip of the tag " + tag->name};
+    if (hovered == left)
+        return {"the cell list shows no tool under the pointer"};
+    const auto words = [&chip](const QImage& image) {
+        std::vector<QPoint> light;
+        for (int y = chip.top(); y <= chip.bottom(); ++y)
+            for (int x = chip.left(); x <= chip.right(); ++x)
+                if (qGray(image.pixel(x, y)) > 180)
+                    light.emplace_back(x, y);
+        return light;
+    };
+    if (words(hovered) != words(left))
+        return {"the cell list's chip of the tag " + tag->name + " is drawn over under the pointer"};
+    return {};
 }
 
 } // namespace
@@ -253,7 +396,8 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
     }
     // The windows behind a pick, a drag or the answers a user gives first.
     for (void (*opening)(Surface&) : {sweepPickedCellsAndCanvas, sweepNoticeList, sweepPartTreePrio,
-                                      sweepPsdImport, sweepTagDialog, sweepMeshEditor, sweepSnippetSetup}) {
+                                      sweepPsdImport, sweepTagDialog, sweepMeshEditor, sweepSnippetSetup,
+                                      sweepMessageBoxes}) {
         opening(surface);
         if (::testing::Test::HasFatalFailure())
             return;
@@ -356,7 +500,15 @@ TEST(EditorSurface, TheMainWindowsTextsFitTheirControls)
     ASSERT_TRUE(pickPart("arm"));
     QApplication::processEvents();
     std::string all;
-    const std::vector<std::string> cut = cutTextsOf(*gMainFormUnit);
+    std::vector<std::string> cut = cutTextsOf(*gMainFormUnit);
+    // The attribute panel's part info as drawn: its header and the part names whole.
+    auto* panel = gMainFormUnit->dock(MainFormUnit::Attribute)->findChild<AttributeWidget*>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GT(panel->partBrowser()->editorView()->topLevelItemCount(), 0) << "the part info shows no rows";
+    for (const std::string& c : cutColumns(panel->partBrowser()->editorView(), "part info", true))
+        cut.push_back(c);
+    for (const std::string& c : tagChipsUnderTheTool(project))
+        cut.push_back(c);
     for (const std::string& c : cut)
         all += c + "\n";
     EXPECT_TRUE(cut.empty()) << cut.size() << " texts cut:\n" << all;

@@ -9,6 +9,8 @@
 #include "views/valuedialogs/editattrpriodialog.h"
 
 #include <QDir>
+#include <QHeaderView>
+#include <QImage>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -177,6 +179,55 @@ TEST_F(PrioDialogTest, TheRenumberingPreviewListsEachValueWithItsFramesAndApplyW
     // The dials keep their values to the next opening.
     toggle(run);
     EXPECT_EQ(dialog->dial("dialAnimationRenumBegin")->getValue(), 20);
+}
+
+// Many keys of two parts share one value: the list of targets is long, yet the Before and
+// After columns show whole in the pane, their headers and the row's values drawn inside it.
+TEST_F(PrioDialogTest, ALongListOfTargetsLeavesTheValueColumnsWholeInThePane)
+{
+    for (int frame = 0; frame < 30; frame += 2) {
+        prio(body, frame, 3);
+        prio(arm, frame + 1, 3);
+    }
+    Dialog* dialog = toggle(run);
+    ASSERT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(calculated(dialog));
+    QTreeWidget* preview = dialog->preview();
+    ASSERT_EQ(preview->topLevelItemCount(), 1);
+    ASSERT_TRUE(row(dialog, 0).value(0).contains(QStringLiteral("arm(")));
+    QApplication::processEvents();
+    QHeaderView* header = preview->header();
+    QWidget* viewport = preview->viewport();
+    ASSERT_GT(preview->fontMetrics().horizontalAdvance(row(dialog, 0).value(0)), viewport->width())
+        << "the targets are not longer than the pane";
+    const QImage heads = header->grab().toImage();
+    const QImage cells = viewport->grab().toImage();
+    const QRgb headBack = heads.pixel(heads.width() - 2, heads.height() / 2);
+    for (int column : {1, 2}) {
+        const QString title = preview->headerItem()->text(column);
+        const int left = header->sectionViewportPosition(column);
+        const int width = header->sectionSize(column);
+        EXPECT_GE(left, 0) << title.toStdString();
+        EXPECT_LE(left + width, viewport->width()) << title.toStdString() << " runs out of the pane";
+        EXPECT_GE(width, header->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+        // Drawn: the header's words and the row's value, inside the pane.
+        int ink = 0;
+        for (int x = std::max(0, left); x < std::min(heads.width(), left + width); ++x)
+            for (int y = 0; y < heads.height(); ++y)
+                ink += heads.pixel(x, y) != headBack ? 1 : 0;
+        EXPECT_GT(ink, 0) << title.toStdString() << " header draws nothing in the pane";
+        const QRect cell = preview->visualRect(preview->model()->index(0, column)) & viewport->rect();
+        ASSERT_FALSE(cell.isEmpty()) << title.toStdString() << " cell lies outside the pane";
+        const QRgb cellBack = cells.pixel(cell.right(), cell.bottom());
+        int cellInk = 0;
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                cellInk += cells.pixel(x, y) != cellBack ? 1 : 0;
+        EXPECT_GT(cellInk, 0) << title.toStdString() << " value is not drawn in the pane";
+    }
+    // The targets wrap in their column rather than run under the values.
+    const QRect targets = preview->visualRect(preview->model()->index(0, 0));
+    EXPECT_GT(targets.height(), preview->fontMetrics().height() * 2);
 }
 
 TEST_F(PrioDialogTest, ADraggedDialRecalculatesHalfASecondAfterItsLastChangeAndThePreviewStaysMeanwhile)

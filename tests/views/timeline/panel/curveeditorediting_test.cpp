@@ -1013,10 +1013,17 @@ TEST_F(CurveEditing, TheKeyMenuHasItsNineEntriesAndTheOtherNamesItsAddEntry)
     panel->onContextMenuScrollBox(static_cast<float>(empty.x()), static_cast<float>(empty.y()));
     EXPECT_EQ(title, QStringLiteral("CurveEditorNotOnKey"));
     EXPECT_EQ(seen, (QStringList{"PasteKeyframe", "CeAddOrMoveKeyHere", "ChangeInterpolationType"}));
-    EXPECT_EQ(hereText, QString::fromStdString(KvGUIStringArgs("CurveEditorAddKeyHereWin")));
+    // Over a frame without a key the entry adds one.
+    EXPECT_EQ(hereText, QString::fromStdString(KvGUIStringArgs("CurveEditorAddKeyHereMac")));
     // The entry's point is where the menu opened.
     EXPECT_TRUE(panel->AddOrMoveKeyHere());
     EXPECT_NE(list(K::POSX)->equalKey(15), nullptr);
+    // Over a key's frame, away from the key, it moves that key there.
+    look();
+    const QPoint besideKey = image()->mapToGlobal(at(10, 0) + QPoint(0, 40));
+    panel->onContextMenuScrollBox(static_cast<float>(besideKey.x()), static_cast<float>(besideKey.y()));
+    EXPECT_EQ(title, QStringLiteral("CurveEditorNotOnKey"));
+    EXPECT_EQ(hereText, QString::fromStdString(KvGUIStringArgs("CurveEditorMoveKeyHereMac")));
 }
 
 TEST_F(CurveEditing, TheTopRowShowsTheKeysAroundTheFrameAndItsBoxesEditThem)
