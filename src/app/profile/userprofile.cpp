@@ -212,13 +212,13 @@ QJsonValue KvFindJsonValue(QJsonObject& object, QString path)
     QJsonObject current = object;
     for (qsizetype i = 0; i + 1 < names.size(); ++i) {
         const QJsonArray array = current.value(names[i]).toArray();
+        // Each element passed over is the current object too: a name no element has
+        // leaves the last one current and the result undefined.
         for (const QJsonValue& element : array) {
-            const QJsonObject candidate = element.toObject();
-            if (candidate.contains(names[i + 1])) {
-                current = candidate;
-                result = candidate.value(names[i + 1]);
+            current = element.toObject();
+            result = current.value(names[i + 1]);
+            if (current.contains(names[i + 1]))
                 break;
-            }
         }
     }
     return result;

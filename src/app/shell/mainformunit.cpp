@@ -49,6 +49,8 @@
 #include "foundation/files/path.h"
 #include "foundation/platform/appfolders.h"
 #include "views/panels/noticelistwidget.h"
+#include "gui/widgets/noticelistwidget.h"
+#include "model/anim/bookmark.h"
 #include "views/panels/parttreewidget.h"
 #include "gui/widgets/notifierwidget.h"
 #include "gui/shell/progressbar.h"
@@ -210,6 +212,8 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     notices->hide();
     m_noticeList = new NoticeListWidget(notices);
     notices->setWidget(m_noticeList);
+    connect(m_noticeList->listWidget(), &QListWidget::itemDoubleClicked, this,
+            &MainFormUnit::onNoticeListBox_itemDoubleClicked);
     notices->setObjectName(QString::fromLatin1(dockObjectName(NoticeList)));
     notices->setFloating(true);
     m_docks[NoticeList] = notices;
@@ -987,6 +991,14 @@ void MainFormUnit::processFocusChange(QWidget*, QWidget* now)
             tree->SetCurrentObject(animation, false);
         return;
     }
+}
+
+void MainFormUnit::onNoticeListBox_itemDoubleClicked(QListWidgetItem* item)
+{
+    const auto* notice = dynamic_cast<KvNoticeListWidgetItem*>(item);
+    if (!notice || notice->GetLink().empty())
+        return;
+    KvGoToBookmark(KvBookmark(QString::fromStdString(notice->GetLink()), QUrl::TolerantMode));
 }
 
 LayoutCore* MainFormUnit::currentCanvasCore()

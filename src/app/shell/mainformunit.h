@@ -45,6 +45,7 @@ class QDropEvent;
 class QFileOpenEvent;
 class QHBoxLayout;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
@@ -156,6 +157,8 @@ public:
 public slots:
     void dockMoved(Qt::DockWidgetArea area);
     void processFocusChange(QWidget* old, QWidget* now);
+    // A notice that carries a link goes where it names, as a bookmark does.
+    void onNoticeListBox_itemDoubleClicked(QListWidgetItem* item);
     void newFile();
     void openFile();
     void saveSelectFile();

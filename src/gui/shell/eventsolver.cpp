@@ -20,21 +20,25 @@ int keyPress(QEvent* event, Edit* edit)
         key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const QKeySequence typed(QKeyCombination(mods, Qt::Key(key->key())));
     const bool writable = !edit->isReadOnly();
+    // A binding of several keys counts from its first.
+    const auto bound = [&typed](const QKeySequence& keys) {
+        return typed.matches(keys) != QKeySequence::NoMatch;
+    };
     bool handled = true;
-    if (typed == KvCommonShortcuts::selectAllKeySeq()) {
+    if (bound(KvCommonShortcuts::selectAllKeySeq())) {
         edit->selectAll();
-    } else if (typed == KvCommonShortcuts::undoKeySeq()) {
+    } else if (bound(KvCommonShortcuts::undoKeySeq())) {
         if (writable)
             edit->undo();
-    } else if (typed == KvCommonShortcuts::redoKeySeq()) {
+    } else if (bound(KvCommonShortcuts::redoKeySeq())) {
         if (writable)
             edit->redo();
-    } else if (typed == KvCommonShortcuts::cutKeySeq()) {
+    } else if (bound(KvCommonShortcuts::cutKeySeq())) {
         if (writable)
             edit->cut();
-    } else if (typed == KvCommonShortcuts::copyKeySeq()) {
+    } else if (bound(KvCommonShortcuts::copyKeySeq())) {
         edit->copy();
-    } else if (typed == KvCommonShortcuts::pasteKeySeq()) {
+    } else if (bound(KvCommonShortcuts::pasteKeySeq())) {
         if (writable)
             edit->paste();
     } else {

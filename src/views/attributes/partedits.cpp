@@ -707,8 +707,8 @@ void AttributeWidget::changePopupConstraintDirection(QtProperty* property)
         return;
     const auto direction = static_cast<IkRotationArrow>(m_pEnumManager->value(property));
     for (KvPart* part : selectedParts_()) {
-        // Only a part that has a direction takes one, and a locked part none.
-        if (!part || part->locked || part->type != KvPartType::constraint)
+        // Every selected part takes the direction, each its own step; a locked part none.
+        if (!part || part->locked)
             continue;
         KvPart copy(*part);
         copy.IKRotationArrow = direction;

@@ -308,7 +308,9 @@ TEST_F(PartEditTest, PartFlagsChangeTheUnlockedSelectionInOneStep)
     parts[1]->locked = false;
 }
 
-TEST_F(PartEditTest, ConstraintEditsSkipLockedPartsAndPartsWithoutADirection)
+// The direction goes into every unlocked part of the selection, whatever its type, each part
+// its own step; the link only into bones and constraints, in one step.
+TEST_F(PartEditTest, ConstraintEditsSkipLockedPartsAndTheLinkPartsWithoutOne)
 {
     KvPart* body = pack.part("body");
     KvPart* arm = pack.part("arm");
@@ -329,12 +331,13 @@ TEST_F(PartEditTest, ConstraintEditsSkipLockedPartsAndPartsWithoutADirection)
     panel.enumManager()->setValue(direction, 2);
     EXPECT_EQ(body->IKRotationArrow, IkRotationArrow::anticlockwise);
     EXPECT_EQ(arm->IKRotationArrow, IkRotationArrow::arrowfree);
-    EXPECT_EQ(skin->IKRotationArrow, IkRotationArrow::arrowfree);
-    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(skin->IKRotationArrow, IkRotationArrow::anticlockwise);
+    EXPECT_EQ(steps(), before + 2);
     panel.intManager()->setValue(link, 5);
     EXPECT_EQ(body->IKDepth, 5);
     EXPECT_EQ(arm->IKDepth, 2);
-    EXPECT_EQ(steps(), before + 2);
+    EXPECT_EQ(skin->IKDepth, 2);
+    EXPECT_EQ(steps(), before + 3);
     arm->locked = false;
     for (KvPart* part : {body, arm})
         part->type = KvPartType::normal;

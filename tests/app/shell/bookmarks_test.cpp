@@ -25,6 +25,10 @@
 #include "model/undo/globalundobuffer.h"
 #include "model/settings/bookmarksettings.h"
 
+#include "gui/widgets/noticelistwidget.h"
+#include "views/panels/noticelistwidget.h"
+#include "xinput.h"
+
 #include "support/hookscope.h"
 #include "support/testenv.h"
 #include "support/wholefile.h"
@@ -35,7 +39,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QDragMoveEvent>
+#include <QDockWidget>
 #include <QDropEvent>
+#include <QScreen>
 #include <QMimeData>
 #include <QPushButton>
 #include <QContextMenuEvent>
@@ -274,6 +280,53 @@ TEST_F(Bookmarks, FollowingALinkMakesItsTargetsCurrentAsFarAsTheyExist)
     QTest::mouseClick(item->getWidget(), Qt::LeftButton);
     EXPECT_EQ(pack->project->currentAnimation(), run);
     EXPECT_EQ(gController.getTime_(), 7);
+}
+
+// A notice's link is followed by a double click on its row, with the real pointer; a notice
+// without one changes nothing.
+TEST_F(Bookmarks, ADoubleClickOnANoticeFollowsItsLinkAndOneWithoutALinkDoesNothing)
+{
+    KvAnimation* walk = pack->pack->anime("walk");
+    KvAnimation* run = pack->pack->anime("run");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QDockWidget* dock = window->dock(MainFormUnit::NoticeList);
+    const QRect screen = window->screen()->availableGeometry();
+    dock->setFloating(true);
+    dock->setGeometry(screen.right() - 460, screen.bottom() - 360, 420, 300);
+    dock->show();
+    dock->raise();
+    dock->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
+    NoticeListWidget* notices = window->noticeList();
+    notices->AddNotice("no link", KvNoticeListWidgetItemWidget::Warning, "");
+    notices->AddNotice("to run", KvNoticeListWidgetItemWidget::Warning,
+                       "kelvora://link?ap=hero&a=run&t=5");
+    QApplication::processEvents();
+    KvNoticeListWidget* list = notices->listWidget();
+    ASSERT_EQ(list->count(), 2);
+    const kvtest::XPointerScope pointer;
+    const auto doubleClick = [&](int row) {
+        QListWidgetItem* item = list->item(row);
+        const QPoint at = list->viewport()->mapToGlobal(list->visualItemRect(item).center());
+        ASSERT_TRUE(kvtest::xMovePointer(at));
+        kvtest::xSettle(100);
+        ASSERT_TRUE(kvtest::xClick(1));
+        kvtest::xSettle(60);
+        ASSERT_TRUE(kvtest::xClick(1));
+        kvtest::xSettle(300);
+    };
+    const auto link = [&](int row) {
+        return static_cast<KvNoticeListWidgetItem*>(list->item(row))->GetLink();
+    };
+    const int plain = link(0).empty() ? 0 : 1;
+    pack->project->setCurrentAnimation(walk);
+    doubleClick(plain);
+    EXPECT_EQ(pack->project->currentAnimation(), walk);
+    doubleClick(1 - plain);
+    EXPECT_EQ(pack->project->currentAnimation(), run);
+    EXPECT_EQ(gController.getTime_(), 5);
+    dock->hide();
 }
 
 TEST_F(Bookmarks, FolderEditAndDeleteCommandsWorkOnTheCurrentItem)

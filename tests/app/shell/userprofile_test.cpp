@@ -237,7 +237,9 @@ TEST(FindJsonValue, FollowsArraysOfObjectsByName)
     EXPECT_EQ(KvFindJsonValue(root, "a_b_c").toString(), "found");
     EXPECT_EQ(KvFindJsonValue(root, "a_b").toArray().size(), 2);
     EXPECT_TRUE(KvFindJsonValue(root, "top").isNull());
-    EXPECT_TRUE(KvFindJsonValue(root, "a_none").isNull());
+    EXPECT_TRUE(KvFindJsonValue(root, "a_none").isUndefined());
+    EXPECT_TRUE(KvFindJsonValue(root, "a_b_none").isUndefined());
+    EXPECT_TRUE(KvFindJsonValue(root, "none_b").isNull());
     EXPECT_TRUE(KvFindJsonValue(root, "a_b_c_d_e_f_g_h_i").isUndefined());
     EXPECT_FALSE(KvFindJsonValue(root, "a_b_c_d_e_f_g_h").isUndefined());
 }

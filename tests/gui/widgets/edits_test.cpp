@@ -70,6 +70,22 @@ TEST_F(Edits, PasteFollowsTheCommonShortcut)
     EXPECT_EQ(KvEventSolver::keyPressLineEdit(&letter, &edit), 0);
 }
 
+// A binding of two keys runs at its first: the field's own meaning of that key (Ctrl+K cuts
+// to the end of the line) does not act.
+TEST_F(Edits, TheFirstKeyOfATwoKeyBindingRunsItsAction)
+{
+    QApplication::clipboard()->setText("xyz");
+    KvLineEdit edit(nullptr);
+    edit.setText("ab");
+    edit.setCursorPosition(1);
+    const QKeySequence before = KvCommonShortcuts::pasteKeySeq();
+    KvCommonShortcuts::setPasteKeySeq(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_K),
+                                                   QKeyCombination(Qt::ControlModifier, Qt::Key_P)));
+    QTest::keyClick(&edit, Qt::Key_K, Qt::ControlModifier);
+    KvCommonShortcuts::setPasteKeySeq(before);
+    EXPECT_EQ(edit.text(), "axyzb");
+}
+
 TEST_F(Edits, ContextMenuActionsTakeTheCommonKeys)
 {
     KvLineEdit edit(nullptr);
