@@ -6,20 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
 class OpenGLShader : public kvtest::GlTest {};
 
 const char* const kVertex = "#version 120\nvoid main() { gl_Position = ftransform(); }\n";
 const char* const kFragment = "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n";
-
-long countStarting(const std::vector<std::string>& lines, const std::string& prefix)
-{
-    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.compare(0, prefix.size(), prefix) == 0;
-    });
-}
 } // namespace
 
 TEST_F(OpenGLShader, CompilesWithOrWithoutAByteOrderMark)
@@ -41,7 +32,8 @@ TEST_F(OpenGLShader, CompilesWithOrWithoutAByteOrderMark)
     EXPECT_EQ(parts.Compile(), 0);
 }
 
-TEST_F(OpenGLShader, ACompileFailureIsLoggedOnceWithTheCompilersLog)
+// A failure says which shader failed, in the information level, without the driver's own log.
+TEST_F(OpenGLShader, ACompileFailureIsLoggedOnceAsItsOwnLine)
 {
     KVOpenGLFragmentShader broken("broken.fs");
     broken.AddSourceCode("#version 120\nvoid main() { gl_FragColor = nosuchthing; }\n");
@@ -50,9 +42,7 @@ TEST_F(OpenGLShader, ACompileFailureIsLoggedOnceWithTheCompilersLog)
     EXPECT_EQ(broken.Compile(), -1);
     EXPECT_TRUE(broken.hasError());
     EXPECT_EQ(broken.errorKinds(), KVOpenGLShader::Compilation);
-    ASSERT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
-    EXPECT_EQ(log.lines[0].rfind("3:GLSL Compile: cannot compile shader: broken.fs\n", 0), 0u);
-    EXPECT_NE(log.lines[0].find("nosuchthing"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(log.lines, std::vector<std::string>{"1:GLSL Compile: cannot compile shader: broken.fs"});
 }
 
 TEST_F(OpenGLShader, TheProgramDeletesOnlyTheShaderAttachedLast)
@@ -90,9 +80,7 @@ TEST_F(OpenGLShader, LinkFailuresAreLoggedOnceAndAPendingErrorFailsTheLink)
         kvtest::LogLines log;
         EXPECT_EQ(program.Link(), -1);
         EXPECT_EQ(program.Link(), -1);
-        EXPECT_EQ(countStarting(log.lines, "3:KVOpenGLProgramObject: cannot link shader object\n"),
-                  1);
-        EXPECT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+        EXPECT_EQ(log.lines, std::vector<std::string>{"1:KVOpenGLProgramObject: cannot link shader object\n"});
     }
 
     auto* good = new KVOpenGLFragmentShader("g");

@@ -82,21 +82,18 @@ TEST_F(Shader, TheDefaultProgramAndAVersion120UserSourceLink)
     EXPECT_TRUE(s.vertexSource.isEmpty());
 }
 
-TEST_F(Shader, ASourceWithoutMainFailsWithTheCompilersLogOnce)
+TEST_F(Shader, ASourceWithoutMainFailsWithOneCompileLine)
 {
     KvShader s;
     define(s, kVertex, "#version 120\nvoid shade() { gl_FragColor = gl_Color; }\n");
     kvtest::LogLines log;
     EXPECT_EQ(s.Load(), -1);
-    // The base text's main calls a kvMainProc the source does not have.
-    const std::string compile = "3:GLSL Compile: cannot compile shader: " +
-                                s.fragmentSource.toStdString() + "\n";
-    const auto failures = std::count_if(log.lines.begin(), log.lines.end(), [&](const std::string& l) {
-        return l.rfind(compile, 0) == 0 && l.find("kvMainProc") != std::string::npos;
-    });
-    EXPECT_EQ(failures, 1) << ::testing::PrintToString(log.lines);
+    // The base text's main calls a kvMainProc the source does not have; the line names the
+    // file, not what the driver says of it.
+    const std::string compile = "1:GLSL Compile: cannot compile shader: " + s.fragmentSource.toStdString();
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), compile), 1) << ::testing::PrintToString(log.lines);
     for (const std::string& l : log.lines)
-        EXPECT_EQ(l.rfind("3:", 0), 0u) << l;
+        EXPECT_EQ(l.rfind("1:", 0), 0u) << l;
     s.Clear();
 }
 

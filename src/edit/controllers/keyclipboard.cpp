@@ -356,8 +356,7 @@ void KvModelController::PasteKeyframe(bool insert, KvPart* part, int frame)
                              KvKeyframeUndo::pasteKeyframeUndo(*list, false, part, frame, handler));
         return;
     }
-    // The frames, the keys and the moved range come back with one undo.
-    KvUndoGroupScope group;
+    // The paste with its frames and the moved range are two steps of their own.
     const int length = list->frameLength;
     KvPerformOnAnimePack(animation,
                          KvKeyframeUndo::pasteKeyframeUndo(*list, true, part, frame, handler));

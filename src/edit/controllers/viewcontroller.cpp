@@ -182,11 +182,10 @@ void KvViewController::UpdatePartsEditCommandStatus()
         KvGetEditorViewPort().timeLineFunctionButtonShow(part);
         return;
     }
-    KvFrameControlSelection selection;
-    gController.GetFrameControlSelection(selection);
-    const bool none = (!selection.treePartSelection || selection.treePartSelection->empty()) &&
-                      (!selection.chartPartSelection || selection.chartPartSelection->empty());
-    if (none)
+    // Parts picked in the tree; chart cells alone pick none.
+    std::list<KvPart*> selected;
+    gController.GetPartsSelection(selected, false);
+    if (selected.empty())
         enable(kNeedAPart, false);
 }
 
@@ -227,15 +226,8 @@ void KvViewController::UpdateCellTagList(const std::vector<KvTag>* tags)
 
 void KvViewController::UpdateLayuotSelection()
 {
-    KvFrameControlSelection selection;
-    gController.GetFrameControlSelection(selection);
     std::list<KvPart*> parts;
-    if (selection.treePartSelection) {
-        parts = *selection.treePartSelection;
-    } else if (selection.chartPartSelection) {
-        for (KvPart* part : selection.GetChartParts())
-            parts.push_back(part);
-    }
+    gController.GetPartsSelection(parts, false);
     KvGetEditorViewPort().layoutSetPartsSelection(parts);
 }
 

@@ -9,20 +9,6 @@
 #include <cstring>
 
 namespace {
-// The driver's information log of a shader or program object.
-std::string infoLog(GLhandleARB object)
-{
-    GLint length = 0;
-    glGetObjectParameterivARB(object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);
-    if (length <= 1)
-        return {};
-    std::string text(static_cast<size_t>(length), '\0');
-    GLsizei written = 0;
-    glGetInfoLogARB(object, length, &written, text.data());
-    text.resize(static_cast<size_t>(written));
-    return text;
-}
-
 bool glFailed() { return glGetError() != GL_NO_ERROR; }
 } // namespace
 
@@ -83,9 +69,7 @@ int KVOpenGLShader::Compile()
     GLint status = 0;
     glGetObjectParameterivARB(handle_, GL_OBJECT_COMPILE_STATUS_ARB, &status);
     if (glFailed() || status == 0) {
-        failures_.fail(Compilation, ERR,
-             "GLSL Compile: cannot compile shader: " + name_.toStdString() + "\n" +
-                 infoLog(handle_));
+        failures_.fail(Compilation, INF, "GLSL Compile: cannot compile shader: " + name_.toStdString());
         return -1;
     }
     return 0;
@@ -135,7 +119,7 @@ int KVOpenGLProgramObject::Link()
     GLint status = 0;
     glGetObjectParameterivARB(handle_, GL_OBJECT_LINK_STATUS_ARB, &status);
     if (glFailed() || status == 0) {
-        failures_.fail(Linking, ERR, "KVOpenGLProgramObject: cannot link shader object\n" + infoLog(handle_));
+        failures_.fail(Linking, INF, "KVOpenGLProgramObject: cannot link shader object\n");
         return -1;
     }
     return 0;

@@ -12,6 +12,7 @@
 #include "playback/animecontroller.h"
 #include "playback/opengl/offscreen.h"
 #include "playback/ik/ccdik.h"
+#include "playback/ik/jacobianik.h"
 #include "playback/overlay/pathpreview.h"
 #include "playback/playbackhost.h"
 #include "playback/state/animestate.h"
@@ -95,6 +96,7 @@ void LayoutCore::initialize()
     const KvLayoutViewSettings& settings = KvOption::getInstance()->layoutViewSettings;
     m_camera.setZoomTable(settings.zoomTable);
     m_camera.ZoomSetup(settings.zoom);
+    SolveJacobian_Test_Init();
     // Cursors are pixmaps, which need the GUI application; the headless road shows none.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;

@@ -11,6 +11,7 @@
 #include "model/project/project.h"
 #include "playback/animecontroller.h"
 #include "playback/ik/ccdik.h"
+#include "playback/ik/jacobianik.h"
 #include "playback/opengl/offscreen.h"
 #include "playback/opengl/openglrender.h"
 #include "playback/state/animestate.h"
@@ -158,6 +159,7 @@ void LayoutCore::drawFront_()
     DrawRuler();
     drawOverlayControls_();
     drawStatistics_();
+    SolveJacobian_Test_Draw();
     glDisable(GL_BLEND);
 }
 

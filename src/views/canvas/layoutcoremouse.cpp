@@ -18,6 +18,7 @@
 #include "model/undo/undobuffer.h"
 #include "playback/animecontroller.h"
 #include "playback/ik/ccdik.h"
+#include "playback/ik/jacobianik.h"
 #include "playback/mesh/meshpart.h"
 #include "playback/state/animestate.h"
 #include "playback/state/partstate.h"
@@ -430,6 +431,7 @@ void LayoutCore::recvMouseDownEvent(LayoutValue::MouseEvent button, float x, flo
     m_clickCandidateToggles = false;
     m_clickCandidate = nullptr;
     m_jointParent = nullptr;
+    SolveJacobian_Test_Solver(static_cast<int>(x), static_cast<int>(y));
     // The play panel sees every press first; one it takes ends here.
     if (m_overlay && m_overlay->MouseDown(static_cast<int>(x), static_cast<int>(y)))
         return;

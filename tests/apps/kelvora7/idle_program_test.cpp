@@ -1,9 +1,11 @@
 // The editor left alone with an animation current: nothing paints, nothing flushes the window,
-// the ticker sleeps and the curve editor's redraw timer is off; playing wakes them again.
+// the ticker sleeps, the OpenGL work widget gets no render event and the curve editor's redraw
+// timer is off; playing wakes them again.
 #include "app/shell/mainformunit.h"
 #include "edit/controllers/controller.h"
 #include "foundation/thread/thread.h"
 #include "gui/widgets/notifierwidget.h"
+#include "gui/widgets/openglprocwidget.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "playback/animecontroller.h"
@@ -40,6 +42,8 @@ public:
     ~PaintCounter() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        if (event->type() == KvOpenGLProcWidget::GlRenderEvent::kType)
+            ++renders;
         if (!object->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(object);
@@ -76,9 +80,12 @@ public:
     {
         paints.clear();
         flushes = 0;
+        renders = 0;
     }
     std::map<QWidget*, int> paints;
     int flushes = 0;
+    // Render events of the OpenGL work widget: with no hook registered it is asked for none.
+    int renders = 0;
     QElapsedTimer sinceLast;
 };
 
@@ -145,6 +152,7 @@ TEST(EditorAsMainIdle, LeftAloneNothingPaintsAndTheTickerSleepsUntilPlaybackWake
     QTest::qWait(3000);
     EXPECT_EQ(counter.total(), 0) << counter.names();
     EXPECT_EQ(counter.flushes, 0);
+    EXPECT_EQ(counter.renders, 0);
     EXPECT_FALSE(curves->isRedrawTimerActive());
     // Asleep, the ticker makes its late pass twice a second; awake it makes 180 in 3 s.
     EXPECT_LE(KvThread::m_Main.passes() - passes, 20u);

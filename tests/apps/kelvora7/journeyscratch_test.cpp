@@ -3,6 +3,7 @@
 // and by the automatic cutter, the project saved and exported for an older version.
 #include "app/shell/mainformunit.h"
 #include "edit/controllers/controller.h"
+#include "attributerow.h"
 #include "journey.h"
 #include "model/anim/animepack.h"
 #include "model/cell/cell.h"
@@ -214,16 +215,11 @@ bool clickAttributeRow(const char* tag)
     if (!browser)
         return false;
     QtPropertyEditorView* view = browser->editorView();
-    QTreeWidgetItem* row = nullptr;
-    const auto& items = browser->browserPrivate()->treeItemToBrowserItem;
-    for (auto it = items.cbegin(); it != items.cend(); ++it)
-        if (it.value()->property()->id().toString() == QLatin1String(tag))
-            row = it.key();
-    if (!row || row->isHidden())
+    QTreeWidgetItem* row = kvprogram::attributeRow(browser, tag);
+    if (!row)
         return false;
     view->scrollToItem(row);
-    const int value = view->header()->sectionViewportPosition(1) + view->header()->sectionSize(1) / 2;
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(value, view->visualItemRect(row).center().y()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, kvprogram::attributeValueAt(view, row));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "sweep.h"
 
+#include "attributerow.h"
+
 #include "gui/tools/loadprogressdialog.h"
 
 namespace kvsweep {
@@ -1427,6 +1429,20 @@ void Surface::sweepButtons(QWidget* panel, const std::string& name)
     }
 }
 
+namespace {
+// The row of the browser with the id, the groups above it opened and scrolled to.
+QTreeWidgetItem* shownAttributeRow(QtTreePropertyBrowser* browser, const char* tag)
+{
+    QTreeWidgetItem* row = kvprogram::attributeRow(browser, tag);
+    if (!row)
+        return nullptr;
+    for (QTreeWidgetItem* p = row->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    browser->editorView()->scrollToItem(row);
+    return row;
+}
+} // namespace
+
 void Surface::sweepAttributeRows(QWidget* panel, const std::string& name, std::initializer_list<const char*> tags)
 {
     auto* browser = panel->findChild<QtTreePropertyBrowser*>(QStringLiteral("attributebrowser"));
@@ -1434,21 +1450,48 @@ void Surface::sweepAttributeRows(QWidget* panel, const std::string& name, std::i
     QtPropertyEditorView* view = browser->editorView();
     for (const char* tag : tags) {
         const std::string where = name + " > " + tag + " row";
-        QTreeWidgetItem* row = nullptr;
-        const auto& items = browser->browserPrivate()->treeItemToBrowserItem;
-        for (auto it = items.cbegin(); it != items.cend(); ++it)
-            if (it.value()->property()->id().toString() == QLatin1String(tag))
-                row = it.key();
-        if (!row || row->isHidden()) {
+        QTreeWidgetItem* row = shownAttributeRow(browser, tag);
+        if (!row) {
             m_sweep.note(where, "row not shown");
             continue;
         }
-        view->scrollToItem(row);
-        const int value = view->header()->sectionViewportPosition(1) + view->header()->sectionSize(1) / 2;
-        const QPoint at(value, view->visualItemRect(row).center().y());
+        const QPoint at = kvprogram::attributeValueAt(view, row);
         if (run(where, true, [&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at); })
                 .empty())
             m_sweep.note(where, "opened nothing");
+    }
+}
+
+void Surface::checkInPlaceEditors(QWidget* panel, const std::string& name, std::initializer_list<const char*> tags)
+{
+    for (const char* tag : tags) {
+        const std::string where = name + " > " + tag + " row";
+        // The row is the keyed attributes' or the part's own, in the browser that holds it.
+        QTreeWidgetItem* row = nullptr;
+        QtPropertyEditorView* view = nullptr;
+        for (QtTreePropertyBrowser* browser : panel->findChildren<QtTreePropertyBrowser*>())
+            if (!row && (row = shownAttributeRow(browser, tag)))
+                view = browser->editorView();
+        if (!row) {
+            m_sweep.note(where, "row not shown");
+            continue;
+        }
+        // The editor the row opens: a widget over the value with buttons of its own.
+        auto shownEditor = [view]() -> QWidget* {
+            for (QWidget* w : view->viewport()->findChildren<QWidget*>())
+                if (w->isVisible() && !w->findChildren<QPushButton*>().isEmpty())
+                    return w;
+            return nullptr;
+        };
+        const QPoint at = kvprogram::attributeValueAt(view, row);
+        run(where, false, [&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at); });
+        QWidget* editor = nullptr;
+        if (!QTest::qWaitFor([&] { return (editor = shownEditor()) != nullptr; }, 5000)) {
+            m_sweep.note(where, "no editor shown");
+            continue;
+        }
+        for (const std::string& cut : kvtest::cutTexts(*editor))
+            m_sweep.note(where, "text cut", QString::fromStdString(cut));
     }
 }
 

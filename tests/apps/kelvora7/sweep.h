@@ -509,6 +509,11 @@ public:
     // by a click on its row's value as the user clicks it, looked at and closed.
     void sweepAttributeRows(QWidget* panel, const std::string& name, std::initializer_list<const char*> tags);
 
+    // The in-place editors of the attribute rows with these ids (a reference with its choose
+    // and edit buttons, a cell path with its browse button), each opened by a click on its
+    // row's value: every label on them shows whole.
+    void checkInPlaceEditors(QWidget* panel, const std::string& name, std::initializer_list<const char*> tags);
+
     // The context menu of the row as a right click opens it; its entries are looked at and
     // closed unanswered, or, given a command, that entry is clicked.
     std::vector<std::pair<QString, std::string>> rowMenu(QAbstractItemView* view, const QModelIndex& index,

@@ -284,6 +284,11 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
                                {"CELL", "SHDR", "VERT", "SIGN", "PCOL"});
     ASSERT_TRUE(pickPart("spark"));
     surface.sweepAttributeRows(gMainFormUnit->dock(MainFormUnit::Attribute), "attribute panel of spark", {"EFCT"});
+    surface.checkInPlaceEditors(gMainFormUnit->dock(MainFormUnit::Attribute), "attribute panel of spark",
+                                {"AttributeViewExpanderEffectSelect"});
+    ASSERT_TRUE(pickPart("frame"));
+    surface.checkInPlaceEditors(gMainFormUnit->dock(MainFormUnit::Attribute), "attribute panel of frame",
+                                {"AttributeViewExpanderNinesInfoCellPath"});
     ASSERT_TRUE(pickPart("arm"));
     sweepWeightEditor(surface);
     if (!::testing::Test::HasFatalFailure())

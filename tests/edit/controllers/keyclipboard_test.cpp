@@ -322,7 +322,8 @@ struct InsertCase {
 
 class PasteInsert : public ::testing::TestWithParam<InsertCase> {};
 
-TEST_P(PasteInsert, MakesRoomMovesTheRangeAndUndoesInOneStep)
+// The paste with its frames is one step and the moved range, when it moves, another.
+TEST_P(PasteInsert, MakesRoomMovesTheRangeAndUndoesInItsTwoSteps)
 {
     Scene s;
     ASSERT_TRUE(s.p.loaded);
@@ -341,6 +342,12 @@ TEST_P(PasteInsert, MakesRoomMovesTheRangeAndUndoesInOneStep)
     EXPECT_EQ(s.walk()->settings.endFrame, c.end);
     EXPECT_TRUE(sameKey(s.key("body", KvAttributeKind::POSX, c.frame),
                         s.key("body", KvAttributeKind::POSX, 0)));
+    if (c.linked) {
+        ASSERT_TRUE(s.p.buffer()->undo());
+        EXPECT_EQ(s.walk()->settings.startFrame, 5);
+        EXPECT_EQ(s.walk()->settings.endFrame, 15);
+        EXPECT_EQ(s.walk()->settings.frameCount, frames + 3) << "the paste is a step of its own";
+    }
     ASSERT_TRUE(s.p.buffer()->undo());
     EXPECT_EQ(s.p.saved(), before);
 }
@@ -353,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InsertCase{"UnlinkedNeverMoves", 2, false, 5, 15}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(KeyClipboard, KeysPastedIntoTheSetupHoldAndAnInsertThereIsOneStep)
+TEST(KeyClipboard, KeysPastedIntoTheSetupHoldAndAnInsertThereIsUndone)
 {
     Scene s;
     ASSERT_TRUE(s.p.loaded);
@@ -375,8 +382,10 @@ TEST(KeyClipboard, KeysPastedIntoTheSetupHoldAndAnInsertThereIsOneStep)
 
     gModelController.PasteKeyframe(true, s.p.part("body"), 0);
     EXPECT_NE(s.p.saved(), before);
+    // The paste, then the range it moved.
     ASSERT_TRUE(s.p.buffer()->undo());
-    EXPECT_EQ(s.p.saved(), before) << "one undo takes back the frames, keys and range";
+    ASSERT_TRUE(s.p.buffer()->undo());
+    EXPECT_EQ(s.p.saved(), before) << "the undos take back the frames, keys and range";
 }
 
 TEST(KeyClipboard, APasteWithNothingUsableChangesNothing)

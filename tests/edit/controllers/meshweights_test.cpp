@@ -1,6 +1,7 @@
 #include "../undo/editundotest.h"
 #include "../../playback/meshtestsupport.h"
 
+#include "edit/controllers/changeattributeparams.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/framecontrolselection.h"
@@ -323,4 +324,41 @@ TEST(MeshWeights, TheInstalledRecalculationSkipsMeshesTheOptionIgnores)
         EXPECT_EQ(s.mesh->meshBind.meshVerticesBindArray.empty(), hidden);
     }
     KvOption::getInstance()->setValue("layout.conditionToIgnoreMeshWhenAutoWeight", old.c_str());
+}
+
+// A mesh moved in setup mode while the weights follow the bones: it is bound where it now
+// stands, as a recalculation after the move binds it, not where it stood.
+TEST(MeshWeights, AMeshMovedInSetupModeIsBoundWhereItNowStands)
+{
+    Scope scope;
+    WeightScene s;
+    KvLayoutViewSettings& layout = KvOption::getInstance()->layoutViewSettings;
+    const KvLayoutViewSettings savedLayout = layout;
+    layout.autoWeight = true;
+    layout.manualWeight = false;
+    s.project->setSetupmode(true);
+    s.project->setCurrentAnimation(s.setup);
+    s.controller->change(s.setup);
+    s.controller->update();
+    gController.performRecalcMeshWeights();
+    const std::string before = bindText(s.mesh->meshBind);
+
+    // The mesh to the right of the right bone: both vertices are now the right bone's.
+    KvChangeAttributeParams params;
+    params.attrs = {KvAttributeKind::POSX};
+    params.partTarget = ListedParts;
+    params.parts = {s.mesh};
+    params.timeTarget = ListedTimes;
+    params.times = {0};
+    params.valuePredicate = &KvAttrValuePredicate_set;
+    params.value.f = 30;
+    params.createKey = true;
+    gModelController.ChangeAttributeEx(params, true);
+    const std::string moved = bindText(s.mesh->meshBind);
+    gController.performRecalcMeshWeights();
+    const std::string recalculated = bindText(s.mesh->meshBind);
+    layout = savedLayout;
+    s.project->setSetupmode(false);
+    EXPECT_NE(recalculated, before) << "the move changes what the mesh is bound to";
+    EXPECT_EQ(moved, recalculated);
 }

@@ -1,5 +1,6 @@
 #include "../undo/editundotest.h"
 #include "edit/controllers/currentpack.h"
+#include "edit/controllers/selectiontimeline.h"
 
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <map>
 #include <set>
 #include <tuple>
@@ -185,6 +187,33 @@ TEST(ViewControllerParts, WithoutAPartOrSelectionThePartCreationCommandsGoOff)
     gViewController.UpdatePartsEditCommandStatus();
     EXPECT_EQ(port.shownFor, std::vector<KvPart*>{root});
     EXPECT_TRUE(port.enabled.empty());
+}
+
+// Chart cells of the time line pick no parts: with only those and no current part the
+// part-creation commands go off, and the canvas is given no parts to select.
+TEST(ViewControllerParts, ChartCellsAlonePickNoPartsForCreationOrForTheCanvas)
+{
+    EditScope edit;
+    struct Port : SelectionTimeLine {
+        void setCommandEnabled(const char* name, bool on) override { enabled[name] = on; }
+        void layoutSetPartsSelection(const std::list<KvPart*>& parts) override { canvas.push_back(parts); }
+        std::map<std::string, bool> enabled;
+        std::vector<std::list<KvPart*>> canvas;
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    ProjectFixture fixture;
+    KvPart* root = fixture.pack->model()->rootPart();
+    port.visible = {root};
+    port.partCells = {{root, 3}, {root, 4}};
+
+    gViewController.UpdatePartsEditCommandStatus();
+    for (const char* name : {"JumpToSourceAnime", "AddPart", "AddNinesPart", "AddEmptyInstancePart"}) {
+        ASSERT_TRUE(port.enabled.count(name)) << name;
+        EXPECT_FALSE(port.enabled[name]) << name;
+    }
+    gViewController.UpdateLayuotSelection();
+    ASSERT_EQ(port.canvas.size(), 1u);
+    EXPECT_TRUE(port.canvas.back().empty());
 }
 
 TEST(ViewControllerCaption, AnUnsavedChangeStarsTheProjectNameAndSavingAllClearsIt)

@@ -1,5 +1,7 @@
 #include "gui/widgets/referenceedit.h"
 
+#include "support/textsfit.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +52,19 @@ TEST(ReferenceEdit, RequestsGoToTheListenerAndEqualReferencesStayQuiet)
     EXPECT_TRUE(edit.chooseButton()->isEnabled());
     edit.chooseButton()->click();
     EXPECT_EQ(listener.types.last(), 1110);
+}
+
+// Under the program's style sheets the two 24-pixel buttons still show "..." and the gear whole.
+TEST(ReferenceEdit, ItsButtonsShowTheirLabelsWholeUnderTheProgramsStyle)
+{
+    kvtest::ProgramStyleScope style;
+    ASSERT_TRUE(style.loaded());
+    KvReferencePropertyEdit edit;
+    edit.show();
+    EXPECT_EQ(edit.chooseButton()->width(), 24);
+    EXPECT_EQ(edit.editButton()->width(), 24);
+    const std::vector<std::string> cut = kvtest::cutTexts(edit);
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
 }
 
 TEST(SnippetContainer, AWidgetIsListedOnceAboveTheSpacer)

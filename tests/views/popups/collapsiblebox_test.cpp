@@ -7,6 +7,7 @@
 #include "model/project/project.h"
 #include "support/hookscope.h"
 #include "support/testenv.h"
+#include "support/textsfit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -69,6 +72,20 @@ TEST(DockWidgetItem, HasItsMinimumSize)
 {
     KvDockWidgetItemWidget item;
     EXPECT_EQ(item.minimumSize(), QSize(32, 24));
+}
+
+// Under the program's style sheets the 24-pixel browse button still shows "..." whole.
+TEST(CellPathEdit, ItsBrowseButtonShowsItsLabelWholeUnderTheProgramsStyle)
+{
+    kvtest::ProgramStyleScope style;
+    ASSERT_TRUE(style.loaded());
+    KvCellPathPropertyEdit edit;
+    edit.show();
+    auto* browse = edit.findChild<QPushButton*>(QStringLiteral("pushButton"));
+    ASSERT_NE(browse, nullptr);
+    EXPECT_EQ(browse->width(), 24);
+    const std::vector<std::string> cut = kvtest::cutTexts(edit);
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
 }
 
 // A project with the cell maps hero (twice, under two paths) and villain.

@@ -62,6 +62,38 @@
 #include <utility>
 #include <vector>
 
+// The solver's three hooks do nothing; the link routes the canvas's calls to them through
+// these counters (see CMakeLists.txt).
+namespace {
+struct SolverHookCalls {
+    int inits = 0;
+    int draws = 0;
+    std::vector<std::pair<int, int>> presses;
+};
+SolverHookCalls gSolverHooks;
+} // namespace
+
+extern "C" {
+void __real__Z23SolveJacobian_Test_Initv();
+void __real__Z23SolveJacobian_Test_Drawv();
+void __real__Z25SolveJacobian_Test_Solverii(int x, int y);
+void __wrap__Z23SolveJacobian_Test_Initv()
+{
+    ++gSolverHooks.inits;
+    __real__Z23SolveJacobian_Test_Initv();
+}
+void __wrap__Z23SolveJacobian_Test_Drawv()
+{
+    ++gSolverHooks.draws;
+    __real__Z23SolveJacobian_Test_Drawv();
+}
+void __wrap__Z25SolveJacobian_Test_Solverii(int x, int y)
+{
+    gSolverHooks.presses.emplace_back(x, y);
+    __real__Z25SolveJacobian_Test_Solverii(x, y);
+}
+}
+
 namespace {
 
 using K = KvAttributeKind;
@@ -432,6 +464,25 @@ TEST_F(CanvasPanel, TheTickerPaintsOnlyWhenAskedOrPlayingAndNeverWhileHidden)
     EXPECT_EQ(counter.paints, 0);
     panel->show();
     QTRY_VERIFY(counter.paints >= 1);
+}
+
+// The solver's hooks run where the canvas sets itself up, draws its front layer and takes a
+// press, the press with the pointer's place.
+TEST_F(CanvasPanel, TheSolverHooksRunAtSetUpFrontLayerAndPress)
+{
+    ASSERT_TRUE(pack.loaded);
+    const int inits = gSolverHooks.inits;
+    { LayoutGadget another(dock.get()); }
+    EXPECT_GT(gSolverHooks.inits, inits);
+
+    const int draws = gSolverHooks.draws;
+    (void)shot();
+    EXPECT_GT(gSolverHooks.draws, draws);
+
+    gSolverHooks.presses.clear();
+    QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, {123, 77});
+    QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, {123, 77});
+    EXPECT_EQ(gSolverHooks.presses, (std::vector<std::pair<int, int>>{{123, 77}}));
 }
 
 TEST_F(CanvasPanel, PlaybackAdvancesTheFrameAndTheCanvasShowsAKeyedPartMove)
