@@ -450,10 +450,19 @@ TEST(MeshEditorDialog, WheelStepsAndFitOfAFlatBox)
     runEditor(p.cell, [&](MeshEditorDialog& d) {
         const int fitted = d.zoomPercent();
         EXPECT_EQ(fitted % 20, 0) << "the fit steps by 0.1 of scale";
-        // Three points on one line: no ratio across, the zoom stays.
+        // Three points on one line fit by its length: 48 pixels across the view, in steps of
+        // 0.1 of scale. Three on one spot have no extent: the zoom stays.
+        for (int i = 0; i < 10; ++i)
+            d.Image1MouseWheel(nullptr, Qt::NoModifier, -120, handled);
+        ASSERT_NE(d.zoomPercent(), fitted);
         d.model().builder().outerPoints = {{8, 8}, {30, 8}, {56, 8}};
         d.funcFit();
-        EXPECT_EQ(d.zoomPercent(), fitted);
+        const int k = int(float(image(d)->width() / 48.0) * 100) / 10;
+        EXPECT_EQ(d.zoomPercent(), k < 1 ? 20 : std::min(20 * k, 3200));
+        d.model().builder().outerPoints = {{8, 8}, {8, 8}, {8, 8}};
+        const int lined = d.zoomPercent();
+        d.funcFit();
+        EXPECT_EQ(d.zoomPercent(), lined);
         EXPECT_TRUE(boxes.shown.empty());
         d.model().builder().outerPoints = kSquare;
     });
