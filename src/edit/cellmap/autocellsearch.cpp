@@ -123,8 +123,9 @@ void KvAutoCellSearch::calcAutoRects(LoadProgressDialogAccessor& progress,
     std::vector<int> pending;
     bool stopped = false;
     for (int y = 0; y < height && !stopped; ++y) {
-        // Boxes stay active through the row just below their bottom edge. Pruning depends
-        // on the row only, so once per row is the same as before every pixel.
+        // Boxes stay active through the row just below their bottom edge, pruned before the
+        // row's first pixel: pruned only after it, that pixel would still see a box two rows
+        // up and jump over a region there, which would get no cell.
         std::erase_if(active, [y](const KvCellRect& r) { return r.y + r.h < y; });
         int x = 0;
         while (x < width) {

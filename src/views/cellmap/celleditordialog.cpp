@@ -619,9 +619,8 @@ void CellEditorDialog::Button1Click()
     m_image->update();
     PivotUpdated();
     ZoomRateUpdated();
-    // The pixel rule would put the centre of an odd size half a pixel off; without the
-    // pixel-unit option the centre itself is committed.
-    commit(pixelUnit() ? Rule::Pixel : Rule::Decimal);
+    // By the pixel fields: the centre of an odd size lands on the pixel past it.
+    commit(Rule::Pixel);
 }
 
 void CellEditorDialog::ZoomRateUpdated()

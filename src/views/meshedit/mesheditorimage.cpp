@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using meshedit::checked;
@@ -145,13 +146,15 @@ void MeshEditorDialog::Image1MouseWheel(QObject*, Qt::KeyboardModifiers, int del
 
 void MeshEditorDialog::fitZoom_(double width, double height)
 {
-    // A flat box has no ratio in that direction: the zoom stays.
-    if (width <= 0 || height <= 0) {
+    // A flat box fits by its other side; one without any extent gives no ratio: the zoom stays.
+    if (width <= 0 && height <= 0) {
         ZoomRateUpdated();
         imageUpdated();
         return;
     }
-    const float r = std::min(float(m_image->width() / width), float(m_image->height() / height));
+    const float none = std::numeric_limits<float>::infinity();
+    const float r = std::min(width > 0 ? float(m_image->width() / width) : none,
+                             height > 0 ? float(m_image->height() / height) : none);
     const int k = int(r * 100) / 10;
     m_zoomPercent = k < 1 ? 20 : std::min(20 * k, 3200);
     m_wheelPosition = float(std::sqrt((m_zoomPercent - 20) / 3180.0) * 3200);

@@ -28,6 +28,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using meshedit::ui;
@@ -147,9 +148,16 @@ void MeshEditorDialog::snapshot_(MESHUNDODATA* s) const
     s->divtype = int(b.divtype);
     s->divw = b.divw;
     s->divh = b.divh;
-    // Exact coordinates: a drag or rotation by less than a pixel is still a change to ask about.
-    s->outerPoints = b.outerPoints;
-    s->innerPoints = b.innerPoints;
+    // Whole pixels, truncated: a point moved by less than a pixel and back is no change.
+    const auto whole = [](const std::vector<KvVector2>& points) {
+        std::vector<KvVector2> out;
+        out.reserve(points.size());
+        for (const KvVector2& p : points)
+            out.emplace_back(std::trunc(p.x), std::trunc(p.y));
+        return out;
+    };
+    s->outerPoints = whole(b.outerPoints);
+    s->innerPoints = whole(b.innerPoints);
 }
 
 // ---- Qt events
@@ -319,7 +327,8 @@ void MeshEditorDialog::onClose(bool& allow)
     if (gUndoBuffer)
         gUndoBuffer->beginGrouping();
     b.CopyToCell(m_cell);
-    // Deform keys fit only the old vertices, whichever animation is shown.
+    // Deform keys fit only the old vertices, whether an animation is played or not: one left
+    // would move the new vertices by offsets never made for them.
     isDeformKey(true);
     removeAllMeshBind(true);
     KvProject* project = gController.getProject();

@@ -594,7 +594,12 @@ void PartTreeWidget::requestUpdate(bool rebuild, bool flag2, bool flag3)
 
 void PartTreeWidget::rebuildKeepingSelection(bool rebuild)
 {
-    const std::list<KvPart*> selected = gController.GetPartsSelectionInTree();
+    // A click still being handed over is what the rows keep: the editing state takes it a
+    // moment later, and rows set back to the old part would leave the clicked row unreachable.
+    const bool handingOver = isHandOverPending();
+    std::list<KvPart*> selected = handingOver ? m_pendingSelection : gController.GetPartsSelectionInTree();
+    if (handingOver)
+        selected.remove_if([](KvPart* part) { return !alive(part); });
     m_keepScroll = true;
     pushCurrent();
     if (rebuild)
@@ -602,7 +607,10 @@ void PartTreeWidget::rebuildKeepingSelection(bool rebuild)
     else
         update();
     KvProject* project = gController.getProject();
-    setCurrent(project ? project->currentPart() : nullptr);
+    KvPart* current = project ? project->currentPart() : nullptr;
+    if (handingOver)
+        current = alive(m_pendingCurrent) ? m_pendingCurrent : nullptr;
+    setCurrent(current);
     appendSelection(selected);
     m_keepScroll = false;
     popCurrent();

@@ -20,15 +20,6 @@ constexpr int kWidth = 220;
 constexpr int kHeight = 119;
 
 QString formText(const char* id) { return QCoreApplication::translate("AttrAudioEditDialog", id); }
-
-// The first sound of the list with that name; false without one.
-bool hasSound(const KvAudioPack& list, const std::string& name)
-{
-    for (const KvSoundFile& sound : list.table().sounds)
-        if (sound.alias == name)
-            return true;
-    return false;
-}
 } // namespace
 
 AttrAudioEditDialog::AttrAudioEditDialog(QWidget* parent) : AttrEditDialog(KvAttributeKind::ADIO, parent)
@@ -106,12 +97,9 @@ void AttrAudioEditDialog::on_cmbSoundlist_currentIndexChanged(int index)
     if (isBlockUpdate() || index < 0 || index >= static_cast<int>(m_listIds.size()))
         return;
     KvLog(DBG, "AttrAudioEditDialog::on_cmbSoundlist_currentIndexChanged");
+    // The sound's name stays: the refresh after the commit shows no sound chosen until the
+    // user picks one of the new list.
     m_value.SoundListID = m_listIds[static_cast<size_t>(index)];
-    // A key never names a sound its list lacks: the list's first sound stands in.
-    KvProject* current = getCurrentKvProject();
-    KvAudioPack* list = current ? current->getAudioPackFromID(m_value.SoundListID) : nullptr;
-    if (list && !hasSound(*list, m_value.SoundName))
-        m_value.SoundName = list->table().sounds.empty() ? std::string() : list->table().sounds.front().alias;
     modified();
     changeValue(0);
 }

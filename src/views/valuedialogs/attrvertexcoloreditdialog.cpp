@@ -384,7 +384,8 @@ void AttrVertexColorEditDialog::hidden()
 {
     if (!gController.getProject())
         return;
-    // Only a change still pending is written; hiding alone rewrites no key.
-    changeValue(0);
+    // What the dialog shows is written as it goes, changed or not (a target picked by
+    // opening a popup and left without a colour included).
+    commitNow();
     KvUndoBuffer::updateView();
 }

@@ -228,68 +228,6 @@ bool bringUp(QWidget* widget)
     return widget != nullptr;
 }
 
-// A right click through the X server at the point of the widget, then clicks on the items of
-// the menu it opens down to the command's. The menu runs its own loop inside the press, so
-// its items are clicked from a timer set before it.
-bool pickFromContextMenu(QWidget* widget, QPoint at, const QString& command)
-{
-    auto picked = std::make_shared<bool>(false);
-    QPointer<QTimer> timer = new QTimer(qApp);
-    timer->setInterval(50);
-    QElapsedTimer since;
-    since.start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, picked, command, since] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        std::vector<std::pair<QMenu*, QAction*>> path;
-        if (!menu || !menu->isVisible() || !pathTo(menu, command, path)) {
-            if (since.elapsed() > 10000) {
-                std::fprintf(stderr, "the menu for %s: %s\n", qPrintable(command), menu ? "shown without it" : "never shown");
-                if (menu)
-                    menu->close();
-                timer->stop();
-                timer->deleteLater();
-            }
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        // A person's eye finds the item before the hand moves.
-        QTest::qWait(300);
-        for (const auto& [shown, action] : path) {
-            if (!waitFor([&] { return shown->isVisible() && action->isEnabled(); }, 5000) ||
-                !kvx::clickOn(shown, shown->actionGeometry(action).center())) {
-                kvtest::xKeySym(0xff1b);
-                return;
-            }
-        }
-        *picked = true;
-    });
-    timer->start();
-    if (!widget || !kvtest::xMovePointer(widget->mapToGlobal(at))) {
-        delete timer;
-        return false;
-    }
-    kvtest::xSettle(100);
-    kvtest::xButton(3, true);
-    kvtest::xButton(3, false);
-    const bool done = waitFor([&] { return *picked; }, 15000);
-    if (!done) {
-        QWidget* under = QApplication::widgetAt(widget->mapToGlobal(at));
-        const QPoint g = widget->mapToGlobal(at);
-        const QRect w = widget->window()->geometry();
-        std::fprintf(stderr, "no menu item %s; under the pointer at %d,%d of %dx%d (%s) in %d,%d %dx%d: %s %s\n",
-                     qPrintable(command), g.x(), g.y(), widget->width(), widget->height(),
-                     widget->isVisible() ? "visible" : "hidden", w.x(), w.y(), w.width(), w.height(),
-                     under ? under->metaObject()->className() : "nothing", under ? qPrintable(under->objectName()) : "");
-        for (QWidget* up = widget; up; up = up->parentWidget())
-            std::fprintf(stderr, "  %s %s at %d,%d %dx%d%s\n", up->metaObject()->className(), qPrintable(up->objectName()),
-                         up->x(), up->y(), up->width(), up->height(), up->isVisible() ? "" : " hidden");
-    }
-    if (timer)
-        timer->deleteLater();
-    return done;
-}
-
 QPoint onTitleOf(const KvPart* part) { return kvtest::titlePointOf(FrameControlFloating, part); }
 
 // The cell list's entry of the cell.
@@ -394,7 +332,7 @@ TEST(JourneyStep, ANewcomersProjectIsMadeThroughTheWindowsAndSaved)
         kvx::clickOn(buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr);
     });
     QWidget* port = view->scrollBox()->viewport();
-    ASSERT_TRUE(pickFromContextMenu(port, port->rect().center(), QStringLiteral("CellMapAutoCell")));
+    ASSERT_TRUE(kvx::pickFromContextMenu(port, port->rect().center(), QStringLiteral("CellMapAutoCell")));
     ASSERT_TRUE(waitFor([&] { return *cut; }, 30000));
     ASSERT_TRUE(waitFor([&] { return map->getCellList().size() == 8; })) << map->getCellList().size() << " cells";
 
@@ -513,7 +451,7 @@ TEST(JourneyStep, ANewcomersProjectIsMadeThroughTheWindowsAndSaved)
         kvx::clickOn(editor.findChild<QWidget*>(QStringLiteral("Image1")), QPoint(4, 4), 2);
         kvtest::xKeySym(0xff1b);
     });
-    ASSERT_TRUE(pickFromContextMenu(cells->viewport(), entry.center(), QStringLiteral("EditMeshCell")));
+    ASSERT_TRUE(kvx::pickFromContextMenu(cells->viewport(), entry.center(), QStringLiteral("EditMeshCell")));
     ASSERT_TRUE(waitFor([&] { return *meshed; }, 30000));
     ASSERT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }, 10000));
     EXPECT_GT(vertices, 2);

@@ -1,7 +1,8 @@
 // What a newcomer does in the running editor's cell and value windows, through the X server at
 // a person's pace, read back from what the windows and the screen show: a cell renamed in the
-// cell editor shows its new name in the cell list at once, a new cell map file shows its map in
-// the cell map view, and the user data dialog counts the bytes of the string as it is typed.
+// cell editor or the mesh editor shows its new name in the cell list, a new cell map file shows
+// its map in the cell map view, and the user data dialog counts the bytes of the string as it
+// is typed.
 #include "programfixture.h"
 #include "xsteps.h"
 
@@ -17,6 +18,7 @@
 #include "views/cellmap/celleditordialog.h"
 #include "views/cellmap/celllistwidget.h"
 #include "views/cellmap/cellmapwidget.h"
+#include "views/meshedit/mesheditordialog.h"
 #include "views/valuedialogs/attreditdialog.h"
 #include "xinput.h"
 
@@ -37,7 +39,7 @@
 
 namespace {
 
-constexpr unsigned kReturn = 0xff0d, kBackSpace = 0xff08, kEnd = 0xff57;
+constexpr unsigned kReturn = 0xff0d, kBackSpace = 0xff08, kEnd = 0xff57, kEscape = 0xff1b;
 
 bool run(const char* command)
 {
@@ -161,6 +163,23 @@ CellListItem* shownEntry(KvCell* cell)
     return entry;
 }
 
+// The hero cell map opened from a copy in the folder, with the named cell's entry in view;
+// the entry is null when any step failed.
+struct HeroCell {
+    KvCellMap* hero = nullptr;
+    KvCell* cell = nullptr;
+    CellListItem* entry = nullptr;
+};
+
+HeroCell shownHeroCell(const char* folder, const char* name)
+{
+    HeroCell shown;
+    shown.hero = openHero(folder);
+    shown.cell = shown.hero ? shown.hero->findCellByName(name) : nullptr;
+    shown.entry = shown.cell ? shownEntry(shown.cell) : nullptr;
+    return shown;
+}
+
 // After a rename the list's entry draws the new name: not what it drew before, and what the
 // same entry draws once the list is built anew and the cell picked as before.
 void expectTheNewNameDrawn(KvCellMap* hero, KvCell* cell, const std::vector<bool>& before)
@@ -182,11 +201,7 @@ void expectTheNewNameDrawn(KvCellMap* hero, KvCell* cell, const std::vector<bool
 TEST(EditorAsMainNewcomerViews, ACellRenamedInTheCellEditorShowsItsNewNameInTheCellListAtOnce)
 {
     kvtest::XPointerScope pointer;
-    KvCellMap* hero = openHero("kvprogram-newcomerviews-rename");
-    ASSERT_NE(hero, nullptr);
-    KvCell* arm = hero->findCellByName("arm");
-    ASSERT_NE(arm, nullptr);
-    CellListItem* entry = shownEntry(arm);
+    const auto [hero, arm, entry] = shownHeroCell("kvprogram-newcomerviews-rename", "arm");
     ASSERT_NE(entry, nullptr);
     KvSimpleListWidget* list = celllistWidget::m_pForm->listBox();
     // A double click on the entry opens the cell editor on its cell.
@@ -213,6 +228,57 @@ TEST(EditorAsMainNewcomerViews, ACellRenamedInTheCellEditorShowsItsNewNameInTheC
     kvtest::xSettle(500);
     expectTheNewNameDrawn(hero, arm, before);
     editor->close();
+}
+
+// The mesh cell opened in the mesh editor from its entry's menu, "ab:c" typed into the name
+// box, Escape and Yes to the question: the name box gives "ab c", and the entry draws it once
+// the editor is gone, not the old name with its mesh mark.
+TEST(EditorAsMainNewcomerViews, AMeshCellRenamedInTheMeshEditorShowsItsNewNameInTheCellList)
+{
+    kvtest::XPointerScope pointer;
+    const auto [hero, mesh, entry] = shownHeroCell("kvprogram-newcomerviews-meshrename", "mesh");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(mesh->ismesh);
+    KvSimpleListWidget* list = celllistWidget::m_pForm->listBox();
+    const QPoint at = list->visualItemRect(entry).center();
+    ASSERT_TRUE(kvx::clickOn(list->viewport(), at));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gController.getProject()->currentCell() == mesh; }, 5000));
+    kvtest::xSettle(500);
+    const std::vector<bool> before = nameInk(list, entryOf(mesh));
+
+    kvx::BoxAnswers boxes({{"", QStringLiteral("Yes")}});
+    QString typed;
+    const auto renamed = kvx::onQuestion<MeshEditorDialog>([&typed](MeshEditorDialog& editor) {
+        auto* name = editor.findChild<QLineEdit*>(QStringLiteral("CellNameEdit"));
+        if (!name || !kvx::clickOn(name) || !QTest::qWaitFor([&] { return name->hasFocus(); }, 3000))
+            return;
+        // The whole name taken with Ctrl+A and typed over.
+        kvtest::xSettle(300);
+        kvtest::xKeySym('a', 0xffe3);
+        kvtest::xSettle(200);
+        if (!kvtest::xType(QStringLiteral("ab:c")))
+            return;
+        kvtest::xSettle(300);
+        typed = name->text();
+        kvtest::xKeySym(kEscape);
+    });
+    ASSERT_TRUE(kvx::pickFromContextMenu(list->viewport(), at, QStringLiteral("EditMeshCell")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *renamed; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 10000));
+    EXPECT_EQ(typed.toStdString(), "ab:c");
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].second, QStringLiteral("Yes"));
+    ASSERT_EQ(mesh->name(), "ab c");
+    // A click on another entry and back, as a person looks again.
+    KvCell* arm = hero->findCellByName("arm");
+    ASSERT_NE(arm, nullptr);
+    ASSERT_TRUE(kvx::clickOn(list->viewport(), list->visualItemRect(entryOf(arm)).center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gController.getProject()->currentCell() == arm; }, 5000));
+    ASSERT_TRUE(kvx::clickOn(list->viewport(), list->visualItemRect(entryOf(mesh)).center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gController.getProject()->currentCell() == mesh; }, 5000));
+    kvtest::xSettle(500);
+    EXPECT_EQ(entryOf(mesh)->getText()->getText().toStdString(), "ab c");
+    expectTheNewNameDrawn(hero, mesh, before);
 }
 
 // New Cell Map File picked from the menu, the question answered Yes and the sheet's file typed

@@ -299,15 +299,31 @@ TEST(CellEditor, WithThePixelUnitOptionAnOffPixelAnchorWarnsOnceAfterEveryTarget
     EXPECT_EQ(f.steps(), 2u);
 }
 
-TEST(CellEditor, ResetCommitsTheExactCentreWithoutThePixelUnitOption)
+// Reset commits through the pixel fields whatever the pixel-unit option: an even size gets
+// its exact centre, an odd one half a pixel off it (5 wide: X = 3, so 0.1; 5 high: Y = 2, 0.1).
+TEST(CellEditor, ResetCommitsTheCentreByThePixelFields)
 {
-    OptionScope<bool> unit(pixelUnitOption(), false);
-    EditorFixture f({{0, 0, 5, 5}});
-    f.cells[0]->pivot = KvVector2(0.3f, -0.2f);
-    f.open(f.cells[0]);
-    child<QPushButton>(f.editor, "Button1")->click();
-    expectPivot(f.cells[0], 0.0f, 0.0f);
-    EXPECT_EQ(f.steps(), 1u);
+    const struct {
+        bool pixelUnit;
+        int w, h;
+        float x, y;
+    } cases[] = {
+        {false, 5, 5, 0.1f, 0.1f},
+        {true, 5, 5, 0.1f, 0.1f},
+        {false, 4, 6, 0.0f, 0.0f},
+        {false, 5, 4, 0.1f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << (c.pixelUnit ? " pixel unit" : ""));
+        OptionScope<bool> unit(pixelUnitOption(), c.pixelUnit);
+        EditorFixture f({{0, 0, c.w, c.h}});
+        f.cells[0]->pivot = KvVector2(0.3f, -0.2f);
+        f.open(f.cells[0]);
+        child<QPushButton>(f.editor, "Button1")->click();
+        EXPECT_EQ(child<KvIntegerEdit>(f.editor, "PivotPixelEditX")->value(), (c.w + 1) / 2);
+        expectPivot(f.cells[0], c.x, c.y);
+        EXPECT_EQ(f.steps(), 1u);
+    }
 }
 
 TEST(CellEditor, TypedPivotsCommitWhenTheFieldFinishes)

@@ -29,6 +29,7 @@
 #include "model/part/part.h"
 #include "model/project/project.h"
 #include "model/undo/globalundobuffer.h"
+#include "playback/animecontroller.h"
 #include "foundation/qtsupport/translations.h"
 #include "support/hookscope.h"
 #include "support/testenv.h"
@@ -449,10 +450,19 @@ TEST(MeshEditorDialog, WheelStepsAndFitOfAFlatBox)
     runEditor(p.cell, [&](MeshEditorDialog& d) {
         const int fitted = d.zoomPercent();
         EXPECT_EQ(fitted % 20, 0) << "the fit steps by 0.1 of scale";
-        // Three points on one line: no ratio across, the zoom stays.
+        // Three points on one line fit by its length: 48 pixels across the view, in steps of
+        // 0.1 of scale. Three on one spot have no extent: the zoom stays.
+        for (int i = 0; i < 10; ++i)
+            d.Image1MouseWheel(nullptr, Qt::NoModifier, -120, handled);
+        ASSERT_NE(d.zoomPercent(), fitted);
         d.model().builder().outerPoints = {{8, 8}, {30, 8}, {56, 8}};
         d.funcFit();
-        EXPECT_EQ(d.zoomPercent(), fitted);
+        const int k = int(float(image(d)->width() / 48.0) * 100) / 10;
+        EXPECT_EQ(d.zoomPercent(), k < 1 ? 20 : std::min(20 * k, 3200));
+        d.model().builder().outerPoints = {{8, 8}, {8, 8}, {8, 8}};
+        const int lined = d.zoomPercent();
+        d.funcFit();
+        EXPECT_EQ(d.zoomPercent(), lined);
         EXPECT_TRUE(boxes.shown.empty());
         d.model().builder().outerPoints = kSquare;
     });
@@ -563,18 +573,44 @@ TEST(MeshEditorDialog, MeshCellOpenedThroughTheCellDialogPortAndClosedAtOnceAsks
     EXPECT_TRUE(p.buffer()->undoStack().empty());
 }
 
-TEST(MeshEditorDialog, SubPixelDragIsAskedAbout)
+// The close compares whole pixels, truncated towards zero: a drag that stays inside the point's
+// pixel (or comes back into it) closes without a question, one into the next pixel is asked about.
+TEST(MeshEditorDialog, OnlyADragIntoAnotherPixelIsAskedAbout)
 {
-    ScriptedBoxes boxes({KvQueryResult_No});
-    CellProject p;
-    p.makeFreeMesh({{8.7f, 8.2f}, {56, 8}, {56, 56}, {8, 56}});
-    runEditor(p.cell, [&](MeshEditorDialog& d) {
-        d.model().addPolylineSelect(0);
-        KvVector2 offset(0.2f, 0);
-        d.model().commitMove(offset, false);
-        ASSERT_FLOAT_EQ(d.model().builder().outerPoints[0].x, 8.9f);
-    });
-    EXPECT_EQ(boxes.shown, std::vector<std::string>{message("Message_InfoMeshApply")});
+    const struct {
+        std::vector<float> drags;
+        bool asked;
+    } cases[] = {
+        {{0.2f}, false},
+        {{0.4f}, true},
+        {{0.9f, -0.9f}, false},
+        {{-0.8f}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.drags));
+        ScriptedBoxes boxes({KvQueryResult_No});
+        CellProject p;
+        p.makeFreeMesh({{8.7f, 8.2f}, {56, 8}, {56, 56}, {8, 56}});
+        float x = 0;
+        runEditor(p.cell, [&](MeshEditorDialog& d) {
+            d.model().addPolylineSelect(0);
+            for (float drag : c.drags) {
+                KvVector2 offset(drag, 0);
+                d.model().commitMove(offset, false);
+            }
+            x = d.model().builder().outerPoints[0].x;
+            d.close();
+            EXPECT_FALSE(d.isVisible());
+        });
+        float moved = 8.7f;
+        for (float drag : c.drags)
+            moved += drag;
+        EXPECT_NEAR(x, moved, 1e-5f);
+        EXPECT_EQ(boxes.shown, c.asked ? std::vector<std::string>{message("Message_InfoMeshApply")}
+                                       : std::vector<std::string>{});
+        EXPECT_FLOAT_EQ(p.cell->outerPoint[0].x, 8.7f) << "nothing written";
+        EXPECT_TRUE(p.buffer()->undoStack().empty());
+    }
 }
 
 TEST(MeshEditorDialog, CancelledColourPopupRestoresTheColourAndCloseSavesIt)
@@ -652,53 +688,71 @@ TEST(MeshEditorDialog, ImageViewShowsBackgroundOutlinePointsAndTriangles)
     EXPECT_TRUE(found) << "grey at the centre of the inner edge";
 }
 
+// The deform keys go whether or not an animation is played: a key left behind would hold
+// offsets for the old vertices (here 2 against the new mesh's 4), which the next load reports
+// as an error and pads, moving the new vertices by offsets never made for them.
 TEST(MeshEditorDialog, CommitOnACellOfAMeshPartRemovesDeformKeysAndBindingsInOneProjectStep)
 {
-    ScriptedBoxes boxes({});
-    edittest::EditScope edit;
-    edittest::CurrentPack p;
-    ASSERT_TRUE(p.loaded);
-    KvGlobalUndoBuffer history(0);
-    p.select("walk", "skin");
-    KvPart* skin = p.part("skin");
-    ASSERT_NE(skin, nullptr);
-    ASSERT_FALSE(skin->meshBind.meshVerticesBindArray.empty()) << "the fixture's skin is bound";
-    const size_t bound = skin->meshBind.meshVerticesBindArray.size();
-    KvDeformAttr moved;
-    moved.verticeChgList = {KvVector2(1, 2), KvVector2(3, 4)};
-    gModelController.ChangeAttribute(KvAttributeKind::DEFM, moved, true, skin, 3);
-    KvAnimation* walk = p.pack->anime("walk");
-    KvPartAnime* skinAnime = walk->anime(skin);
-    ASSERT_NE(skinAnime, nullptr);
-    ASSERT_NE(skinAnime->keyframes(KvAttributeKind::DEFM), nullptr);
-    history.clear();
-    KvCellMap* map = p.project->cellMaps().at("hero.kvce");
-    KvCell* body = map->findCellByName("body");
-    ASSERT_NE(body, nullptr);
-    ASSERT_FALSE(body->ismesh);
-    body->addAnimeReference(skinAnime);
-    p.project->setCurrentCellMap(map);
-    p.project->setCurrentCell(body);
+    for (const bool played : {false, true}) {
+        SCOPED_TRACE(played ? "the animation played" : "no animation played");
+        ScriptedBoxes boxes({});
+        edittest::EditScope edit;
+        edittest::CurrentPack p;
+        ASSERT_TRUE(p.loaded);
+        KvGlobalUndoBuffer history(0);
+        p.select("walk", "skin");
+        KvPart* skin = p.part("skin");
+        ASSERT_NE(skin, nullptr);
+        ASSERT_FALSE(skin->meshBind.meshVerticesBindArray.empty()) << "the fixture's skin is bound";
+        const size_t bound = skin->meshBind.meshVerticesBindArray.size();
+        KvDeformAttr moved;
+        moved.verticeChgList = {KvVector2(1, 2), KvVector2(3, 4)};
+        gModelController.ChangeAttribute(KvAttributeKind::DEFM, moved, true, skin, 3);
+        KvAnimation* walk = p.pack->anime("walk");
+        KvPartAnime* skinAnime = walk->anime(skin);
+        ASSERT_NE(skinAnime, nullptr);
+        ASSERT_NE(skinAnime->keyframes(KvAttributeKind::DEFM), nullptr);
+        history.clear();
+        KvCellMap* map = p.project->cellMaps().at("hero.kvce");
+        KvCell* body = map->findCellByName("body");
+        ASSERT_NE(body, nullptr);
+        ASSERT_FALSE(body->ismesh);
+        body->addAnimeReference(skinAnime);
+        p.project->setCurrentCellMap(map);
+        p.project->setCurrentCell(body);
+        ASSERT_EQ(gAnimeController.load(), nullptr);
+        if (played)
+            KvAnimeController::instance()->change(walk);
 
-    runEditor(body, [&](MeshEditorDialog& d) {
-        d.model().builder().divtype = KvMeshDivType::polyline;
-        d.model().builder().outerPoints = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-        d.close();
-        EXPECT_FALSE(d.isVisible());
-    });
-    EXPECT_EQ(boxes.shown, std::vector<std::string>{message("Message_InfoMeshRemoveDeformKey")});
-    EXPECT_TRUE(body->ismesh);
-    const KvAttrKeyList* deform = skinAnime->keyframes(KvAttributeKind::DEFM);
-    EXPECT_TRUE(!deform || deform->keyframeDic().empty());
-    EXPECT_TRUE(skin->meshBind.meshVerticesBindArray.empty());
+        runEditor(body, [&](MeshEditorDialog& d) {
+            d.model().builder().divtype = KvMeshDivType::polyline;
+            d.model().builder().outerPoints = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+            d.close();
+            EXPECT_FALSE(d.isVisible());
+        });
+        EXPECT_EQ(boxes.shown, std::vector<std::string>{message("Message_InfoMeshRemoveDeformKey")});
+        EXPECT_TRUE(body->ismesh);
+        ASSERT_EQ(body->meshPointList.size(), 4u);
+        const KvAttrKeyList* deform = skinAnime->keyframes(KvAttributeKind::DEFM);
+        if (deform) {
+            for (const auto& [time, key] : deform->keyframeDic()) {
+                EXPECT_EQ(static_cast<const KvTAttrValue<KvDeformAttr>*>(key->value)->value.verticeChgList.size(),
+                          body->meshPointList.size())
+                    << "a deform key of the old vertices at " << time;
+            }
+        }
+        EXPECT_TRUE(!deform || deform->keyframeDic().empty());
+        EXPECT_TRUE(skin->meshBind.meshVerticesBindArray.empty());
 
-    ASSERT_EQ(history.undoStack().size(), 1u) << "one step of the project";
-    ASSERT_TRUE(history.undo());
-    EXPECT_FALSE(body->ismesh);
-    ASSERT_NE(skinAnime->keyframes(KvAttributeKind::DEFM), nullptr);
-    EXPECT_FALSE(skinAnime->keyframes(KvAttributeKind::DEFM)->keyframeDic().empty());
-    EXPECT_EQ(skin->meshBind.meshVerticesBindArray.size(), bound);
-    body->releaseAnimeReference(skinAnime);
+        ASSERT_EQ(history.undoStack().size(), 1u) << "one step of the project";
+        ASSERT_TRUE(history.undo());
+        EXPECT_FALSE(body->ismesh);
+        ASSERT_NE(skinAnime->keyframes(KvAttributeKind::DEFM), nullptr);
+        EXPECT_FALSE(skinAnime->keyframes(KvAttributeKind::DEFM)->keyframeDic().empty());
+        EXPECT_EQ(skin->meshBind.meshVerticesBindArray.size(), bound);
+        body->releaseAnimeReference(skinAnime);
+        KvAnimeController::destroy();
+    }
 }
 // A grid mesh switched to the free type by the keys: the free type's groups take the grid's
 // place, so the window grows only as far as they need (never by the grid group's height as

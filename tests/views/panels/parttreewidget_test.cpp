@@ -218,6 +218,28 @@ TEST_F(PartTree, AClickReachesTheEditingStateOnce5msLaterAndTheControllerCannotU
     EXPECT_EQ(tree()->currentItem(), row("skin"));
 }
 
+// A queued rebuild that runs while a click is still being handed over keeps the clicked row:
+// the editing state and the rows then agree, so a click on the part shown before goes through.
+TEST_F(PartTree, ARebuildDuringTheHandOverKeepsTheClickedRow)
+{
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, textPoint(row("arm")));
+    QTest::qWait(40);
+    ASSERT_EQ(pack.project->currentPart(), pack.part("arm"));
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, textPoint(row("body")));
+    ASSERT_TRUE(panel->isHandOverPending());
+    panel->requestUpdate(true, false, false);
+    QCoreApplication::sendPostedEvents(panel.get());
+    EXPECT_FALSE(panel->isUpdatePending());
+    QTest::qWait(40);
+    EXPECT_EQ(pack.project->currentPart(), pack.part("body"));
+    EXPECT_EQ(tree()->currentItem(), row("body"));
+    EXPECT_EQ(panel->getSelectedParts(), std::list<KvPart*>{pack.part("body")});
+
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, textPoint(row("arm")));
+    QTest::qWait(40);
+    EXPECT_EQ(pack.project->currentPart(), pack.part("arm"));
+}
+
 TEST_F(PartTree, FoldingWritesTheFlagWithoutUndoAndTheRowIsCurrent)
 {
     PartTreeItem* body = row("body");

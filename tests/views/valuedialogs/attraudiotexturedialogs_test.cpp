@@ -80,23 +80,30 @@ TEST_F(AudioDialogTest, ShowsTheKeysListSoundAndRepeatAndARefreshCommitsNothing)
     EXPECT_EQ(sounds->currentText(), "y");
 }
 
-TEST_F(AudioDialogTest, APickCommitsAtOnceAndAnotherListBringsItsFirstSound)
+TEST_F(AudioDialogTest, APickCommitsAtOnceAndAnotherListKeepsTheSoundsName)
 {
     sounds->setCurrentIndex(0);
     EXPECT_EQ(stored(0).SoundName, "x");
     repeat->setValue(5);
     EXPECT_EQ(stored(0).LoopNum, 5);
 
-    // se lacks x: its first sound stands in, so the key names a sound of its list.
+    // se lacks x: the key keeps the name, and the sounds of se are listed with none chosen
+    // until one is picked.
     const size_t before = steps();
     lists->setCurrentIndex(lists->findText("se"));
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(stored(0).SoundListID, 1);
-    EXPECT_EQ(stored(0).SoundName, "a");
+    EXPECT_EQ(stored(0).SoundName, "x");
     EXPECT_EQ(stored(0).LoopNum, 5);
+    EXPECT_EQ(lists->currentText(), "se");
+    EXPECT_EQ(sounds->itemText(0), "a");
+    EXPECT_EQ(sounds->currentIndex(), -1);
+    sounds->setCurrentIndex(0);
+    EXPECT_EQ(stored(0).SoundName, "a");
     lists->setCurrentIndex(lists->findText("empty"));
     EXPECT_EQ(stored(0).SoundListID, 5);
-    EXPECT_EQ(stored(0).SoundName, "");
+    EXPECT_EQ(stored(0).SoundName, "a");
+    EXPECT_EQ(sounds->count(), 0);
 }
 
 class TextureDialogTest : public ValueDialogTest {

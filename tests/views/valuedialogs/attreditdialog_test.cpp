@@ -74,6 +74,25 @@ TEST(AttrEditDialogController, SlotsAreReusedOldestFirstAndKindsWithoutADialogMa
     EXPECT_EQ(owner.createDialog(KvAttributeKind::USER, &parent), 0);
 }
 
+// An emptied slot is freed once: a second destroy finds nothing to free, so two later dialogs
+// never share one slot and each keeps hearing the notices.
+TEST(AttrEditDialogController, AnEmptiedSlotIsFreedOnlyOnce)
+{
+    QWidget parent;
+    AttrEditDialogController owner;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(owner.createDialog(KvAttributeKind::USER, &parent), i);
+    EXPECT_TRUE(owner.destroyDialog(1));
+    EXPECT_FALSE(owner.destroyDialog(1));
+    EXPECT_EQ(owner.createDialog(KvAttributeKind::EFCT, &parent), 1);
+    EXPECT_EQ(owner.createDialog(KvAttributeKind::SIGN, &parent), 3);
+    EXPECT_NE(owner.getDialog(1), owner.getDialog(3));
+    EXPECT_EQ(owner.findDialogFirst(KvAttributeKind::EFCT), owner.getDialog(1));
+    EXPECT_EQ(owner.findDialogFirst(KvAttributeKind::SIGN), owner.getDialog(3));
+    owner.term();
+    EXPECT_TRUE(parent.findChildren<AttrEditDialog*>().isEmpty());
+}
+
 TEST(AttrEditDialogController, TheTimeLineOpensTheRegisteredDialogOfTheKind)
 {
     EXPECT_FALSE(KvGetAttrValueEditor().openValueEditor(KvAttributeKind::EFCT));

@@ -429,4 +429,26 @@ TEST_F(ShaderDialogTest, ReloadAsksOnceAndKeepsTheDialogDisabledUntilTheRegistry
     EXPECT_EQ(texts(box(d)), (QStringList{"", "Bloom", "Flat", "Glow", "Wave"}));
 }
 
+// The reload's end enables before it refreshes, so the refresh's rule holds: a part locked
+// while the registry reloaded leaves the dialog disabled, taking no edit that would be ignored.
+TEST_F(ShaderDialogTest, APartLockedDuringAReloadKeepsTheDialogDisabledAfterIt)
+{
+    KvPart* part = pack.project->currentPart();
+    ASSERT_NE(part, nullptr);
+    AttrShaderEditDialog* d = openDialog();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->isEnabled());
+    KvShaderMng* mng = KvShaderMng::GetSelf();
+    d->findChild<QPushButton*>("ButtonReload")->click();
+    ASSERT_TRUE(mng->IsNeedUpdate());
+    part->locked = true;
+    mng->Update();
+    QTest::qWait(200);
+    EXPECT_FALSE(mng->IsNeedUpdate());
+    EXPECT_FALSE(d->isEnabled());
+    part->locked = false;
+    d->OnUpdate();
+    EXPECT_TRUE(d->isEnabled());
+}
+
 } // namespace

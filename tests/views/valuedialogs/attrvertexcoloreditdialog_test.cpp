@@ -164,21 +164,50 @@ TEST_F(ColorDialogTest, LeavingMixResetsAlphaAndRateAndAResetTouchesOnlyTheTarge
     EXPECT_EQ(value.color.rgba, (KvTColor<unsigned char>(40, 50, 60, 255)));
 }
 
-TEST_F(ColorDialogTest, HidingWithoutAChangeWritesNothingAndWithoutAnAnimationNothingIsWritten)
+// Hiding writes what the dialog shows: the grey of a part without keys becomes its key, a
+// corner's popup closed without a colour leaves the vertex target to be written then, and a
+// hide with nothing changed rewrites the key as it is. Without an animation nothing is written.
+TEST_F(ColorDialogTest, HidingCommitsTheValueShownAndWithoutAnAnimationNothingIsWritten)
 {
     AttrVertexColorEditDialog* dialog = openKind(KvAttributeKind::PCOL);
     ASSERT_NE(dialog, nullptr);
     const size_t before = steps();
     dialog->Close();
-    EXPECT_EQ(steps(), before);
-    bool found = true;
-    stored<KvPartsColorAnime>(body, KvAttributeKind::PCOL, 0, &found);
-    EXPECT_FALSE(found);
+    EXPECT_EQ(steps(), before + 1);
+    bool found = false;
+    KvPartsColorAnime value = stored<KvPartsColorAnime>(body, KvAttributeKind::PCOL, 0, &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(value.target, KvColorBlendTarget::whole);
+    EXPECT_EQ(value.blendType, B::mul);
+    EXPECT_EQ(value.color.rgba, (KvTColor<unsigned char>(128, 128, 128, 255)));
 
+    // Nothing changed: the key stays as it was, and the step the hide adds changes nothing
+    // when undone.
+    dialog->Open(true);
+    dialog->Close();
+    EXPECT_EQ(steps(), before + 2);
+    EXPECT_TRUE(stored<KvPartsColorAnime>(body, KvAttributeKind::PCOL, 0) == value);
+    ASSERT_TRUE(global.undo());
+    found = false;
+    EXPECT_TRUE(stored<KvPartsColorAnime>(body, KvAttributeKind::PCOL, 0, &found) == value);
+    EXPECT_TRUE(found);
+    ASSERT_TRUE(global.undo());
+    stored<KvPartsColorAnime>(body, KvAttributeKind::PCOL, 0, &found);
+    EXPECT_FALSE(found) << "the first hide's key is its own step";
+    ASSERT_TRUE(global.redo());
+
+    dialog->Open(true);
+    pick(dialog, buttons[2], {});
+    EXPECT_EQ(stored<KvPartsColorAnime>(body, KvAttributeKind::PCOL, 0).target, KvColorBlendTarget::whole);
+    dialog->Close();
+    EXPECT_EQ(stored<KvPartsColorAnime>(body, KvAttributeKind::PCOL, 0).target, KvColorBlendTarget::vertex);
+
+    const size_t written = steps();
     dialog->Open(false);
     pack.project->setCurrentAnimation(nullptr);
     pick(dialog, buttons[0], {QColor(1, 2, 3, 4)});
-    EXPECT_EQ(steps(), before);
+    dialog->Close();
+    EXPECT_EQ(steps(), written);
     EXPECT_EQ(dialog->values().entries[0]->rgba, (KvTColor<unsigned char>(1, 2, 3, 4)));
 }
 
