@@ -466,10 +466,10 @@ void KvController::SetCurrentTime(int frame)
             frame = std::clamp(frame, 0, length);
     }
     m_time = frame;
-    views.attrDialogsChangeTime(frame);
     views.timeLineSetCurrentTime(frame);
     views.attributePanelChangeTime(frame);
     views.curveEditorSetCurrent(frame);
+    views.attrDialogsChangeTime(frame);
     views.cellMapViewOnTimeChange(frame);
     views.partTreeOnChangeTime(frame);
     views.setCommandEnabled("AnimeMoveToPrevLabel", KvAnimeCtrlUty::AnimationHasPrevLabel());

@@ -283,8 +283,7 @@ KvCharMap* KvModelController::CreateCharMapFile(const std::string& path)
     if (map) {
         KvShowCapturedLog(false, std::string());
         finishCreation(map);
-        project->setCurrentCharMap(map);
-        gController.SetCurrentObject(map);
+        gController.SetCurrentCharMap(map, true);
         gController.ClearUndo();
     }
     KvLogEndCapture();

@@ -200,7 +200,7 @@ bool KvModelController::ResizeAnimationAndBoneParts(KvProject*, const std::vecto
     for (KvAnimePack* pack : packs) {
         played->change(pack->getSetupAnimation());
         played->update();
-        gController.performRecalcMeshWeights();
+        applyMeshWeightAll({});
     }
     played->change(previous);
     played->setFrame(frame);

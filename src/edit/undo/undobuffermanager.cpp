@@ -37,7 +37,8 @@ void onReload(std::type_index classId, KvFileObject* object, const KvFileIoOptio
     qDebug().noquote() << "objectReloaded" << static_cast<qulonglong>(classId.hash_code());
     if (classId == std::type_index(typeid(KvImage))) {
         // A texture changed size on disk: the maps that use it adapt their cells, and stay
-        // modified until saved.
+        // modified until saved. A map that reloads its texture names itself in the option but
+        // leaves the size change to this pass, so it is not passed over.
         KvProject* project = getCurrentKvProject();
         if (!project)
             return;

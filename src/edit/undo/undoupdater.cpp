@@ -683,8 +683,12 @@ template <class T, class Hand> void handInvalidated(const char* what, std::set<T
     }
     if (r.hasPlayRange) {
         KV_UNDO_DEBUG_LINE("updateView", "updatePlaybackRange isON:%d", r.playRange.isON ? 1 : 0);
-        views.playbackSetPlayRange(r.playRange.isON, r.playRange.start, r.playRange.end);
         r.hasPlayRange = false;
+        // Playback and the time line's play area alike.
+        if (r.playRange.isON)
+            gController.SetPlayRange(r.playRange.start, r.playRange.end);
+        else
+            gController.ClearPlayRange();
     }
     if (!r.invalidateKeyLists.empty())
         handInvalidated("invalidateKeyLists", r.invalidateKeyLists,

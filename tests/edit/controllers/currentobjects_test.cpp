@@ -286,6 +286,45 @@ TEST(CurrentObjects, AFrameOutsideTheTimeLineIsBroughtBackToItsEnds)
 
 namespace {
 
+class TimeOrderPort : public KvEditorViewPort, public IModelFrameControl {
+public:
+    IModelFrameControl* frameControl() override { return this; }
+    int frameLength() override { return 30; }
+    void attrDialogsBeforeChange() override { calls.push_back("dialogs commit"); }
+    void timeLineSetCurrentTime(int f) override { calls.push_back("time line " + std::to_string(f)); }
+    void attributePanelChangeTime(int f) override { calls.push_back("panel " + std::to_string(f)); }
+    void curveEditorSetCurrent(int f) override { calls.push_back("curves " + std::to_string(f)); }
+    void attrDialogsChangeTime(int f) override { calls.push_back("dialogs " + std::to_string(f)); }
+    void cellMapViewOnTimeChange(int f) override { calls.push_back("cell map " + std::to_string(f)); }
+    void partTreeOnChangeTime(int f) override { calls.push_back("part tree " + std::to_string(f)); }
+    std::vector<std::string> calls;
+};
+
+} // namespace
+
+// A new frame reaches the time line first, then the attribute panel and the curve editor, and
+// only then the value dialogs, which read the frame the panel shows.
+TEST(CurrentObjects, ANewFrameReachesTheViewsInTheirOrderWithTheValueDialogsAfterThePanel)
+{
+    EditScope edit;
+    TimeOrderPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    CurrentPack pack;
+    ASSERT_TRUE(pack.loaded);
+    gController.SetCurrentTime(0);
+    port.calls.clear();
+
+    gController.SetCurrentTime(40);
+
+    const std::vector<std::string> expected = {"dialogs commit", "time line 30", "panel 30",
+                                               "curves 30",      "dialogs 30",   "cell map 30",
+                                               "part tree 30"};
+    EXPECT_EQ(port.calls, expected);
+    gController.SetCurrentTime(0);
+}
+
+namespace {
+
 // A time line of fixed length that records what the controller asks of it and of the views
 // around it.
 class SwitchPort : public KvEditorViewPort, public IModelFrameControl {

@@ -6,6 +6,7 @@
 
 #include "edit/controllers/animepredicate.h"
 #include "edit/controllers/controller.h"
+#include "edit/controllers/editorviewport.h"
 #include "edit/controllers/modelcontroller.h"
 #include "edit/undo/removereferencetoinstanceundo.h"
 #include "model/anim/animation.h"
@@ -380,9 +381,17 @@ TEST(CreateCellMapFile, AReadableImageGivesAMapBesideThePathAndAnUnreadableOneAM
 
 namespace {
 
+class CharMapTreePort : public KvEditorViewPort {
+public:
+    void projectTreeSetCurrentCharMap(KvCharMap* map) override { current.push_back(map); }
+    std::vector<KvCharMap*> current;
+};
+
 TEST(CreateCharMapFile, AFontIsAddedOnceAndAskedForAgainWhenRegistered)
 {
     EditScope edit;
+    CharMapTreePort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
     CurrentPack fixture;
     ASSERT_TRUE(fixture.loaded);
     Boxes boxes(KvQueryResult_Ok);
@@ -400,6 +409,8 @@ TEST(CreateCharMapFile, AFontIsAddedOnceAndAskedForAgainWhenRegistered)
     KvCharMap* map = gModelController.CreateCharMapFile(fixture.dir + "/NewFont");
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(fixture.project->currentCharMap(), map);
+    // The project tree is told the new map is current.
+    EXPECT_EQ(port.current, std::vector<KvCharMap*>{map});
     EXPECT_TRUE(boxes.shown.empty());
 
     EXPECT_EQ(gModelController.CreateCharMapFile(fixture.dir + "/NewFont"), nullptr);

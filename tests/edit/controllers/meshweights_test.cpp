@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using meshtest::cellPoint;
@@ -94,15 +95,14 @@ struct Scope {
 
 // Sets the option for the scope and puts the old value back.
 struct ConditionScope {
-    explicit ConditionScope(const std::string& value)
-        : old(KvOption::getInstance()->strValue("layout.conditionToIgnoreBinding"))
+    explicit ConditionScope(const std::string& value,
+                            std::string option = "layout.conditionToIgnoreBinding")
+        : name(std::move(option)), old(KvOption::getInstance()->strValue(name.c_str()))
     {
-        KvOption::getInstance()->setValue("layout.conditionToIgnoreBinding", value.c_str());
+        KvOption::getInstance()->setValue(name.c_str(), value.c_str());
     }
-    ~ConditionScope()
-    {
-        KvOption::getInstance()->setValue("layout.conditionToIgnoreBinding", old.c_str());
-    }
+    ~ConditionScope() { KvOption::getInstance()->setValue(name.c_str(), old.c_str()); }
+    std::string name;
     std::string old;
 };
 
@@ -312,9 +312,7 @@ TEST(MeshWeights, BindingEveryMeshIsOneStepAndTheFilterLeavesMeshesOut)
 // "layout.conditionToIgnoreMeshWhenAutoWeight" leaves hidden meshes out.
 TEST(MeshWeights, TheInstalledRecalculationSkipsMeshesTheOptionIgnores)
 {
-    const std::string old =
-        KvOption::getInstance()->strValue("layout.conditionToIgnoreMeshWhenAutoWeight");
-    KvOption::getInstance()->setValue("layout.conditionToIgnoreMeshWhenAutoWeight", "invisible");
+    ConditionScope condition("invisible", "layout.conditionToIgnoreMeshWhenAutoWeight");
     for (bool hidden : {true, false}) {
         SCOPED_TRACE(hidden ? "hidden" : "shown");
         Scope scope;
@@ -323,7 +321,22 @@ TEST(MeshWeights, TheInstalledRecalculationSkipsMeshesTheOptionIgnores)
         gController.performRecalcMeshWeights();
         EXPECT_EQ(s.mesh->meshBind.meshVerticesBindArray.empty(), hidden);
     }
-    KvOption::getInstance()->setValue("layout.conditionToIgnoreMeshWhenAutoWeight", old.c_str());
+}
+
+// Scaled bones leave every binding of the pack stale: resizing rebinds each mesh, also one
+// the option leaves out of the automatic weights.
+TEST(MeshWeights, ResizingWithTheBonesRebindsEveryMeshOfThePackWhateverTheOption)
+{
+    ConditionScope condition("invisible", "layout.conditionToIgnoreMeshWhenAutoWeight");
+    Scope scope;
+    WeightScene s;
+    // Left out of the automatic weights while hidden.
+    s.mesh->show = false;
+    ASSERT_TRUE(s.mesh->meshBind.meshVerticesBindArray.empty());
+
+    gModelController.ResizeAnimationAndBoneParts(nullptr, {s.walk}, KvVector3(2, 2, 1), true);
+
+    EXPECT_EQ(s.mesh->meshBind.meshVerticesBindArray.size(), 2u);
 }
 
 // A mesh moved in setup mode while the weights follow the bones: it is bound where it now

@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include <regex>
+#include <vector>
 
 using namespace edittest;
 
@@ -206,6 +207,34 @@ TEST(UndoBufferManager, AReloadedImageOfAnotherSizeAdaptsTheMapsThatUseIt)
     EXPECT_EQ(asked, 1) << "sizes agree now: nothing to ask";
     KvUndoBufferManager::destroyBufferAll();
     setCurrentKvProject(nullptr);
+}
+
+// A map reloaded from disk reloads its texture and leaves a changed size to the texture's
+// reload handling, which adapts every map of the texture, the reloading one included.
+TEST(UndoBufferManager, AReloadedMapWhoseTextureGrewAdaptsToTheNewSize)
+{
+    EditScope scope;
+    kvtest::HookScope noAppBox(&KvSetMessageBoxHook, nullptr);
+    std::vector<std::string> asked;
+    kvtest::HookScope no(&KvSetFallbackMessageBox,
+                         [&](KvMsgDlgType, const std::string& text, unsigned) {
+                             asked.push_back(text);
+                             return KvQueryResult_No; // the new size, the cells as they are
+                         });
+    LoadedPack f;
+    ASSERT_TRUE(f.loaded);
+    KvCellMap* hero = f.project->getCellMapByName("hero");
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(hero->getImgSize(), KvPoint2(64, 32));
+    QImage bigger(128, 64, QImage::Format_ARGB32);
+    bigger.fill(0xff102030);
+    ASSERT_TRUE(bigger.save(QString::fromStdString(f.dir + "/sheet.png"), "png"));
+
+    ASSERT_TRUE(hero->reload(nullptr));
+
+    EXPECT_EQ(hero->getImgSize(), KvPoint2(128, 64));
+    EXPECT_EQ(asked.size(), 2u) << "both maps of the texture are asked about, hero included";
+    KvUndoBufferManager::destroyBufferAll();
 }
 
 // The cells drawn from a reloaded texture are drawn again: the playback controller is asked

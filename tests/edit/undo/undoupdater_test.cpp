@@ -3,6 +3,7 @@
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/modelcontroller.h"
+#include "edit/controllers/modelframecontrol.h"
 #include "edit/editinstall.h"
 #include "edit/undo/undocontext.h"
 #include "edit/undo/undoupdater.h"
@@ -572,4 +573,47 @@ TEST(UndoUpdater, ASeldomRequestIsHandledWhereverItIsMade)
     port.calls.clear();
     updater.updateView();
     EXPECT_TRUE(port.calls.empty());
+}
+
+namespace {
+
+// A time line that records its play area beside the playback controller's range.
+class PlayAreaPort : public KvEditorViewPort, public IModelFrameControl {
+public:
+    IModelFrameControl* frameControl() override { return this; }
+    void playbackSetPlayRange(bool on, int start, int end) override
+    {
+        calls.push_back("playback " + std::to_string(on) + " " + std::to_string(start) + "-" +
+                        std::to_string(end));
+    }
+    void setPlayAreaTime(int start, int end) override
+    {
+        calls.push_back("area " + std::to_string(start) + "-" + std::to_string(end));
+    }
+    void clearPlayArea() override { calls.push_back("area cleared"); }
+    std::vector<std::string> calls;
+};
+
+} // namespace
+
+// An undone or redone play range reaches the time line's play area as well as playback.
+TEST(UndoUpdater, APlayRangeReachesPlaybackAndTheTimeLinesPlayArea)
+{
+    PlayAreaPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    KvUndoUpdater updater;
+    struct Case {
+        KvAnimationSettings::PlayArea range;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {{true, 2, 7}, {"playback 1 2-7", "area 2-7"}},
+        {{false, 3, 9}, {"playback 0 0-0", "area cleared"}},
+    };
+    for (const Case& c : cases) {
+        KvUndoUpdater::requestUpdatePlaybackRange(&c.range);
+        updater.updateView();
+        EXPECT_EQ(port.calls, c.calls) << c.range.isON;
+        port.calls.clear();
+    }
 }
