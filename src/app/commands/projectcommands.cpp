@@ -203,14 +203,14 @@ void offerCrashBackup(IKvProjectServices& services, KvProject* project, QWidget*
     // The files on disk are only overwritten once the state before is kept.
     if (!services.copyCurrentProject(project, safety, KvBackupTrigger::Auto,
                                      KvGetMessageDirect_("BackupCommentBeforeApplyCrashBackup"))) {
-        KvShowMessageDirect_("FailedToCreateBackup", KvMsgDlgType_Error, KvMsgDlgBtn_Ok,
-                             KvMsgDlgBtn_Ok);
+        KvShowMessageDirect_("FailedToCreateBackup", KvMsgDlgType_Error, KvMsgDlgBtn_Close,
+                             KvMsgDlgBtn_Close);
         return;
     }
     std::string why;
     if (!services.applyBackup(project, *candidate, &why)) {
-        KvShowMessageDirect_("FailedToApplyBackup", KvMsgDlgType_Error, KvMsgDlgBtn_Ok,
-                             KvMsgDlgBtn_Ok, why.c_str());
+        KvShowMessageDirect_("FailedToApplyBackup", KvMsgDlgType_Error, KvMsgDlgBtn_Close,
+                             KvMsgDlgBtn_Close, why.c_str());
         return;
     }
     QPointer<QWidget> widget(target);

@@ -125,11 +125,10 @@ void KvTmplateContainer::loadAll()
     const QDir dir = currentDir_();
     if (!dir.exists())
         return;
-    const bool atRoot = QDir::cleanPath(dir.absolutePath()) == QDir::cleanPath(m_dir);
     for (const QString& name : dir.entryList(QDir::Dirs, QDir::Name)) {
         if (name == QLatin1String("."))
             continue;
-        if (name == QLatin1String("..") && (m_subDirs.isEmpty() || atRoot))
+        if (name == QLatin1String("..") && m_subDirs.isEmpty())
             continue;
         appendSub(name);
     }

@@ -234,9 +234,10 @@ public:
                 continue;
             }
             if (trimmed.startsWith(kQuote)) {
-                if (trimmed.size() >= 2 && trimmed.endsWith(kQuote)) {
+                // A lone quote begins and ends the piece at once.
+                if (trimmed.endsWith(kQuote)) {
                     current->appendPiece(trimmed);
-                } else if (trimmed.size() >= 3 && trimmed.endsWith(quoteEnd)) {
+                } else if (trimmed.endsWith(quoteEnd)) {
                     current->appendPiece(trimmed.chopped(1));
                     if (!closeBlock())
                         return fail();

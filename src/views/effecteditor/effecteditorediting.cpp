@@ -212,11 +212,10 @@ void EffectEditorDialog::ExpandAttributeListChangeCheck(QObject*)
         return;
     KvCriticalSection scope;
     m_selectedRow = m_listPage->getItemIndex();
-    if (m_listPage->getItemCount() > 0) {
-        // The first element of an emitter cannot be switched off.
-        const QSignalBlocker block(m_listPage->list());
+    // The first element of an emitter cannot be switched off. The list sees the tick come
+    // back, so that the next time the row is cleared is a change again.
+    if (m_listPage->getItemCount() > 0)
         m_listPage->getItem(0)->setCheckState(Qt::Checked);
-    }
     for (KvCollapsibleBox* box : m_shownBoxes)
         if (box)
             box->hide();

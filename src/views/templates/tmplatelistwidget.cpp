@@ -27,16 +27,23 @@ bool TmplateListWidget::holds(const QListWidgetItem* item) const
 
 void TmplateListWidget::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton)
+    if (e->buttons() & Qt::LeftButton)
         m_pressed = itemAt(e->position().toPoint());
     QListWidget::mousePressEvent(e);
 }
 
 void TmplateListWidget::mouseReleaseEvent(QMouseEvent* e)
 {
+    m_pressed = nullptr;
     QListWidget::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton)
-        m_pressed = nullptr;
+}
+
+void TmplateListWidget::resizeEvent(QResizeEvent* e)
+{
+    QListWidget::resizeEvent(e);
+    // Icons wrap to the new width at once, whatever the resize mode.
+    if (viewMode() == QListView::IconMode)
+        doItemsLayout();
 }
 
 void TmplateListWidget::startDrag(Qt::DropActions)

@@ -78,7 +78,7 @@ public:
     bool applyBackup(KvProject*, const KvBackupRecord& record, std::string*) override
     {
         applied.push_back(record.infoPath);
-        return true;
+        return applySucceeds;
     }
 
     QString chosen;
@@ -89,6 +89,7 @@ public:
     std::vector<std::vector<KvLinkAdjustEntry>> relinkAsked;
     std::vector<KvBackupRecord> backups;
     bool copySucceeds = true;
+    bool applySucceeds = true;
     std::vector<std::string> safetyCopies;
     std::vector<std::string> applied;
 };
@@ -276,6 +277,29 @@ TEST_F(ProjectCommands, ARestoreWithoutASafetyCopyOverwritesNothing)
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].type, KvMsgDlgType_Error);
     EXPECT_TRUE(services.backups[0].confirmed);
+}
+
+TEST_F(ProjectCommands, ARestoreThatFailsSaysSoInAnErrorBoxWithAClose)
+{
+    struct Case {
+        bool copies;
+        bool applies;
+        const char* message;
+    };
+    for (const Case c : {Case{false, true, "FailedToCreateBackup"}, Case{true, false, "FailedToApplyBackup"}}) {
+        SCOPED_TRACE(c.message);
+        Boxes boxes(KvQueryResult_Yes);
+        services.backups = {crashBackup("crash.json")};
+        services.copySucceeds = c.copies;
+        services.applySucceeds = c.applies;
+        run("OpenProject", path);
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown[1].type, KvMsgDlgType_Error);
+        EXPECT_EQ(boxes.shown[1].buttons, unsigned(KvMsgDlgBtn_Close));
+        EXPECT_EQ(boxes.shown[1].text.rfind(KvGetMessageDirect_(c.message, "").substr(0, 20), 0), 0u)
+            << boxes.shown[1].text;
+        closeAll();
+    }
 }
 
 TEST_F(ProjectCommands, ARestoredBackupIsOpenedAgainFromATimer)

@@ -141,6 +141,19 @@ TEST_F(TmplateLibrary, InsideASubFolderTheWayUpIsListed)
     library.popSubDir(); // nothing left to pop
 }
 
+TEST_F(TmplateLibrary, AStackNamingAMissingFolderStillOffersTheWayUp)
+{
+    // The missing name is passed over, so the root shows; ".." is what pops it again.
+    QDir().mkpath(root + "/present");
+    library.pushSubDir("gone");
+    library.loadAll();
+    EXPECT_EQ(library.getSubs(), (QStringList{"..", "present"}));
+    library.popSubDir();
+    library.clear();
+    library.loadAll();
+    EXPECT_EQ(library.getSubs(), (QStringList{"present"}));
+}
+
 TEST_F(TmplateLibrary, FreeNamesCountFromTwoBeforeTheLastDot)
 {
     QDir().mkpath(root);

@@ -432,6 +432,44 @@ TEST(TmplateStringerTest, ReadsPastTheEndAndOddPieces)
     EXPECT_EQ(value, nullptr);
 }
 
+TEST(TmplateStringerTest, ALoneQuoteIsAPieceOfItsOwnAndLosesNothingAfterIt)
+{
+    struct Case {
+        const char* line;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"',1,2", {"'", "1", "2"}},
+        {"[5,'],7", {"5", "'", "7"}},
+        {"a, ' ,b", {"a", "'", "b"}},
+    };
+    for (const Case& c : cases) {
+        KvTmplateStringer s;
+        ASSERT_TRUE(s.fromString(QString::fromLatin1(c.line))) << c.line;
+        std::vector<std::string> read;
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            QString piece;
+            s.read(piece);
+            read.push_back(piece.toStdString());
+        }
+        EXPECT_EQ(read, c.pieces) << c.line;
+    }
+    // The block that the quote closes is left: what follows is read at the top again.
+    KvTmplateStringer block;
+    ASSERT_TRUE(block.fromString("[5,'],7"));
+    ASSERT_TRUE(block.toBeginBlock());
+    int five = 0;
+    QString quote;
+    block.pop(five);
+    block.read(quote);
+    EXPECT_TRUE(block.isEndBlock());
+    block.toEndBlock();
+    int seven = 0;
+    block.pop(seven);
+    EXPECT_EQ(five, 5);
+    EXPECT_EQ(seven, 7);
+}
+
 TEST(TmplateStringerTest, SpecialCharactersCanChange)
 {
     KvTmplateStringer s;

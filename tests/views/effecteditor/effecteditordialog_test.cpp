@@ -12,6 +12,7 @@
 #include "playback/overlay/openglfont.h"
 #include "views/effecteditor/effecteditorpages.h"
 #include "views/popups/collapsiblebox.h"
+#include "xinput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -387,6 +390,38 @@ TEST(EffectEditorWindow, ElementListRowsFollowTheirCheckBoxesAndTheFirstStaysOn)
         EXPECT_FALSE(editor.findCollapsibleBox("Basic")->isVisible());
         editor.Undo();
         EXPECT_FALSE(editor.currentBehavior()->getModuleDataByName("Delay")->inUse);
+    });
+}
+
+TEST(EffectEditorWindow, TheFirstRowTicksItselfAgainEachTimeAUserClearsIt)
+{
+    eetest::EffectProject p;
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        kvtest::XPointerScope pointer;
+        EffectEditorPageAttribute* page = editor.listPage();
+        QListWidget* list = page->list();
+        KvEffectBehavior* behavior = editor.currentBehavior();
+        ASSERT_NE(behavior, nullptr);
+        list->scrollToItem(page->getItem(0));
+        QApplication::processEvents();
+        // The check box of the first row, where the view's style draws it.
+        QStyleOptionViewItem option;
+        option.initFrom(list->viewport());
+        option.rect = list->visualItemRect(page->getItem(0));
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+        ASSERT_TRUE(box.isValid());
+        const QPoint at = list->viewport()->mapToGlobal(box.center());
+        for (int click = 1; click <= 3; ++click) {
+            ASSERT_TRUE(kvtest::xMovePointer(at));
+            kvtest::xSettle(120);
+            ASSERT_TRUE(kvtest::xClick(1));
+            // Past the double-click time, so that each click is a click of its own.
+            kvtest::xSettle(QApplication::doubleClickInterval() + 150);
+            EXPECT_EQ(page->getItem(0)->checkState(), Qt::Checked) << "click " << click;
+            EXPECT_TRUE(behavior->getModuleDataByName("Basic")->inUse) << "click " << click;
+        }
+        EXPECT_EQ(editor.undoCount(), 0);
     });
 }
 

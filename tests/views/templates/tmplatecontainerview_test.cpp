@@ -261,6 +261,51 @@ TEST(TmplateListWidgetTest, ADragPostsOneStartEventForThePressedRowAndForgetsCle
     QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, at);
 }
 
+TEST(TmplateListWidgetTest, AnyReleaseForgetsThePressedRowAndAPressWithTheLeftHeldTakesIt)
+{
+    TmplateListWidget list;
+    list.addItem("a");
+    list.addItem("b");
+    list.resize(200, 100);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const QPoint a = list.visualItemRect(list.item(0)).center();
+    const QPoint b = list.visualItemRect(list.item(1)).center();
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, list.viewport()->mapToGlobal(at), button, held, {});
+        QApplication::sendEvent(list.viewport(), &e);
+    };
+    send(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_EQ(list.pressedItem(), list.item(0));
+    send(QEvent::MouseButtonPress, b, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    EXPECT_EQ(list.pressedItem(), list.item(1)) << "the left button is still down";
+    send(QEvent::MouseButtonRelease, b, Qt::RightButton, Qt::LeftButton);
+    EXPECT_EQ(list.pressedItem(), nullptr) << "a release of any button ends the press";
+    send(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, a, Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ(list.pressedItem(), nullptr) << "without the left button nothing is taken";
+    send(QEvent::MouseButtonRelease, a, Qt::RightButton, Qt::NoButton);
+}
+
+TEST(TmplateListWidgetTest, InIconModeTheIconsWrapToANewWidthAtOnce)
+{
+    TmplateListWidget list;
+    list.setViewMode(QListView::IconMode);
+    list.setResizeMode(QListView::Fixed);
+    list.setGridSize(QSize(60, 60));
+    for (const char* name : {"a", "b", "c", "d"})
+        list.addItem(name);
+    list.resize(400, 300);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QApplication::processEvents();
+    ASSERT_EQ(list.visualItemRect(list.item(1)).top(), list.visualItemRect(list.item(0)).top());
+    list.resize(100, 300);
+    QTRY_VERIFY(list.viewport()->width() < 100);
+    EXPECT_GT(list.visualItemRect(list.item(1)).top(), list.visualItemRect(list.item(0)).top())
+        << "the second icon moved to the next row";
+}
+
 TEST_F(TemplateView, RestingOnATemplateRowShowsItsPartsAboveThePointerAndLeavingHidesThem)
 {
     view.resize(400, 300);
