@@ -437,6 +437,8 @@ void TFrameControlFloatingWidget::ChartKeyDown(QKeyEvent* event)
             player->step(key == Qt::Key_Left ? -1.0f : 1.0f);
             changeTime(gController.getTime_());
         }
+    } else {
+        TreeKeyDown(event);
     }
     const Qt::KeyboardModifiers mods = event->modifiers();
     const KvFrameControlViewSettings* s = viewSettings();

@@ -417,6 +417,26 @@ TEST_F(TimelineInput, StepKeysInTheChartDropASelectionTheNewFrameLeavesUnlessShi
     EXPECT_TRUE(panel->chartSelection().empty());
 }
 
+// Up and Down typed after a chart press move the active row as they do in the tree.
+TEST_F(TimelineInput, UpAndDownInTheChartMoveTheActiveRowAsInTheTree)
+{
+    scene.walk->settings.frameCount = 30;
+    KvPart* a = scene.add("a");
+    KvPart* b = scene.add("b");
+    panel->Rebuild(scene.walk);
+    panel->SetEnabled(true);
+    click(a, 3);
+    ASSERT_EQ(panel->ActiveItem(), rowOf(a));
+    QTest::keyClick(panel, Qt::Key_Down);
+    EXPECT_EQ(panel->ActiveItem(), rowOf(b));
+    EXPECT_EQ(gController.getProject()->currentPart(), b);
+    EXPECT_TRUE(rowOf(b)->selected);
+    EXPECT_FALSE(rowOf(a)->selected);
+    QTest::keyClick(panel, Qt::Key_Up);
+    EXPECT_EQ(panel->ActiveItem(), rowOf(a));
+    EXPECT_EQ(gController.getProject()->currentPart(), a);
+}
+
 // The info line shows only while keys are picked: no blank label stands in the header.
 TEST_F(TimelineInput, TheInfoLineCountsThePickedCellsAndHidesWhileNothingIsPicked)
 {
