@@ -242,11 +242,7 @@ public:
         bool eventFilter(QObject* watched, QEvent* event) override;
 
     private:
-        // Wheel steps under the dead zone, summed per axis until they reach it.
-        int takeWheel(int& sum, int delta);
         TFrameControlFloatingWidget* m_panel;
-        int m_wheelX = 0;
-        int m_wheelY = 0;
     };
 
     // ---- window events, state and self-test (framecontrolevents.cpp)

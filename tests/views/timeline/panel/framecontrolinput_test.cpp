@@ -196,7 +196,7 @@ TEST_F(TimelineInput, TheFrameCountEditChangesOnlyAnotherCountAMomentLater)
     EXPECT_EQ(boxes.shown.size(), 1u) << "the one question whether to scale the keys";
 }
 
-TEST_F(TimelineInput, AHorizontalWheelScrollsAsShiftDoesAndStepsUnderTheDeadZoneAddUp)
+TEST_F(TimelineInput, AHorizontalWheelScrollsAsShiftDoesAndStepsUnderTheDeadZoneAreIgnored)
 {
     scene.walk->settings.frameCount = 300;
     scene.add("a");
@@ -215,10 +215,12 @@ TEST_F(TimelineInput, AHorizontalWheelScrollsAsShiftDoesAndStepsUnderTheDeadZone
     EXPECT_EQ(bar->value(), 200 - 3 * TKVItem::ChartChipWidth);
     wheel(QPoint(-120, 0));
     EXPECT_EQ(bar->value(), 200);
-    wheel(QPoint(5, 0));
-    EXPECT_EQ(bar->value(), 200) << "under the dead zone";
-    wheel(QPoint(5, 0));
-    EXPECT_EQ(bar->value(), 200 - 3 * TKVItem::ChartChipWidth) << "two small steps reach it";
+    for (const QPoint small : {QPoint(5, 0), QPoint(5, 0), QPoint(9, 0), QPoint(-9, 0), QPoint(0, 9)}) {
+        wheel(small);
+        EXPECT_EQ(bar->value(), 200) << "under the dead zone, alone or after another small step";
+    }
+    wheel(QPoint(10, 0));
+    EXPECT_EQ(bar->value(), 200 - 3 * TKVItem::ChartChipWidth) << "10 is past the dead zone";
 }
 
 TEST_F(TimelineInput, TheTooltipNamesTheCellShownAtTheFrameAndGenericNamesFollowThePress)
