@@ -108,6 +108,30 @@ bool draggableTogether(const std::list<TKVItem*>& rows)
 
 } // namespace
 
+bool TFrameControlFloatingWidget::startsPan(Qt::MouseButton button)
+{
+    return button == Qt::MiddleButton || (button == Qt::LeftButton && gSpaceHeld && gSpaceHeld());
+}
+
+void TFrameControlFloatingWidget::beginPan(QWidget* view, QScrollBar* columns, QPoint at)
+{
+    m_PanStart = at;
+    m_nPanHStart = columns->value();
+    m_nPanVStart = m_pTreeVSB->value();
+    m_bMouseDown = true;
+    view->setCursor(Qt::ClosedHandCursor);
+}
+
+void TFrameControlFloatingWidget::panTo(QWidget* view, QScrollBar* columns, float x, float y)
+{
+    view->setCursor(Qt::ClosedHandCursor);
+    if (columns->isEnabled())
+        columns->setValue(m_nPanHStart - (static_cast<int>(x) - m_PanStart.x()));
+    if (m_pTreeVSB->isEnabled())
+        m_pTreeVSB->setValue(m_nPanVStart - (static_cast<int>(y) - m_PanStart.y()));
+    m_pChart->update();
+}
+
 KvTimelineSpaceHeld KvSetTimelineSpaceHeld(KvTimelineSpaceHeld hook)
 {
     return std::exchange(gSpaceHeld, hook);
@@ -168,12 +192,9 @@ void TFrameControlFloatingWidget::TreeMouseDown(QObject*, Qt::MouseButton button
         m_bTreeDragging = false;
         m_bTreePressPending = true;
     };
-    if (button == Qt::MiddleButton || (button == Qt::LeftButton && gSpaceHeld && gSpaceHeld())) {
-        m_PanStart = at;
-        m_nPanHStart = m_pTreeHSB->value();
-        m_nPanVStart = m_pTreeVSB->value();
-        m_bTreePanning = m_bMouseDown = true;
-        m_pTree->setCursor(Qt::ClosedHandCursor);
+    if (startsPan(button)) {
+        m_bTreePanning = true;
+        beginPan(m_pTree, m_pTreeHSB, at);
         return;
     }
     if (button == Qt::LeftButton) {
@@ -234,12 +255,7 @@ void TFrameControlFloatingWidget::TreeMouseMove(QObject*, int modifiers, float x
     m_nLastModifiers = modifiers;
     m_LastPos = QPointF(x, y);
     if (m_bTreePanning) {
-        m_pTree->setCursor(Qt::ClosedHandCursor);
-        if (m_pTreeHSB->isEnabled())
-            m_pTreeHSB->setValue(m_nPanHStart - (static_cast<int>(x) - m_PanStart.x()));
-        if (m_pTreeVSB->isEnabled())
-            m_pTreeVSB->setValue(m_nPanVStart - (static_cast<int>(y) - m_PanStart.y()));
-        m_pChart->update();
+        panTo(m_pTree, m_pTreeHSB, x, y);
         return;
     }
     if (!m_bTreePressPending || (m_TreePressHit.attribute != -1 && m_bShowAttrLines))

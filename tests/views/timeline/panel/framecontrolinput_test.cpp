@@ -419,6 +419,38 @@ TEST_F(TimelineInput, StepKeysInTheChartDropASelectionTheNewFrameLeavesUnlessShi
     EXPECT_TRUE(panel->chartSelection().empty());
 }
 
+// The middle button drags the chart by hand on both axes, under a closed hand, and leaves the
+// current frame and the key selection alone.
+TEST_F(TimelineInput, TheMiddleButtonPansTheChartBothWays)
+{
+    scene.walk->settings.frameCount = 300;
+    for (int i = 0; i < 40; ++i)
+        scene.add("p" + std::to_string(i));
+    panel->Rebuild(scene.walk);
+    panel->SetEnabled(true);
+    auto* columns = panel->findChild<QScrollBar*>(QStringLiteral("ChartHSB"));
+    auto* rows = panel->findChild<QScrollBar*>(QStringLiteral("TreeVSB"));
+    ASSERT_TRUE(columns->isEnabled() && rows->isEnabled());
+    gController.SetCurrentTime(3);
+    columns->setValue(200);
+    rows->setValue(100);
+    const QPoint from(300, 150);
+    QTest::mousePress(chart(), Qt::MiddleButton, {}, from);
+    EXPECT_EQ(chart()->cursor().shape(), Qt::ClosedHandCursor);
+    QTest::mouseMove(chart(), from + QPoint(-50, -30));
+    EXPECT_EQ(columns->value(), 250);
+    EXPECT_EQ(rows->value(), 130);
+    QTest::mouseMove(chart(), from + QPoint(20, 10));
+    EXPECT_EQ(columns->value(), 180);
+    EXPECT_EQ(rows->value(), 90);
+    QTest::mouseRelease(chart(), Qt::MiddleButton, {}, from + QPoint(20, 10));
+    EXPECT_NE(chart()->cursor().shape(), Qt::ClosedHandCursor);
+    EXPECT_EQ(gController.getTime_(), 3) << "a pan sets no frame";
+    EXPECT_TRUE(panel->chartSelection().empty());
+    QTest::mouseMove(chart(), from);
+    EXPECT_EQ(columns->value(), 180) << "the pan ended with the release";
+}
+
 // Up and Down typed after a chart press move the active row as they do in the tree.
 TEST_F(TimelineInput, UpAndDownInTheChartMoveTheActiveRowAsInTheTree)
 {
