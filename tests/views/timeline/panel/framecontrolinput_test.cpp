@@ -178,6 +178,29 @@ TEST_F(TimelineInput, TheRulerSetsTheFrameDragsThePlayRangeAndGrabsTheFirstLabel
     EXPECT_EQ(gController.getTime_(), 12) << "above the label band the press sets the frame";
 }
 
+// A press on the ruler held and moved drags the current frame along, unless the player plays.
+TEST_F(TimelineInput, DraggingOnTheRulerCarriesTheCurrentFrameAlong)
+{
+    scene.walk->settings.frameCount = 30;
+    scene.add("a");
+    panel->Rebuild(scene.walk);
+    panel->SetEnabled(true);
+    KvAnimeController::instance()->change(scene.walk);
+    panel->findChild<QSplitter*>(QStringLiteral("splitter"))->setSizes({100, 800});
+    QApplication::processEvents();
+    QWidget* ruler = panel->rulerWidget();
+    QTest::mousePress(ruler, Qt::LeftButton, {}, rulerAt(5));
+    EXPECT_EQ(gController.getTime_(), 5);
+    for (int frame : {6, 9, 3}) {
+        QTest::mouseMove(ruler, rulerAt(frame));
+        EXPECT_EQ(gController.getTime_(), frame);
+        EXPECT_EQ(panel->GetChartCurrentTime(), frame);
+    }
+    QTest::mouseRelease(ruler, Qt::LeftButton, {}, rulerAt(3));
+    QTest::mouseMove(ruler, rulerAt(12));
+    EXPECT_EQ(gController.getTime_(), 3) << "the drag ended with the release";
+}
+
 TEST_F(TimelineInput, TheFrameCountEditChangesOnlyAnotherCountAMomentLater)
 {
     scene.walk->settings.frameCount = 30;
