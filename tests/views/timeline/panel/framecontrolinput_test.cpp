@@ -60,6 +60,19 @@ protected:
             out.emplace(rowOf(part), frame);
         return out;
     }
+    // The ruler of a 30-frame animation the player plays, wide enough that making the last
+    // frame current scrolls nothing.
+    QWidget* playedRuler()
+    {
+        scene.walk->settings.frameCount = 30;
+        scene.add("a");
+        panel->Rebuild(scene.walk);
+        panel->SetEnabled(true);
+        KvAnimeController::instance()->change(scene.walk);
+        panel->findChild<QSplitter*>(QStringLiteral("splitter"))->setSizes({100, 800});
+        QApplication::processEvents();
+        return panel->rulerWidget();
+    }
     QPoint rulerAt(int frame, int y = 5) const
     {
         return QPoint(frame * TKVItem::ChartChipWidth + TKVItem::ChartChipWidth / 2, y);
@@ -138,15 +151,7 @@ TEST_F(TimelineInput, ADoubleClickKeysAnEmptyPartCellInOneStepAndTogglesHidingOn
 
 TEST_F(TimelineInput, TheRulerSetsTheFrameDragsThePlayRangeAndGrabsTheFirstLabelOfAFrame)
 {
-    scene.walk->settings.frameCount = 30;
-    scene.add("a");
-    panel->Rebuild(scene.walk);
-    panel->SetEnabled(true);
-    KvAnimeController::instance()->change(scene.walk);
-    // Wide enough that making the last frame current scrolls nothing.
-    panel->findChild<QSplitter*>(QStringLiteral("splitter"))->setSizes({100, 800});
-    QApplication::processEvents();
-    QWidget* ruler = panel->rulerWidget();
+    QWidget* ruler = playedRuler();
     ASSERT_GT(ruler->width(), 30 * TKVItem::ChartChipWidth);
 
     QTest::mousePress(ruler, Qt::LeftButton, {}, rulerAt(40));
@@ -181,14 +186,7 @@ TEST_F(TimelineInput, TheRulerSetsTheFrameDragsThePlayRangeAndGrabsTheFirstLabel
 // A press on the ruler held and moved drags the current frame along, unless the player plays.
 TEST_F(TimelineInput, DraggingOnTheRulerCarriesTheCurrentFrameAlong)
 {
-    scene.walk->settings.frameCount = 30;
-    scene.add("a");
-    panel->Rebuild(scene.walk);
-    panel->SetEnabled(true);
-    KvAnimeController::instance()->change(scene.walk);
-    panel->findChild<QSplitter*>(QStringLiteral("splitter"))->setSizes({100, 800});
-    QApplication::processEvents();
-    QWidget* ruler = panel->rulerWidget();
+    QWidget* ruler = playedRuler();
     QTest::mousePress(ruler, Qt::LeftButton, {}, rulerAt(5));
     EXPECT_EQ(gController.getTime_(), 5);
     for (int frame : {6, 9, 3}) {
