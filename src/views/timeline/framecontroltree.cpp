@@ -4,6 +4,8 @@
 
 #include "views/timeline/framecontrolfloating.h"
 
+#include "views/canvas/layoutcore.h"
+#include "views/canvas/layoutcoreholder.h"
 #include "gui/commands/command.h"
 #include "gui/commands/gui.h"
 #include "gui/commands/keybindcontroller.h"
@@ -653,6 +655,9 @@ int TFrameControlFloatingWidget::TreeKeyDown(QKeyEvent* event)
         GetSelectedItems(rows);
         ExcludeChildrenFromItemList(rows);
         bool moved = false;
+        // Parts keep their place on the canvas only while its mode keeps parents' transforms.
+        LayoutCore* core = LayoutCoreHolder::getInstance()->getCurrent();
+        const bool parental = core ? core->GetMode().isParentalRelation() : true;
         {
             KvUndoGroupScope group;
             for (TKVItem* row : rows) {
@@ -670,12 +675,12 @@ int TFrameControlFloatingWidget::TreeKeyDown(QKeyEvent* event)
                         }
                     if (!previous || !previous->Part || !isEnablePartDropFunction(previous->Part, part->type))
                         continue;
-                    gModelController.MoveParts(previous->Part, KvNodeOffset::cbtm, true, {part});
+                    gModelController.MoveParts(previous->Part, KvNodeOffset::cbtm, parental, {part});
                 } else {
                     TKVItem* grand = parentRow ? parentRow->parent : nullptr;
                     if (!grand || !grand->Part || !isEnablePartDropFunction(grand->Part, part->type))
                         continue;
-                    gModelController.MoveParts(parentRow->Part, KvNodeOffset::next, true, {part});
+                    gModelController.MoveParts(parentRow->Part, KvNodeOffset::next, parental, {part});
                 }
                 moved = true;
             }
