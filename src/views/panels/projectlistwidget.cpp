@@ -30,6 +30,7 @@
 #include "model/sound/audiopack.h"
 #include "model/undo/globalundobuffer.h"
 #include "model/undo/undobuffer.h"
+#include "views/cellmap/cellmapwidget.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -1128,7 +1129,17 @@ void ProjectListWidget::doubleClick()
         KvGUI::DoCommand("OpenCharMapFile");
     else if (r->kind == QLatin1String("KvEffect") && !missing)
         KvGUI::DoCommand("OpenEffectFile");
-    else if (r->kind == QLatin1String("KvSequence")) {
+    else if (r->kind == QLatin1String("KvCellMap")) {
+        // The cell map view's dock when it has one: raising the bare view would not show it.
+        QWidget* view = cellmapWidget::m_pForm;
+        if (view && view->parentWidget())
+            view = view->parentWidget();
+        if (!view)
+            return;
+        if (!missing && !view->isVisible())
+            view->show();
+        view->raise();
+    } else if (r->kind == QLatin1String("KvSequence")) {
         auto* s = static_cast<KvSequence*>(r->object);
         if (s && s->pack() && !s->pack()->missing)
             KvGUI::DoCommand("EditSequence");

@@ -125,8 +125,13 @@ void TFrameControlFloatingWidget::ChartMouseDown(Qt::MouseButton button, int mod
     m_LastButton = button;
     m_nLastModifiers = modifiers;
     m_LastPos = QPointF(x, y);
-    m_bBoxAllowed = m_bPressOnKey = m_bBoxSelecting = false;
     const QPoint at(static_cast<int>(x), static_cast<int>(y));
+    if (startsPan(button)) {
+        m_bChartPanning = true;
+        beginPan(m_pChart, m_pChartHSB, at);
+        return;
+    }
+    m_bBoxAllowed = m_bPressOnKey = m_bBoxSelecting = false;
     TKVItemFromPointResult hit;
     const bool onRow = ItemFromChartPoint(at, hit, false) && hit.item;
     m_LastChartPress = hit;
@@ -276,6 +281,10 @@ void TFrameControlFloatingWidget::ChartMouseMove(int modifiers, float x, float y
 {
     m_nLastModifiers = modifiers;
     m_LastPos = QPointF(x, y);
+    if (m_bChartPanning) {
+        panTo(m_pChart, m_pChartHSB, x, y);
+        return;
+    }
     if (m_bRulerDragging) {
         ChartSliderMouseMove(modifiers, x, y);
         return;
@@ -369,6 +378,10 @@ void TFrameControlFloatingWidget::ChartMouseUp(Qt::MouseButton button, int modif
 {
     if (ignoresInput(button))
         return;
+    if (m_bChartPanning) {
+        m_bChartPanning = false;
+        m_pChart->unsetCursor();
+    }
     m_bMouseDown = false;
     if (!m_bChartPressed)
         return;
@@ -437,6 +450,8 @@ void TFrameControlFloatingWidget::ChartKeyDown(QKeyEvent* event)
             player->step(key == Qt::Key_Left ? -1.0f : 1.0f);
             changeTime(gController.getTime_());
         }
+    } else {
+        TreeKeyDown(event);
     }
     const Qt::KeyboardModifiers mods = event->modifiers();
     const KvFrameControlViewSettings* s = viewSettings();

@@ -72,14 +72,6 @@ IKvTimeLineExpect* KvSetTimeLineExpect(IKvTimeLineExpect* expect)
 
 // ---- the views' events
 
-int TFrameControlFloatingWidget::ViewEventHandler::takeWheel(int& sum, int delta)
-{
-    sum += delta;
-    if (std::abs(sum) < kWheelDeadZone)
-        return 0;
-    return std::exchange(sum, 0);
-}
-
 bool TFrameControlFloatingWidget::ViewEventHandler::eventFilter(QObject* watched, QEvent* event)
 {
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -159,24 +151,23 @@ bool TFrameControlFloatingWidget::ViewEventHandler::eventFilter(QObject* watched
             break;
         return true;
     case QEvent::Wheel:
-        if (tree) {
+        if (tree || chart) {
             // Steps under the dead zone count as none on either axis.
             auto* wheel = static_cast<QWheelEvent*>(event);
             auto dead = [](int d) { return std::abs(d) < kWheelDeadZone ? 0 : d; };
             const int dy = dead(wheel->angleDelta().y());
             const int dx = dead(wheel->angleDelta().x());
+            const int mods = static_cast<int>(wheel->modifiers());
             bool handled = false;
-            p.TreeMouseWheel(widget, static_cast<int>(wheel->modifiers()), dy, handled);
-            if (dx != 0)
-                p.TreeMouseWheel(widget, Qt::ShiftModifier, dx, handled);
-        } else if (chart) {
-            auto* wheel = static_cast<QWheelEvent*>(event);
-            const int dy = takeWheel(m_wheelY, wheel->angleDelta().y());
-            const int dx = takeWheel(m_wheelX, wheel->angleDelta().x());
-            bool handled = false;
-            p.ChartMouseWheel(static_cast<int>(wheel->modifiers()), dy, handled);
-            if (dx != 0)
-                p.ChartMouseWheel(Qt::ShiftModifier, dx, handled);
+            if (tree) {
+                p.TreeMouseWheel(widget, mods, dy, handled);
+                if (dx != 0)
+                    p.TreeMouseWheel(widget, Qt::ShiftModifier, dx, handled);
+            } else {
+                p.ChartMouseWheel(mods, dy, handled);
+                if (dx != 0)
+                    p.ChartMouseWheel(Qt::ShiftModifier, dx, handled);
+            }
         }
         break;
     case QEvent::Resize:

@@ -242,11 +242,7 @@ public:
         bool eventFilter(QObject* watched, QEvent* event) override;
 
     private:
-        // Wheel steps under the dead zone, summed per axis until they reach it.
-        int takeWheel(int& sum, int delta);
         TFrameControlFloatingWidget* m_panel;
-        int m_wheelX = 0;
-        int m_wheelY = 0;
     };
 
     // ---- window events, state and self-test (framecontrolevents.cpp)
@@ -475,8 +471,14 @@ private:
     KvPart* m_pPendingRenamePart = nullptr;
     QPointF m_PendingRenamePos;
     bool m_bLastClickOnPartRow = true;
-    // Pan with the middle button or Space.
+    // Pan with the middle button or Space, in the tree or the chart.
+    static bool startsPan(Qt::MouseButton button);
+    void beginPan(QWidget* view, QScrollBar* columns, QPoint at);
+    // Moves the view's own horizontal bar and the shared vertical one by the pointer's way
+    // from the pan's start.
+    void panTo(QWidget* view, QScrollBar* columns, float x, float y);
     bool m_bTreePanning = false;
+    bool m_bChartPanning = false;
     QPoint m_PanStart;
     int m_nPanHStart = 0;
     int m_nPanVStart = 0;

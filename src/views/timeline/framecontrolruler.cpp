@@ -182,6 +182,9 @@ void TFrameControlFloatingWidget::ChartSliderMouseDown(Qt::MouseButton button, i
     if (!played)
         return;
     const int f = rulerFrame(x, played->settings.frameCount);
+    // Only a play area begun by this press skips the frame: a drag re-runs the press with the
+    // ruler drag already on and must carry the frame along.
+    bool playAreaBegun = false;
     if (button == Qt::LeftButton && (modifiers & Qt::ShiftModifier)) {
         m_bPlayAreaDragging = true;
         if (playAreaShown()) {
@@ -194,11 +197,12 @@ void TFrameControlFloatingWidget::ChartSliderMouseDown(Qt::MouseButton button, i
             m_playStart = m_playEnd = f;
             m_bRulerDragging = true;
             m_bMouseDown = true;
+            playAreaBegun = true;
             stopPlayer();
         }
         m_pChartSlider->update();
     }
-    if (button != Qt::LeftButton || m_bRulerDragging)
+    if (button != Qt::LeftButton || playAreaBegun)
         return;
     const int band = KvOption::getInstance() && KvOption::getInstance()->ToolBarSmallIcon ? 15 : 21;
     if (y > band && m_pAnimation)

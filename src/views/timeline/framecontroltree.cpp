@@ -4,6 +4,8 @@
 
 #include "views/timeline/framecontrolfloating.h"
 
+#include "views/canvas/layoutcore.h"
+#include "views/canvas/layoutcoreholder.h"
 #include "gui/commands/command.h"
 #include "gui/commands/gui.h"
 #include "gui/commands/keybindcontroller.h"
@@ -108,6 +110,30 @@ bool draggableTogether(const std::list<TKVItem*>& rows)
 
 } // namespace
 
+bool TFrameControlFloatingWidget::startsPan(Qt::MouseButton button)
+{
+    return button == Qt::MiddleButton || (button == Qt::LeftButton && gSpaceHeld && gSpaceHeld());
+}
+
+void TFrameControlFloatingWidget::beginPan(QWidget* view, QScrollBar* columns, QPoint at)
+{
+    m_PanStart = at;
+    m_nPanHStart = columns->value();
+    m_nPanVStart = m_pTreeVSB->value();
+    m_bMouseDown = true;
+    view->setCursor(Qt::ClosedHandCursor);
+}
+
+void TFrameControlFloatingWidget::panTo(QWidget* view, QScrollBar* columns, float x, float y)
+{
+    view->setCursor(Qt::ClosedHandCursor);
+    if (columns->isEnabled())
+        columns->setValue(m_nPanHStart - (static_cast<int>(x) - m_PanStart.x()));
+    if (m_pTreeVSB->isEnabled())
+        m_pTreeVSB->setValue(m_nPanVStart - (static_cast<int>(y) - m_PanStart.y()));
+    m_pChart->update();
+}
+
 KvTimelineSpaceHeld KvSetTimelineSpaceHeld(KvTimelineSpaceHeld hook)
 {
     return std::exchange(gSpaceHeld, hook);
@@ -168,12 +194,9 @@ void TFrameControlFloatingWidget::TreeMouseDown(QObject*, Qt::MouseButton button
         m_bTreeDragging = false;
         m_bTreePressPending = true;
     };
-    if (button == Qt::MiddleButton || (button == Qt::LeftButton && gSpaceHeld && gSpaceHeld())) {
-        m_PanStart = at;
-        m_nPanHStart = m_pTreeHSB->value();
-        m_nPanVStart = m_pTreeVSB->value();
-        m_bTreePanning = m_bMouseDown = true;
-        m_pTree->setCursor(Qt::ClosedHandCursor);
+    if (startsPan(button)) {
+        m_bTreePanning = true;
+        beginPan(m_pTree, m_pTreeHSB, at);
         return;
     }
     if (button == Qt::LeftButton) {
@@ -234,12 +257,7 @@ void TFrameControlFloatingWidget::TreeMouseMove(QObject*, int modifiers, float x
     m_nLastModifiers = modifiers;
     m_LastPos = QPointF(x, y);
     if (m_bTreePanning) {
-        m_pTree->setCursor(Qt::ClosedHandCursor);
-        if (m_pTreeHSB->isEnabled())
-            m_pTreeHSB->setValue(m_nPanHStart - (static_cast<int>(x) - m_PanStart.x()));
-        if (m_pTreeVSB->isEnabled())
-            m_pTreeVSB->setValue(m_nPanVStart - (static_cast<int>(y) - m_PanStart.y()));
-        m_pChart->update();
+        panTo(m_pTree, m_pTreeHSB, x, y);
         return;
     }
     if (!m_bTreePressPending || (m_TreePressHit.attribute != -1 && m_bShowAttrLines))
@@ -637,6 +655,9 @@ int TFrameControlFloatingWidget::TreeKeyDown(QKeyEvent* event)
         GetSelectedItems(rows);
         ExcludeChildrenFromItemList(rows);
         bool moved = false;
+        // Parts keep their place on the canvas only while its mode keeps parents' transforms.
+        LayoutCore* core = LayoutCoreHolder::getInstance()->getCurrent();
+        const bool parental = core ? core->GetMode().isParentalRelation() : true;
         {
             KvUndoGroupScope group;
             for (TKVItem* row : rows) {
@@ -654,12 +675,12 @@ int TFrameControlFloatingWidget::TreeKeyDown(QKeyEvent* event)
                         }
                     if (!previous || !previous->Part || !isEnablePartDropFunction(previous->Part, part->type))
                         continue;
-                    gModelController.MoveParts(previous->Part, KvNodeOffset::cbtm, true, {part});
+                    gModelController.MoveParts(previous->Part, KvNodeOffset::cbtm, parental, {part});
                 } else {
                     TKVItem* grand = parentRow ? parentRow->parent : nullptr;
                     if (!grand || !grand->Part || !isEnablePartDropFunction(grand->Part, part->type))
                         continue;
-                    gModelController.MoveParts(parentRow->Part, KvNodeOffset::next, true, {part});
+                    gModelController.MoveParts(parentRow->Part, KvNodeOffset::next, parental, {part});
                 }
                 moved = true;
             }

@@ -476,6 +476,17 @@ TEST_F(PrioTree, BelowTheLastRowThePartsGoTermApartWithoutAsking)
     EXPECT_EQ(prioOf("b"), 320);
 }
 
+// A term that would carry the parts past 9999 is cut there: the range runs from the last row's
+// 300 to 9999 and the two parts split it in thirds.
+TEST_F(PrioTree, BelowTheLastRowALargeTermStopsAtTheHighestPriority)
+{
+    const TermSetting setting(5000, false);
+    select({"a", "b"});
+    EXPECT_TRUE(dragTo(row("c"), lowerHalf(row("c"))));
+    EXPECT_EQ(prioOf("a"), 300 + 9699 / 3);
+    EXPECT_EQ(prioOf("b"), 300 + 9699 * 2 / 3);
+}
+
 TEST_F(PrioTree, BelowTheLastRowTheAskedTermOpensAtThePointerOnTheScreen)
 {
     const TermSetting setting(10, true);

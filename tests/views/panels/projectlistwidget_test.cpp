@@ -35,11 +35,14 @@
 #include "model/undo/globalundobuffer.h"
 #include "support/hookscope.h"
 #include "support/testenv.h"
+#include "views/cellmap/cellmapwidget.h"
 #include "views/panels/projectlistwidget.h"
+#include "xinput.h"
 
 #include <QApplication>
 #include <QChildEvent>
 #include <QDesktopServices>
+#include <QDockWidget>
 #include <QImage>
 #include <QPointer>
 #include <QStackedWidget>
@@ -834,6 +837,41 @@ TEST_F(ProjectTree, CollapsedPacksAndNeighbourSelection)
     panel.treeWidget()->setCurrentItem(nullptr);
     QTest::keyClick(&panel, Qt::Key_F2);
     EXPECT_EQ(panel.treeWidget()->editor(), nullptr);
+}
+
+// A double click on a cell map, as a user makes it through the X server, brings the cell map
+// view's dock up; on a cell map whose file was missing it only raises the dock.
+TEST_F(ProjectTree, DoubleClickingACellMapShowsTheCellMapViewsDock)
+{
+    kvtest::XPointerScope pointer;
+    KvCellMap* sheet = addMap("sheet.kvce");
+    KvCellMap* lost = addMap("lost.kvce", 0, false);
+    lost->missing = true;
+    QDockWidget dock(QStringLiteral("Cell Map"));
+    auto* view = new cellmapWidget(&dock);
+    dock.setWidget(view);
+    ASSERT_EQ(cellmapWidget::m_pForm, view);
+    build();
+    panel.move(1500, 500);
+    kvtest::xSettle();
+    auto doubleClick = [&](KvCellMap* map) {
+        QTreeWidget* tree = panel.treeWidget();
+        const QRect rect = tree->visualItemRect(panel.findTreeItem(map));
+        ASSERT_TRUE(rect.isValid());
+        ASSERT_TRUE(kvtest::xMovePointer(tree->viewport()->mapToGlobal(rect.center())));
+        kvtest::xSettle();
+        ASSERT_TRUE(kvtest::xClick(1));
+        ASSERT_TRUE(kvtest::xClick(1));
+        kvtest::xSettle(150);
+    };
+
+    doubleClick(lost);
+    EXPECT_FALSE(dock.isVisible()) << "a missing map only raises the view";
+    EXPECT_EQ(panel.GetActiveItem(), lost);
+    doubleClick(sheet);
+    EXPECT_TRUE(dock.isVisible());
+    EXPECT_EQ(panel.GetActiveItem(), sheet);
+    EXPECT_EQ(panel.treeWidget()->editor(), nullptr) << "a double click opens no name editor";
 }
 
 } // namespace

@@ -117,6 +117,32 @@ TEST_F(TemplateView, FoldersComeFirstAndNewTemplatesTakeTheirPlaceByTitle)
     EXPECT_FALSE(view.findChild<QPushButton*>(QStringLiteral("pushButtonEdit"))->isEnabled());
 }
 
+TEST_F(TemplateView, NewFoldersTakeTheFirstFreeNameAndGenericCommandsMeanOnlyDeleteHere)
+{
+    auto* button = view.findChild<QPushButton*>(QStringLiteral("pushButtonNewFolder"));
+    ASSERT_TRUE(button);
+    button->click();
+    button->click();
+    EXPECT_TRUE(QDir(root + "/new folder").exists());
+    EXPECT_TRUE(QDir(root + "/new folder (2)").exists());
+    EXPECT_EQ(rows(), (QStringList{"new folder", "new folder (2)", "sub", "run", "walk"}));
+    EXPECT_EQ(view.listWidget()->currentRow(), 1) << "the folder just made is current";
+
+    struct Case {
+        const char* command;
+        const char* scope;
+        const char* answer;
+    };
+    for (const Case& c : {Case{"Cut", "TmplateContainerView", ""}, Case{"Copy", "", ""},
+                          Case{"Paste", "TmplateContainerView", ""},
+                          Case{"Delete", "", "DeleteTmplate"},
+                          Case{"TmChangeViewMode", "TmplateContainerView", "TmChangeViewMode"},
+                          Case{"TmChangeViewMode", "", ""}})
+        EXPECT_EQ(view.adjustAlias(QString::fromLatin1(c.command), QString::fromLatin1(c.scope)),
+                  QString::fromLatin1(c.answer))
+            << c.command << " in \"" << c.scope << "\"";
+}
+
 TEST_F(TemplateView, ATypedNameRenamesTheFileWithUnsafeCharactersReplacedAndATakenNameIsRefused)
 {
     TmplateContainerView::Item* run = view.row(rowOf("run"));

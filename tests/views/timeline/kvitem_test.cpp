@@ -249,6 +249,27 @@ TEST(TimelineRows, TheTopRowOfASequenceMarksItsItems)
     scene.project.setCurrentSequence(nullptr);
 }
 
+// A name is measured from its start after the buttons: a long one (a part named after its
+// cell) must not begin left of a short one, over the row's buttons.
+TEST(TimelineRows, ALongNameStartsAfterTheButtonsLikeAShortOne)
+{
+    KvGUI::readColorTable(QStringLiteral(":/xml/color_table"));
+    TKVItem::InitChartResource();
+    Scene scene;
+    KvPart* part = scene.add("p");
+    auto row = scene.row(part);
+    row->treeX = 30;
+    row->treeY = 40;
+    row->SetTitle(QStringLiteral("p"));
+    const QRect shortName = row->CalcTreeTitleRect();
+    row->SetTitle(QStringLiteral("a_part_named_after_its_cell_in_the_sheet_0001"));
+    const QRect longName = row->CalcTreeTitleRect();
+    EXPECT_EQ(longName.left(), shortName.left());
+    EXPECT_GT(shortName.left(), row->treeX + 3 * TKVItem::ButtonWidth);
+    EXPECT_EQ(longName.top(), shortName.top());
+    EXPECT_GT(longName.right(), shortName.right() + 12 * 40) << "12 pixels per character beyond the text";
+}
+
 TEST(TimelineRows, TreeAreaGrowsWithLevelNameAndOpenLines)
 {
     KvGUI::readColorTable(QStringLiteral(":/xml/color_table"));

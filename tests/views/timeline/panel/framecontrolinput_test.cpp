@@ -60,6 +60,19 @@ protected:
             out.emplace(rowOf(part), frame);
         return out;
     }
+    // The ruler of a 30-frame animation the player plays, wide enough that making the last
+    // frame current scrolls nothing.
+    QWidget* playedRuler()
+    {
+        scene.walk->settings.frameCount = 30;
+        scene.add("a");
+        panel->Rebuild(scene.walk);
+        panel->SetEnabled(true);
+        KvAnimeController::instance()->change(scene.walk);
+        panel->findChild<QSplitter*>(QStringLiteral("splitter"))->setSizes({100, 800});
+        QApplication::processEvents();
+        return panel->rulerWidget();
+    }
     QPoint rulerAt(int frame, int y = 5) const
     {
         return QPoint(frame * TKVItem::ChartChipWidth + TKVItem::ChartChipWidth / 2, y);
@@ -138,15 +151,7 @@ TEST_F(TimelineInput, ADoubleClickKeysAnEmptyPartCellInOneStepAndTogglesHidingOn
 
 TEST_F(TimelineInput, TheRulerSetsTheFrameDragsThePlayRangeAndGrabsTheFirstLabelOfAFrame)
 {
-    scene.walk->settings.frameCount = 30;
-    scene.add("a");
-    panel->Rebuild(scene.walk);
-    panel->SetEnabled(true);
-    KvAnimeController::instance()->change(scene.walk);
-    // Wide enough that making the last frame current scrolls nothing.
-    panel->findChild<QSplitter*>(QStringLiteral("splitter"))->setSizes({100, 800});
-    QApplication::processEvents();
-    QWidget* ruler = panel->rulerWidget();
+    QWidget* ruler = playedRuler();
     ASSERT_GT(ruler->width(), 30 * TKVItem::ChartChipWidth);
 
     QTest::mousePress(ruler, Qt::LeftButton, {}, rulerAt(40));
@@ -178,6 +183,22 @@ TEST_F(TimelineInput, TheRulerSetsTheFrameDragsThePlayRangeAndGrabsTheFirstLabel
     EXPECT_EQ(gController.getTime_(), 12) << "above the label band the press sets the frame";
 }
 
+// A press on the ruler held and moved drags the current frame along, unless the player plays.
+TEST_F(TimelineInput, DraggingOnTheRulerCarriesTheCurrentFrameAlong)
+{
+    QWidget* ruler = playedRuler();
+    QTest::mousePress(ruler, Qt::LeftButton, {}, rulerAt(5));
+    EXPECT_EQ(gController.getTime_(), 5);
+    for (int frame : {6, 9, 3}) {
+        QTest::mouseMove(ruler, rulerAt(frame));
+        EXPECT_EQ(gController.getTime_(), frame);
+        EXPECT_EQ(panel->GetChartCurrentTime(), frame);
+    }
+    QTest::mouseRelease(ruler, Qt::LeftButton, {}, rulerAt(3));
+    QTest::mouseMove(ruler, rulerAt(12));
+    EXPECT_EQ(gController.getTime_(), 3) << "the drag ended with the release";
+}
+
 TEST_F(TimelineInput, TheFrameCountEditChangesOnlyAnotherCountAMomentLater)
 {
     scene.walk->settings.frameCount = 30;
@@ -196,7 +217,7 @@ TEST_F(TimelineInput, TheFrameCountEditChangesOnlyAnotherCountAMomentLater)
     EXPECT_EQ(boxes.shown.size(), 1u) << "the one question whether to scale the keys";
 }
 
-TEST_F(TimelineInput, AHorizontalWheelScrollsAsShiftDoesAndStepsUnderTheDeadZoneAddUp)
+TEST_F(TimelineInput, AHorizontalWheelScrollsAsShiftDoesAndStepsUnderTheDeadZoneAreIgnored)
 {
     scene.walk->settings.frameCount = 300;
     scene.add("a");
@@ -215,10 +236,12 @@ TEST_F(TimelineInput, AHorizontalWheelScrollsAsShiftDoesAndStepsUnderTheDeadZone
     EXPECT_EQ(bar->value(), 200 - 3 * TKVItem::ChartChipWidth);
     wheel(QPoint(-120, 0));
     EXPECT_EQ(bar->value(), 200);
-    wheel(QPoint(5, 0));
-    EXPECT_EQ(bar->value(), 200) << "under the dead zone";
-    wheel(QPoint(5, 0));
-    EXPECT_EQ(bar->value(), 200 - 3 * TKVItem::ChartChipWidth) << "two small steps reach it";
+    for (const QPoint small : {QPoint(5, 0), QPoint(5, 0), QPoint(9, 0), QPoint(-9, 0), QPoint(0, 9)}) {
+        wheel(small);
+        EXPECT_EQ(bar->value(), 200) << "under the dead zone, alone or after another small step";
+    }
+    wheel(QPoint(10, 0));
+    EXPECT_EQ(bar->value(), 200 - 3 * TKVItem::ChartChipWidth) << "10 is past the dead zone";
 }
 
 TEST_F(TimelineInput, TheTooltipNamesTheCellShownAtTheFrameAndGenericNamesFollowThePress)
@@ -415,6 +438,58 @@ TEST_F(TimelineInput, StepKeysInTheChartDropASelectionTheNewFrameLeavesUnlessShi
     EXPECT_EQ(panel->chartSelection().size(), 2u) << "frame 5 of the active row is selected";
     QTest::keyClick(panel, Qt::Key_Right);
     EXPECT_TRUE(panel->chartSelection().empty());
+}
+
+// The middle button drags the chart by hand on both axes, under a closed hand, and leaves the
+// current frame and the key selection alone.
+TEST_F(TimelineInput, TheMiddleButtonPansTheChartBothWays)
+{
+    scene.walk->settings.frameCount = 300;
+    for (int i = 0; i < 40; ++i)
+        scene.add("p" + std::to_string(i));
+    panel->Rebuild(scene.walk);
+    panel->SetEnabled(true);
+    auto* columns = panel->findChild<QScrollBar*>(QStringLiteral("ChartHSB"));
+    auto* rows = panel->findChild<QScrollBar*>(QStringLiteral("TreeVSB"));
+    ASSERT_TRUE(columns->isEnabled() && rows->isEnabled());
+    gController.SetCurrentTime(3);
+    columns->setValue(200);
+    rows->setValue(100);
+    const QPoint from(300, 150);
+    QTest::mousePress(chart(), Qt::MiddleButton, {}, from);
+    EXPECT_EQ(chart()->cursor().shape(), Qt::ClosedHandCursor);
+    QTest::mouseMove(chart(), from + QPoint(-50, -30));
+    EXPECT_EQ(columns->value(), 250);
+    EXPECT_EQ(rows->value(), 130);
+    QTest::mouseMove(chart(), from + QPoint(20, 10));
+    EXPECT_EQ(columns->value(), 180);
+    EXPECT_EQ(rows->value(), 90);
+    QTest::mouseRelease(chart(), Qt::MiddleButton, {}, from + QPoint(20, 10));
+    EXPECT_NE(chart()->cursor().shape(), Qt::ClosedHandCursor);
+    EXPECT_EQ(gController.getTime_(), 3) << "a pan sets no frame";
+    EXPECT_TRUE(panel->chartSelection().empty());
+    QTest::mouseMove(chart(), from);
+    EXPECT_EQ(columns->value(), 180) << "the pan ended with the release";
+}
+
+// Up and Down typed after a chart press move the active row as they do in the tree.
+TEST_F(TimelineInput, UpAndDownInTheChartMoveTheActiveRowAsInTheTree)
+{
+    scene.walk->settings.frameCount = 30;
+    KvPart* a = scene.add("a");
+    KvPart* b = scene.add("b");
+    panel->Rebuild(scene.walk);
+    panel->SetEnabled(true);
+    click(a, 3);
+    ASSERT_EQ(panel->ActiveItem(), rowOf(a));
+    QTest::keyClick(panel, Qt::Key_Down);
+    EXPECT_EQ(panel->ActiveItem(), rowOf(b));
+    EXPECT_EQ(gController.getProject()->currentPart(), b);
+    EXPECT_TRUE(rowOf(b)->selected);
+    EXPECT_FALSE(rowOf(a)->selected);
+    QTest::keyClick(panel, Qt::Key_Up);
+    EXPECT_EQ(panel->ActiveItem(), rowOf(a));
+    EXPECT_EQ(gController.getProject()->currentPart(), a);
 }
 
 // The info line shows only while keys are picked: no blank label stands in the header.

@@ -4,7 +4,10 @@
 
 #include "panelfixture.h"
 
+#include "edit/controllers/modelcontroller.h"
 #include "edit/controllers/partability.h"
+#include "views/canvas/layoutcore.h"
+#include "views/canvas/layoutcoreholder.h"
 #include "gui/commands/command.h"
 #include "gui/qtsupport/menumanager.h"
 #include "gui/widgets/popupmenu.h"
@@ -228,6 +231,35 @@ TEST_F(TimelineTree, TabAndShiftTabReparentInOneUndoStepEach)
     EXPECT_EQ(d->parentPart(), scene.root());
     EXPECT_EQ(undo()->undoStack().size(), steps + 2);
     c->type = KvPartType::normal;
+}
+
+// Tab keeps the moved part where it stands on the canvas only while the canvas's mode keeps
+// parents' transforms; with that switched off the part's own position is left as it was.
+TEST_F(TimelineTree, TabKeepsThePartInPlaceOnlyWhileTheCanvasKeepsParentalRelations)
+{
+    build();
+    gModelController.ChangeAttribute(K::POSX, 100.0f, true, b);
+    gModelController.ChangeAttribute(K::POSX, 0.0f, true, c);
+    LayoutCore core;
+    ASSERT_TRUE(LayoutCoreHolder::getInstance()->add(&core, true));
+    auto posx = [&] {
+        float value = -1;
+        scene.walk->anime(c)->keyframes(K::POSX)->value(0, &value);
+        return value;
+    };
+    for (const bool parental : {false, true}) {
+        core.GetMode().SetParentalRelation(parental);
+        click(c);
+        panel->setFocusArea(2);
+        QTest::keyClick(panel, Qt::Key_Tab);
+        ASSERT_EQ(c->parentPart(), b);
+        EXPECT_FLOAT_EQ(posx(), parental ? -100.0f : 0.0f) << "parental " << parental;
+        ASSERT_TRUE(undo()->undo());
+        ASSERT_EQ(c->parentPart(), scene.root());
+        EXPECT_FLOAT_EQ(posx(), 0.0f);
+        panel->UpdateContent(true, true, false);
+    }
+    LayoutCoreHolder::getInstance()->remove(&core);
 }
 
 TEST_F(TimelineTree, ReturnRenamesAndUpOnTheFirstLineReturnsToThePartRow)
