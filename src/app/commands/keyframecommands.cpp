@@ -215,7 +215,8 @@ KvCommandHandler setInterpolation(int type)
 Result chooseInterpolation(KvCommandContext& c)
 {
     int kind = static_cast<int>(c.project->currentAttribute());
-    if (kind == -1)
+    // The curve editor's kind counts only while the user works in it.
+    if (kind == -1 && KvGetEditorViewPort().curveEditorIsActive())
         kind = KvGetEditorViewPort().curveEditorCurrentAttributeKind();
     int type = 0;
     float intensity = 1.0f;

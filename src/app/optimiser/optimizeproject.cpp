@@ -45,7 +45,6 @@ void KvOptimizeProject(QWidget* parent)
         LoadProgressDialog progress(&dialog);
         progress.Execute(&OptimizeProjectThreadProc, reinterpret_cast<long>(&run), true, QString(), true);
         KvUndoBuffer::setUpdateViewEnabled(updates);
-        KvOptimiserQuietEditor(false);
         KvShowCapturedLog(true, "");
     }
     if (run.converted > 0 || run.failed > 0)
@@ -54,6 +53,8 @@ void KvOptimizeProject(QWidget* parent)
     else
         KvShowMessageDirect_("InfoConversionResultNothingDone", KvMsgDlgType_Information,
                              KvMsgDlgBtn_Ok, KvMsgDlgBtn_Ok);
+    // The time line takes its animation back once the result has been told.
+    KvOptimiserQuietEditor(false);
     options->projectOptimizerOption = run.option;
     kvtools::saveOptionFile();
 }

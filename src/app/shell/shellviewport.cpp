@@ -253,6 +253,12 @@ int KvShellViewPort::curveEditorCurrentAttributeKind()
     return panel ? panel->CurrentAttributeKind() : -1;
 }
 
+bool KvShellViewPort::curveEditorIsActive()
+{
+    CurveEditerGadget* panel = curveEditor();
+    return panel && panel->isActiveWidget();
+}
+
 KvPart* KvShellViewPort::curveEditorCurrentPart()
 {
     CurveEditerGadget* panel = curveEditor();

@@ -36,6 +36,7 @@ public:
     void curveEditorSetPartsSelection(const std::list<KvPart*>& parts) override;
     void curveEditorInvalidatePartAnimes(const std::set<KvPartAnime*>& animes) override;
     int curveEditorCurrentAttributeKind() override;
+    bool curveEditorIsActive() override;
     KvPart* curveEditorCurrentPart() override;
     void curveEditorSetKeySelection(const std::vector<std::tuple<KvPart*, KvAttributeKind, int>>& keys) override;
     void curveEditorChangePart(KvPart* part) override;

@@ -92,6 +92,8 @@ public:
     virtual void curveEditorInvalidatePartAnimes(const std::set<KvPartAnime*>&) {}
     // The attribute kind the curve editor edits, -1 for none, and its part.
     virtual int curveEditorCurrentAttributeKind() { return -1; }
+    // True while the curve editor's window is the active one.
+    virtual bool curveEditorIsActive() { return false; }
     virtual KvPart* curveEditorCurrentPart() { return nullptr; }
     // The keys to select, as (part, kind, frame), sorted, each once.
     virtual void curveEditorSetKeySelection(

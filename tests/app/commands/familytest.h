@@ -139,8 +139,12 @@ class ChartPort : public KvEditorViewPort {
 public:
     IModelFrameControl* frameControl() override { return &timeLine; }
     KvPlayRange playbackPlayRange() override { return range; }
+    int curveEditorCurrentAttributeKind() override { return curveKind; }
+    bool curveEditorIsActive() override { return curveActive; }
     ChartTimeLine timeLine;
     KvPlayRange range;
+    int curveKind = -1;
+    bool curveActive = false;
 };
 
 class FamilyTest : public dispatchtest::DispatchTest {

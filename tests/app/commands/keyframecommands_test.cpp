@@ -239,6 +239,20 @@ TEST_F(KeyOperationCommands, KeyCommandsTakeTheChartCellsOrTheCurrentPlace)
     }
 }
 
+// Without a current attribute the popup takes the curve editor's kind, but only while the
+// curve editor's window is the active one.
+TEST_F(KeyOperationCommands, TheInterpolationPopupTakesTheCurveEditorsKindOnlyWhileItIsActive)
+{
+    p.project->setCurrentAttribute(KvAttributeKind::invalid);
+    chartPort.curveKind = int(KvAttributeKind::POSY);
+    for (bool active : {false, true}) {
+        chartPort.curveActive = active;
+        run("ChangeInterpolationType");
+    }
+    EXPECT_EQ(windows.popupKinds, (std::vector<int>{-1, int(KvAttributeKind::POSY)}));
+    EXPECT_TRUE(operations.calls.empty()) << "both popups were cancelled";
+}
+
 TEST_F(KeyOperationCommands, APasteIntoTheSetupAnimationNeverInserts)
 {
     p.select("Setup", "bone");

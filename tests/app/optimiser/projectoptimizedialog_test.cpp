@@ -6,12 +6,14 @@
 
 #include "edit/controllers/controller.h"
 #include "edit/controllers/currentpack.h"
+#include "edit/controllers/editorviewport.h"
 #include "views/panels/parttreewidget.h"
 #include "model/message/message.h"
 #include "model/message/messagedisplay.h"
 #include "model/options/option.h"
 
 #include "../tools/tooldialogtest.h"
+#include "support/hookscope.h"
 #include "support/testenv.h"
 #include "support/wholefile.h"
 
@@ -317,6 +319,31 @@ TEST_F(OptimizeCommand, CancelRunsNothingAndStoresNothing)
     EXPECT_TRUE(notices.take().empty());
     EXPECT_EQ(KvOption::getInstance()->projectOptimizerOption, saved);
     EXPECT_FALSE(std::filesystem::exists(KvOption::defaultFilePath()));
+}
+
+// The time line gets its animation back only at the end of the command, after the captured
+// log and the result have been shown.
+TEST_F(OptimizeCommand, TheTimeLineGetsItsAnimationBackAfterTheResultIsShown)
+{
+    struct Recorder : KvEditorViewPort {
+        void projectBusy(bool busy) override { steps.push_back(busy ? "busy" : "back"); }
+        std::vector<std::string> steps;
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    kvtest::HookScope boxes(&KvSetFallbackMessageBox,
+                            [&](KvMsgDlgType, const std::string&, unsigned) {
+                                port.steps.push_back("message");
+                                return KvQueryResult{};
+                            });
+    std::filesystem::create_directories(dir + "/empty");
+    tooltest::whenShown<ProjectOptimizeDialog>([&](ProjectOptimizeDialog& d) {
+        if (!child<QCheckBox>(d, "CheckBoxInputIsFolder")->isChecked())
+            child<QCheckBox>(d, "CheckBoxInputIsFolder")->click();
+        setPaths(d, dir + "/empty", dir + "/out");
+        ok(d);
+    });
+    KvOptimizeProject(nullptr);
+    EXPECT_EQ(port.steps, (std::vector<std::string>{"busy", "message", "back"}));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTranslator>
 
 #include <memory>
 #include <string>
@@ -167,6 +168,30 @@ TEST_F(EditorModel, TheBuiltInSetHasNoConflictsWhenEditedForMac)
         if (KkbeCommandItem* k = parser.FindConflictKeySetting(row(i)))
             found.push_back(row(i)->GetData()->command + "/" + k->GetData()->command);
     EXPECT_TRUE(found.empty()) << found.size() << " " << (found.empty() ? "" : found[0]);
+}
+
+// A row whose identifier has no translation shows no name at all, so every command and
+// category of the built-in set needs one in each language.
+TEST(EditorEnv, EveryRowOfTheBuiltInSetHasANameInEachLanguage)
+{
+    dnlib::KvKeyBinder binder;
+    const QByteArray bytes = dnlib::KvResourceLoader::getInstance().read(":keybind/keybind-default");
+    ASSERT_TRUE(binder.loadXML(bytes.constData(), static_cast<size_t>(bytes.size())));
+    for (const char* language : {"en-us", "ja-jp", "zh-cn"}) {
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QStringLiteral(":/keybind/kkbe-tr-") + language)) << language;
+        std::vector<std::string> nameless;
+        for (const dnlib::KvKeyBinderItem& item : binder.items) {
+            if (item.isComment)
+                continue;
+            const std::string& id = item.separator.empty() ? item.command : item.separator;
+            if (translator.translate("kkbe", id.c_str()).isEmpty())
+                nameless.push_back(id);
+        }
+        EXPECT_TRUE(nameless.empty())
+            << language << ": " << nameless.size() << " without a name, first "
+            << (nameless.empty() ? "" : nameless[0]);
+    }
 }
 
 TEST(EditorEnv, TranslationsIconsStyleAndKeyLists)
