@@ -423,3 +423,36 @@ TEST(ManualWeightEdit, RowsSortByTheClickedColumnThenActiveFirstThenBoneId)
     e.edit.UpdateBoneOnlyList(s.state.get(), s.mesh, 0);
     EXPECT_EQ(order(), "ABC");
 }
+
+// Recalculating shares each vertex by its distances to the bones, the nearest bone taking the
+// most; a weight rule that gives no distances leaves the even shares of balancing.
+TEST(ManualWeightEdit, RecalculateSharesByBoneDistanceAndWithoutDistancesEvenly)
+{
+    WeightScene s;
+    // Every bone with a weight, so that every row is active.
+    for (int v = 0; v < 3; ++v)
+        s.setWeights(v, {40, 30, 30});
+    Edit e(s, {0, 1, 2});
+    e.edit.recalculate(s.state.get(), s.mesh);
+    for (int v = 0; v < 3; ++v) {
+        SCOPED_TRACE(v);
+        const W w = s.weights(v);
+        EXPECT_EQ(w[0] + w[1] + w[2], 100);
+        // Vertex v lies on bone v.
+        for (int other = 0; other < 3; ++other) {
+            if (other != v) {
+                EXPECT_GT(w[size_t(v)], w[size_t(other)]);
+            }
+        }
+    }
+    EXPECT_EQ(e.edit.undoableSteps(), 1);
+
+    WeightScene flat;
+    flat.mesh->meshWeightType = 9;
+    flat.setWeights(0, {80, 10, 10});
+    Edit f(flat, {0});
+    f.edit.recalculate(flat.state.get(), flat.mesh);
+    EXPECT_EQ(flat.weights(0), (W{34, 33, 33}));
+    EXPECT_EQ(f.rowWeights(), (W{34, 33, 33}));
+    EXPECT_EQ(f.edit.undoableSteps(), 1);
+}

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -314,4 +315,31 @@ TEST_F(WeightWindow, ARowLoadedInactiveIsGreyAndItsWeightCannotBeSet)
     EXPECT_EQ(b->nameLabel()->palette().color(QPalette::WindowText), QColor(Qt::lightGray));
     EXPECT_TRUE(rowOf(scene.a)->weightControl()->isEnabled());
     EXPECT_EQ(rowOf(scene.a)->nameLabel()->palette().color(QPalette::WindowText), QColor(Qt::white));
+}
+
+// The paint and erase buttons take the small button style; the "Edit brush" button beside the
+// preview keeps its full size, where that style would squeeze it to an icon's and cut its text.
+TEST_F(WeightWindow, TheBrushGroupsSmallButtonStyleLeavesTheEditBrushButtonWhole)
+{
+    open();
+    dialog.ChangeModeBrush();
+    QApplication::processEvents();
+    const QString iconStyle = QStringLiteral(
+        "QPushButton {\npadding: 0px;\nmax-height: 24px;\nmax-width: 24px;\nmin-height: "
+        "24px;\nmin-width: 24px;\n}");
+    auto* icons = dialog.findChild<QWidget*>(QStringLiteral("FlowLayout2"));
+    ASSERT_NE(icons, nullptr);
+    EXPECT_EQ(icons->styleSheet(), iconStyle);
+    EXPECT_TRUE(dialog.styleSheet().startsWith(QStringLiteral("QPushButton {\nbackground-color:")));
+    for (const char* name : {"ButtonPaint", "ButtonErase"}) {
+        SCOPED_TRACE(name);
+        auto* button = dialog.findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_EQ(button->size(), QSize(26, 26));
+    }
+    auto* editBrush = dialog.findChild<QPushButton*>(QStringLiteral("ButtonEditBrush"));
+    ASSERT_NE(editBrush, nullptr);
+    ASSERT_TRUE(editBrush->isVisible());
+    EXPECT_EQ(editBrush->size(), QSize(130, 26));
 }
