@@ -2,7 +2,8 @@
 // What the simple list and the simple tree share: renaming in place with its delay and
 // block timers, the sideways-scroll guard, the drag and drop of their own rows, the painting
 // of a row, and what the focus, the pointer, the wheel and a new size do to them. Each
-// widget holds one core and announces what it reports.
+// widget holds one core and announces what it reports. Their rows share one base (hover,
+// drop rules, colours) and their delegates one template.
 
 #include "gui/widgets/simpleeditor.h"
 #include "gui/widgets/simplerow.h"
