@@ -10,23 +10,6 @@
 
 #include <cmath>
 
-// ---- delegate
-
-void KvSimpleListWidgetItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                           const QModelIndex& index) const
-{
-    kvPaintSimpleRow<KvSimpleListWidget, QStyledItemDelegate>(this, painter, option, index);
-}
-
-QSize KvSimpleListWidgetItemDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                               const QModelIndex& index) const
-{
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (itemWidthHint_ > 0 && size.width() < itemWidthHint_)
-        size.setWidth(itemWidthHint_);
-    return size;
-}
-
 // ---- editor
 
 void KvSimpleListWidgetEditor::keyPressEvent(QKeyEvent* event)
@@ -61,36 +44,18 @@ void KvSimpleListWidgetEditor::focusOutEvent(QFocusEvent* event)
 
 KvSimpleListWidget::Item::Item(QListWidget* list) : QListWidgetItem(list, QListWidgetItem::Type)
 {
-    setColor(ColorBackground, Qt::transparent);
-    setColor(ColorText, Qt::white);
-    setColor(ColorHighlight, QColor(0x14, 0x8c, 0xd2));
     setColor(ColorCurrentFrame, QColor(0xcd, 0xcd, 0xcd));
-    setColor(ColorSelected, QColor(0x00, 0x78, 0xd7));
-    setColor(ColorHover, QColor(0x59, 0x59, 0x59));
 }
 
 KvSimpleListWidget::Item::~Item()
 {
-    if (auto* owner = static_cast<KvSimpleListWidget*>(hoverOwner()))
-        owner->changeHover(QModelIndex(), QPoint(0, 0));
-    if (auto* list = qobject_cast<KvSimpleListWidget*>(listWidget()))
-        list->forgetRow(this);
+    leaveView();
 }
 
 bool KvSimpleListWidget::Item::isMatch(QString typed)
 {
     const QString s = (getText() && getText()->isVisible()) ? getText()->getText() : QString();
     return typed.isEmpty() || s.toUpper().startsWith(typed, Qt::CaseSensitive);
-}
-
-bool KvSimpleListWidget::Item::onEnter(const QPoint& pos)
-{
-    return enterRow(pos, listWidget());
-}
-
-bool KvSimpleListWidget::Item::onLeave()
-{
-    return leaveRow();
 }
 
 bool KvSimpleListWidget::Item::onDrawRow(QPainter* painter, const QStyleOptionViewItem& option,
@@ -102,37 +67,6 @@ bool KvSimpleListWidget::Item::onDrawRow(QPainter* painter, const QStyleOptionVi
     paintRow(painter, option, list->visualItemRect(this), isSelected(),
              list->currentItem() == this, true);
     return true;
-}
-
-void KvSimpleListWidget::Item::onDragLeave()
-{
-    setHighlightType(HighlightNone);
-}
-
-Qt::DropAction KvSimpleListWidget::Item::onDragMove(const QList<QListWidgetItem*>& dragged,
-                                                    const QPoint& pos,
-                                                    Qt::KeyboardModifiers modifiers)
-{
-    QListWidget* list = listWidget();
-    QRect rect = list ? list->visualItemRect(this) : QRect();
-    if (list) {
-        const QScrollBar* bar = list->horizontalScrollBar();
-        if (bar->isVisible() && bar->maximum() > bar->minimum())
-            rect.setRight(rect.right() - (bar->maximum() - bar->minimum()));
-    }
-    if (dragged.contains(this))
-        return markDrop(HighlightNone);
-    if (copyOnto(modifiers))
-        return markDrop(HighlightOnto);
-    const int midX = (rect.left() + rect.right()) / 2;
-    const int midY = (rect.top() + rect.bottom()) / 2;
-    return markBeforeOrAfter(rowIconMode() ? pos.x() < midX : pos.y() < midY);
-}
-
-Qt::DropAction KvSimpleListWidget::Item::onDrop(const QList<QListWidgetItem*>&, const QPoint&,
-                                                Qt::KeyboardModifiers)
-{
-    return highlightDropAction();
 }
 
 void KvSimpleListWidget::Item::updateThumb()
@@ -159,12 +93,6 @@ bool KvSimpleListWidget::Item::addNext(Item* other)
     return true;
 }
 
-int KvSimpleListWidget::Item::getHeight() const
-{
-    QListWidget* list = listWidget();
-    return list ? list->visualItemRect(this).height() : 12;
-}
-
 QRect KvSimpleListWidget::Item::rowVisualRect() const
 {
     QListWidget* list = listWidget();
@@ -174,11 +102,7 @@ QRect KvSimpleListWidget::Item::rowVisualRect() const
 int KvSimpleListWidget::Item::rowScrollShrink() const
 {
     QListWidget* list = listWidget();
-    if (!list)
-        return 0;
-    const QScrollBar* bar = list->horizontalScrollBar();
-    return (bar->isVisible() && bar->maximum() > bar->minimum()) ? bar->maximum() - bar->minimum()
-                                                                 : 0;
+    return list ? kvSidewaysScroll(list->horizontalScrollBar(), 0) : 0;
 }
 
 bool KvSimpleListWidget::Item::rowIconMode() const
@@ -191,13 +115,8 @@ bool KvSimpleListWidget::Item::rowIconMode() const
 
 QPalette KvSimpleListWidget::rowPalette(const QPalette& base, const KvSimpleRow* row)
 {
-    QPalette palette = base;
-    const std::pair<QPalette::ColorRole, ColorType> roles[] = {
-        {QPalette::Window, ColorBackground}, {QPalette::WindowText, ColorText},
-        {QPalette::Highlight, ColorHighlight}, {QPalette::Light, ColorSelected},
-        {QPalette::Midlight, ColorHover},     {QPalette::AlternateBase, ColorCurrentFrame}};
-    for (const auto& [role, type] : roles)
-        palette.setBrush(QPalette::All, role, QBrush(row->getColor(type)));
+    QPalette palette = KvSimpleViewBase::rowPalette(base, row);
+    palette.setBrush(QPalette::All, QPalette::AlternateBase, QBrush(row->getColor(ColorCurrentFrame)));
     return palette;
 }
 
@@ -216,41 +135,11 @@ KvSimpleListWidget::~KvSimpleListWidget()
     releaseRows();
 }
 
-void KvSimpleListWidget::setColor(Item* item, ColorType type, const QColor& color)
-{
-    if (item)
-        item->setColor(type, color);
-}
-
-QColor KvSimpleListWidget::getColor(Item* item, ColorType type) const
-{
-    return item ? item->getColor(type) : QColor();
-}
-
-int KvSimpleListWidget::horizontalScrollSize() const
-{
-    const QScrollBar* bar = horizontalScrollBar();
-    if (!bar->isVisible())
-        return 0;
-    return std::max(bar->maximum() - bar->minimum(), 0);
-}
-
 int KvSimpleListWidget::calcItemMaxWidth(Item* item)
 {
     if (!item || item->isHidden())
         return 0;
     return item->getWidth();
-}
-
-void KvSimpleListWidget::beginItemEdit(Item* item)
-{
-    if (item)
-        execEdit(indexFromItem(item));
-}
-
-void KvSimpleListWidget::execEdit(const QModelIndex& index)
-{
-    core_.execEdit(index, 0);
 }
 
 void KvSimpleListWidget::on_accepted(const QString&) { acceptEdit(); }
@@ -267,77 +156,23 @@ void KvSimpleListWidget::on_ScrollBar_actionTriggered(int action)
     core_.scrollActionTriggered(action);
 }
 
-void KvSimpleListWidget::changeHover(const QModelIndex& index, const QPoint& pos)
-{
-    if (index != QModelIndex(core_.hoverIndex)) {
-        if (Item* old = rowAt(core_.hoverIndex); old && old->onLeave())
-            updateRow(old);
-        core_.hoverIndex = index;
-    }
-    if (Item* row = rowAt(core_.hoverIndex)) {
-        const QPoint rel = pos - visualRect(core_.hoverIndex).topLeft();
-        if (row->onEnter(rel))
-            updateRow(row);
-    }
-}
-
-bool KvSimpleListWidget::pressItem(Item* item, const QPoint& pos)
-{
-    if (KvSimpleRow::Check* check = item->pickCheck(pos)) {
-        check->setChecked(!check->isChecked());
-        emit checkChanged(item, check->getColumn(), check->isChecked());
-    } else if (KvSimpleRow::Tool* tool = item->pickTool(pos)) {
-        emit toolTriggered(item, tool->getColumn());
-    } else {
-        return false;
-    }
-    updateRow(item);
-    return true;
-}
-
 void KvSimpleListWidget::seekItem(QChar c) { typeAhead_.seek(this, c); }
 
-bool KvSimpleListWidget::event(QEvent* e)
+void KvSimpleListWidget::fitRowWidths()
 {
-    if (e->type() == KvSimpleListWidgetEvent::kType) {
-        int widest = 0;
-        for (int i = 0; i < count(); ++i)
-            widest = std::max(widest, calcItemMaxWidth(dynamic_cast<Item*>(item(i))));
-        int avail = contentsRect().width();
-        if (verticalScrollBar()->isVisible())
-            avail -= verticalScrollBar()->width();
-        delegate_->setItemWidthHint(std::max(widest, avail));
-        core_.adjustPending = false;
-        doItemsLayout();
-        e->accept();
-        return true;
-    }
-    if (e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (core_.tabKey(key))
-            return true;
-        const QString typed = key->text().toUpper();
-        for (QChar c : typed)
-            seekItem(c);
-    }
-    return QListWidget::event(e);
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, calcItemMaxWidth(dynamic_cast<Item*>(item(i))));
+    delegate_->setItemWidthHint(std::max(widest, rowRoom()));
+    core_.adjustPending = false;
+    doItemsLayout();
 }
 
-void KvSimpleListWidget::mousePressEvent(QMouseEvent* e)
+void KvSimpleListWidget::seekTyped(QKeyEvent* key)
 {
-    const QPoint pos = kvRoundedPos(e->position());
-    auto* row = dynamic_cast<Item*>(itemAt(pos));
-    if (row && pressItem(row, pos)) {
-        e->setAccepted(false);
-        return;
-    }
-    if (row && row->hasEditType(KvSimpleRow::EditOnSelectedClick) &&
-        (e->modifiers() & Qt::ControlModifier)) {
-        setSelection(visualItemRect(row), QItemSelectionModel::Toggle);
-        e->accept();
-        return;
-    }
-    QAbstractItemView::mousePressEvent(e);
+    const QString typed = key->text().toUpper();
+    for (QChar c : typed)
+        seekItem(c);
 }
 
 void KvSimpleListWidget::keyPressEvent(QKeyEvent* e)
@@ -374,20 +209,6 @@ void KvSimpleListWidget::keyboardSearch(const QString&)
     // The rows' own type-ahead in event() searches; the view's would move the row again.
 }
 
-void KvSimpleListWidget::selectionChanged(const QItemSelection& selected,
-                                          const QItemSelection& deselected)
-{
-    QListView::selectionChanged(selected, deselected);
-    core_.lastCurrentIndex = currentIndex();
-}
-
-void KvSimpleListWidget::currentChanged(const QModelIndex& current, const QModelIndex& previous)
-{
-    QListView::currentChanged(current, previous);
-    if (previous.isValid())
-        viewport()->update(visualRect(previous));
-}
-
 // ---- drag and drop
 
 void KvSimpleListWidget::forgetRow(Item* row)
@@ -401,20 +222,11 @@ void KvSimpleListWidget::startDrag(Qt::DropActions supportedActions)
     core_.startDrag(rows, supportedActions);
 }
 
-void KvSimpleListWidget::dragMoveEvent(QDragMoveEvent* e)
+void KvSimpleListWidget::scrollNear(QListWidgetItem* under, int y, int rowHeight, int avail)
 {
-    const QPoint pos = kvRoundedPos(e->position());
-    const bool accepted = core_.dragMove(e, pos);
-    if (QListWidgetItem* under = itemAt(pos)) {
-        const int h = visualItemRect(under).height();
-        const int avail = contentsRect().height();
-        const int r = this->row(under);
-        if (pos.y() < h && r > 0)
-            scrollToItem(item(r - 1), QAbstractItemView::EnsureVisible);
-        else if (pos.y() > avail - h && r + 1 < count())
-            scrollToItem(item(r + 1), QAbstractItemView::EnsureVisible);
-    }
-    if (!accepted)
-        e->ignore();
+    const int r = row(under);
+    if (y < rowHeight && r > 0)
+        scrollToItem(item(r - 1), QAbstractItemView::EnsureVisible);
+    else if (y > avail - rowHeight && r + 1 < count())
+        scrollToItem(item(r + 1), QAbstractItemView::EnsureVisible);
 }
-

@@ -14,18 +14,10 @@
 
 // ---- delegate
 
-void KvSimpleTreeWidgetItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                           const QModelIndex& index) const
-{
-    kvPaintSimpleRow<KvSimpleTreeWidget, QStyledItemDelegate>(this, painter, option, index);
-}
-
 QSize KvSimpleTreeWidgetItemDelegate::sizeHint(const QStyleOptionViewItem& option,
                                                const QModelIndex& index) const
 {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (index.column() == 0 && itemWidthHint_ > 0 && size.width() < itemWidthHint_)
-        size.setWidth(itemWidthHint_);
+    QSize size = KvSimpleRowDelegate::sizeHint(option, index);
     // The rows draw their text in their own font, which the item's empty display text leaves
     // out of Qt's hint: a row as high as the font alone cuts its descenders.
     auto* tree = qobject_cast<KvSimpleTreeWidget*>(parent());
@@ -45,22 +37,13 @@ QSize KvSimpleTreeWidgetHeader::sectionSizeFromContents(int logicalIndex) const
 
 // ---- row
 
-KvSimpleTreeWidget::Item::Item(QTreeWidget* tree)
-    : QTreeWidgetItem(tree, QTreeWidgetItem::Type)
+KvSimpleTreeWidget::Item::Item(QTreeWidget* tree) : QTreeWidgetItem(tree, QTreeWidgetItem::Type)
 {
-    setColor(ColorBackground, Qt::transparent);
-    setColor(ColorText, Qt::white);
-    setColor(ColorHighlight, QColor(0x14, 0x8c, 0xd2));
-    setColor(ColorSelected, QColor(0x00, 0x78, 0xd7));
-    setColor(ColorHover, QColor(0x59, 0x59, 0x59));
 }
 
 KvSimpleTreeWidget::Item::~Item()
 {
-    if (auto* owner = static_cast<KvSimpleTreeWidget*>(hoverOwner()))
-        owner->changeHover(QModelIndex(), QPoint(0, 0));
-    if (auto* tree = qobject_cast<KvSimpleTreeWidget*>(treeWidget()))
-        tree->forgetRow(this);
+    leaveView();
     clearBranch();
 }
 
@@ -82,16 +65,6 @@ KvSimpleRow::Branch* KvSimpleTreeWidget::Item::pickBranch(const QPoint& p)
     return (branch_ && branch_->isVisible() && branch_->calcRect().contains(p)) ? branch_ : nullptr;
 }
 
-bool KvSimpleTreeWidget::Item::onEnter(const QPoint& pos)
-{
-    return enterRow(pos, treeWidget());
-}
-
-bool KvSimpleTreeWidget::Item::onLeave()
-{
-    return leaveRow();
-}
-
 bool KvSimpleTreeWidget::Item::onDrawRow(QPainter* painter, const QStyleOptionViewItem& option,
                                          const QModelIndex& index)
 {
@@ -111,36 +84,6 @@ bool KvSimpleTreeWidget::Item::onDrawRow(QPainter* painter, const QStyleOptionVi
     // A selected and the current row look the same; there is no dotted frame.
     paintRow(painter, option, rowVisualRect(), marked, false, false);
     return true;
-}
-
-void KvSimpleTreeWidget::Item::onDragLeave()
-{
-    setHighlightType(HighlightNone);
-}
-
-Qt::DropAction KvSimpleTreeWidget::Item::onDragMove(const QList<QTreeWidgetItem*>& dragged,
-                                                    const QPoint& pos,
-                                                    Qt::KeyboardModifiers modifiers)
-{
-    const QRect rect = rowVisualRect();
-    auto* tree = qobject_cast<KvSimpleTreeWidget*>(treeWidget());
-    const int s = tree ? tree->horizontalScrollSize() : 0;
-    // Never onto itself or into its own subtree.
-    for (const QTreeWidgetItem* p = this; p; p = p->parent())
-        if (dragged.contains(const_cast<QTreeWidgetItem*>(p)))
-            return markDrop(HighlightNone);
-    if (copyOnto(modifiers))
-        return markDrop(HighlightOnto);
-    const int right = s < 1 ? rect.right() : rect.right() - s;
-    if (hasDropType(DropInto) && pos.x() >= (rect.left() + right) / 2)
-        return markDrop(HighlightInto);
-    return markBeforeOrAfter(pos.y() < (rect.top() + rect.bottom()) / 2);
-}
-
-Qt::DropAction KvSimpleTreeWidget::Item::onDrop(const QList<QTreeWidgetItem*>&, const QPoint&,
-                                                Qt::KeyboardModifiers)
-{
-    return highlightDropAction();
 }
 
 void KvSimpleTreeWidget::Item::updateThumb()
@@ -186,12 +129,6 @@ bool KvSimpleTreeWidget::Item::addNext(Item* other)
     return true;
 }
 
-int KvSimpleTreeWidget::Item::getHeight() const
-{
-    QTreeWidget* list = treeWidget();
-    return list ? list->visualItemRect(this).height() : 12;
-}
-
 QRect KvSimpleTreeWidget::Item::rowVisualRect() const
 {
     QTreeWidget* tree = treeWidget();
@@ -209,18 +146,6 @@ int KvSimpleTreeWidget::Item::rowScrollShrink() const
 }
 
 // ---- widget
-
-QPalette KvSimpleTreeWidget::rowPalette(const QPalette& base, const KvSimpleRow* row)
-{
-    QPalette palette = base;
-    const std::pair<QPalette::ColorRole, ColorType> roles[] = {
-        {QPalette::Window, ColorBackground}, {QPalette::WindowText, ColorText},
-        {QPalette::Highlight, ColorHighlight}, {QPalette::Light, ColorSelected},
-        {QPalette::Midlight, ColorHover}};
-    for (const auto& [role, type] : roles)
-        palette.setBrush(QPalette::All, role, QBrush(row->getColor(type)));
-    return palette;
-}
 
 KvSimpleTreeWidget::KvSimpleTreeWidget(QWidget* parent)
     : KvSimpleViewBase(parent), core_(this), header_(new KvSimpleTreeWidgetHeader),
@@ -281,9 +206,7 @@ void KvSimpleTreeWidget::adjustItemWidthHint(bool resizeSection)
     int widest = 0;
     for (int i = 0; i < topLevelItemCount(); ++i)
         widest = std::max(widest, calcItemMaxWidth(dynamic_cast<Item*>(topLevelItem(i)), rowHeight, 0));
-    int avail = contentsRect().width();
-    if (verticalScrollBar()->isVisible())
-        avail -= verticalScrollBar()->width();
+    int avail = rowRoom();
     for (int i = 1; i < header_->count(); ++i)
         avail -= header_->sectionSize(i);
     const bool fixed = header_->sectionResizeMode(0) == QHeaderView::Fixed;
@@ -294,26 +217,12 @@ void KvSimpleTreeWidget::adjustItemWidthHint(bool resizeSection)
     delegate_->setItemWidthHint(hint);
 }
 
-void KvSimpleTreeWidget::setColor(Item* item, ColorType type, const QColor& color)
+int KvSimpleTreeWidget::otherColumnsWidth() const
 {
-    if (item)
-        item->setColor(type, color);
-}
-
-QColor KvSimpleTreeWidget::getColor(Item* item, ColorType type) const
-{
-    return item ? item->getColor(type) : QColor();
-}
-
-int KvSimpleTreeWidget::horizontalScrollSize() const
-{
-    const QScrollBar* bar = horizontalScrollBar();
-    if (!bar->isVisible())
-        return 0;
-    int size = bar->maximum() - bar->minimum();
+    int width = 0;
     for (int i = 1; i < columnCount(); ++i)
-        size -= columnWidth(i);
-    return std::max(size, 0);
+        width += columnWidth(i);
+    return width;
 }
 
 int KvSimpleTreeWidget::calcItemMaxWidth(Item* item)
@@ -339,17 +248,6 @@ int KvSimpleTreeWidget::calcItemMaxWidth(Item* item, int rowHeight, int indent)
             width = std::max(width, calcItemMaxWidth(dynamic_cast<Item*>(item->child(i)), rowHeight, childIndent));
     }
     return width;
-}
-
-void KvSimpleTreeWidget::beginItemEdit(Item* item)
-{
-    if (item)
-        execEdit(indexFromItem(item));
-}
-
-void KvSimpleTreeWidget::execEdit(const QModelIndex& index)
-{
-    core_.execEdit(index, header_->isVisible() ? header_->height() : 0);
 }
 
 void KvSimpleTreeWidget::on_accepted(const QString&) { acceptEdit(); }
@@ -386,67 +284,23 @@ void KvSimpleTreeWidget::on_ScrollBar_actionTriggered(int action)
     core_.scrollActionTriggered(action);
 }
 
-void KvSimpleTreeWidget::changeHover(const QModelIndex& index, const QPoint& pos)
+bool KvSimpleTreeWidget::pressBranch(Item* item, const QPoint& pos)
 {
-    if (index.sibling(index.row(), 0) != QModelIndex(core_.hoverIndex)) {
-        if (Item* old = rowAt(core_.hoverIndex); old && old->onLeave())
-            updateWholeRow(old);
-        core_.hoverIndex = index.sibling(index.row(), 0);
-    }
-    if (Item* row = rowAt(core_.hoverIndex)) {
-        const QPoint rel = pos - visualRect(core_.hoverIndex).topLeft();
-        if (row->onEnter(rel))
-            updateWholeRow(row);
-    }
-}
-
-bool KvSimpleTreeWidget::pressItem(Item* item, const QPoint& pos)
-{
-    if (KvSimpleRow::Check* check = item->pickCheck(pos)) {
-        check->setChecked(!check->isChecked());
-        emit checkChanged(item, check->getColumn(), check->isChecked());
-    } else if (item->pickBranch(pos)) {
-        if (item->childCount() > 0) {
-            if (item->isExpanded())
-                collapseItem(item);
-            else
-                expandItem(item);
-        }
-        return true;
-    } else if (KvSimpleRow::Tool* tool = item->pickTool(pos)) {
-        emit toolTriggered(item, tool->getColumn());
-    } else {
+    if (!item->pickBranch(pos))
         return false;
+    if (item->childCount() > 0) {
+        if (item->isExpanded())
+            collapseItem(item);
+        else
+            expandItem(item);
     }
-    updateRow(item);
     return true;
 }
 
-bool KvSimpleTreeWidget::event(QEvent* e)
+void KvSimpleTreeWidget::fitRowWidths()
 {
-    if (e->type() == KvSimpleTreeWidgetEvent::kType) {
-        adjustItemWidthHint(header_->sectionResizeMode(0) == QHeaderView::Fixed);
-        core_.adjustPending = false;
-        e->accept();
-        return true;
-    }
-    if (e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (core_.tabKey(key))
-            return true;
-    }
-    return QTreeWidget::event(e);
-}
-
-void KvSimpleTreeWidget::mousePressEvent(QMouseEvent* e)
-{
-    const QPoint pos = kvRoundedPos(e->position());
-    auto* row = dynamic_cast<Item*>(itemAt(pos));
-    if (row && pressItem(row, pos)) {
-        e->setAccepted(false);
-        return;
-    }
-    QTreeView::mousePressEvent(e);
+    adjustItemWidthHint(header_->sectionResizeMode(0) == QHeaderView::Fixed);
+    core_.adjustPending = false;
 }
 
 void KvSimpleTreeWidget::keyPressEvent(QKeyEvent* e)
@@ -491,20 +345,6 @@ void KvSimpleTreeWidget::keyPressEvent(QKeyEvent* e)
         setCurrentItem(target);
 }
 
-void KvSimpleTreeWidget::selectionChanged(const QItemSelection& selected,
-                                          const QItemSelection& deselected)
-{
-    QTreeView::selectionChanged(selected, deselected);
-    core_.lastCurrentIndex = currentIndex();
-}
-
-void KvSimpleTreeWidget::currentChanged(const QModelIndex& current, const QModelIndex& previous)
-{
-    QTreeView::currentChanged(current, previous);
-    if (previous.isValid())
-        updateWholeRow(itemFromIndex(previous));
-}
-
 // ---- drag and drop
 
 void KvSimpleTreeWidget::forgetRow(Item* row)
@@ -527,24 +367,13 @@ void KvSimpleTreeWidget::startDrag(Qt::DropActions supportedActions)
     core_.startDrag(rows, supportedActions);
 }
 
-void KvSimpleTreeWidget::dragMoveEvent(QDragMoveEvent* e)
+void KvSimpleTreeWidget::scrollNear(QTreeWidgetItem* under, int y, int rowHeight, int avail)
 {
-    const QPoint pos = kvRoundedPos(e->position());
-    const bool accepted = core_.dragMove(e, pos);
-    if (QTreeWidgetItem* under = itemAt(pos)) {
-        const int h = visualItemRect(under).height();
-        int avail = contentsRect().height();
-        if (header_->isVisible())
-            avail -= header_->height();
-        if (pos.y() < h) {
-            if (QTreeWidgetItem* above = itemAbove(under))
-                scrollToItem(above, QAbstractItemView::EnsureVisible);
-        } else if (pos.y() > avail - h) {
-            if (QTreeWidgetItem* below = itemBelow(under))
-                scrollToItem(below, QAbstractItemView::EnsureVisible);
-        }
+    if (y < rowHeight) {
+        if (QTreeWidgetItem* above = itemAbove(under))
+            scrollToItem(above, QAbstractItemView::EnsureVisible);
+    } else if (y > avail - rowHeight) {
+        if (QTreeWidgetItem* below = itemBelow(under))
+            scrollToItem(below, QAbstractItemView::EnsureVisible);
     }
-    if (!accepted)
-        e->ignore();
 }
-

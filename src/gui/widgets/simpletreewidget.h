@@ -13,19 +13,14 @@
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
-class KvSimpleTreeWidgetItemDelegate : public QStyledItemDelegate {
+class KvSimpleTreeWidget;
+
+class KvSimpleTreeWidgetItemDelegate : public KvSimpleRowDelegate<KvSimpleTreeWidget> {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void setItemWidthHint(int hint) { itemWidthHint_ = hint; }
-    int itemWidthHint() const { return itemWidthHint_; }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-    // The width hint applies to the first column only.
+    using KvSimpleRowDelegate::KvSimpleRowDelegate;
+    // The rows' own font sets their least height.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    int itemWidthHint_ = 0;
 };
 
 class KvSimpleTreeWidgetHeader : public QHeaderView {
@@ -54,41 +49,17 @@ public:
     enum ColorType { ColorBackground = 0, ColorText = 1, ColorHighlight = 2, ColorSelected = 3,
                      ColorHover = 4 };
 
-    class Item : public QTreeWidgetItem, public KvSimpleRow {
+    class Item : public QTreeWidgetItem,
+                 public KvSimpleItemBase<KvSimpleTreeWidget, Item, QTreeWidgetItem, ColorType> {
     public:
         explicit Item(QTreeWidget* tree = nullptr);
         ~Item() override;
 
-        virtual bool onEnter(const QPoint& pos);
-        virtual bool onLeave();
-        virtual bool onDrawRow(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index);
-        virtual void onDragLeave();
-        virtual Qt::DropAction onDragMove(const QList<QTreeWidgetItem*>& dragged,
-                                          const QPoint& pos, Qt::KeyboardModifiers modifiers);
-        virtual Qt::DropAction onDrop(const QList<QTreeWidgetItem*>& dragged, const QPoint& pos,
-                                      Qt::KeyboardModifiers modifiers);
-        virtual QString getMimeType() = 0;
-        virtual QByteArray getMimeData() = 0;
-        virtual bool isSupportedActions(Qt::DropActions) { return true; }
-        virtual bool isSupportedMimeData(const QString&, const QByteArray&) { return true; }
-        virtual const QPixmap& getThumb() const { return thumb_; }
-        virtual QPoint getHotSpot() { return QPoint(thumb_.width(), thumb_.height()); }
-        virtual void updateThumb();
-        virtual bool drawBackGround(QPainter*, const QStyleOptionViewItem&, const Item*)
-        {
-            return true;
-        }
-        virtual bool drawForeGround(QPainter*, const QStyleOptionViewItem&, const Item*)
-        {
-            return true;
-        }
-
-        QColor getColor(ColorType type) const { return KvSimpleRow::getColor(type); }
-        void setColor(ColorType type, const QColor& color) { KvSimpleRow::setColor(type, color); }
+        bool onDrawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                       const QModelIndex& index) override;
+        void updateThumb() override;
         bool addPrev(Item* other);
         bool addNext(Item* other);
-        int getHeight() const;
         // The indentation this row gives its children, and the one it gets from its
         // ancestors (their own indents summed).
         int getSrcIndent() const { return indent_; }
@@ -104,17 +75,8 @@ public:
     protected:
         QRect rowVisualRect() const override;
         int rowScrollShrink() const override;
-        bool rowInView() const override { return treeWidget() != nullptr; }
         int rowIndent() const override { return getIndent(); }
         Branch* rowBranch() const override { return branch_; }
-        void callBackGround(QPainter* painter, const QStyleOptionViewItem& option) override
-        {
-            drawBackGround(painter, option, this);
-        }
-        void callForeGround(QPainter* painter, const QStyleOptionViewItem& option) override
-        {
-            drawForeGround(painter, option, this);
-        }
 
     private:
         int indent_ = 0;
@@ -128,25 +90,15 @@ public:
 
     // Sizes the first column now; the owner calls it after rebuilding the tree.
     void adjustItemWidthHint(bool resizeSection);
-    void setColor(Item* item, ColorType type, const QColor& color);
-    QColor getColor(Item* item, ColorType type) const;
     QRect visualColumnRect(const QModelIndex& index) const;
     QRect visualColumnItemRect(const QTreeWidgetItem* item) const;
-    int horizontalScrollSize() const;
     int calcItemMaxWidth(Item* item);
-    void beginItemEdit(Item* item);
-    void execEdit(const QModelIndex& index);
-    void changeHover(const QModelIndex& index, const QPoint& pos);
-    bool pressItem(Item* item, const QPoint& pos);
 
     KvSimpleListWidgetEditor* editor() const { return core_.editor; }
     KvSimpleTreeWidgetItemDelegate* itemDelegateOfRows() const { return delegate_; }
     bool isEditBlocked() const { return core_.blockEdit; }
     bool isEditDelayed() const { return core_.delayEdit; }
     QList<QTreeWidgetItem*> dragItems() const { return core_.dragItems; }
-
-    // The palette roles the rows draw with, filled with the row's colours.
-    static QPalette rowPalette(const QPalette& base, const KvSimpleRow* row);
 
 Q_SIGNALS:
     void itemDropped(const QList<QTreeWidgetItem*>& items, QTreeWidgetItem*& target,
@@ -166,31 +118,23 @@ public Q_SLOTS:
     void on_ScrollBar_actionTriggered(int action);
 
 protected:
-    bool event(QEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override { QTreeView::mouseReleaseEvent(e); }
-    void mouseMoveEvent(QMouseEvent* e) override { QTreeView::mouseMoveEvent(e); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { QTreeView::mouseDoubleClickEvent(e); }
-    void contextMenuEvent(QContextMenuEvent* e) override
-    {
-        QAbstractScrollArea::contextMenuEvent(e);
-    }
     void keyPressEvent(QKeyEvent* e) override;
-    void selectionChanged(const QItemSelection& selected,
-                          const QItemSelection& deselected) override;
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void startDrag(Qt::DropActions supportedActions) override;
-    void dragMoveEvent(QDragMoveEvent* e) override;
 
 private:
     // The widest of the row and its shown descendants, the row at that indentation; a row
     // height below 0 asks each row its own.
     int calcItemMaxWidth(Item* item, int rowHeight, int indent);
     friend class Item;
+    friend class KvSimpleItemBase<KvSimpleTreeWidget, Item, QTreeWidgetItem, ColorType>;
     void forgetRow(Item* row);
     void updateWholeRow(QTreeWidgetItem* row);
+    void fitRowWidths();
+    int otherColumnsWidth() const;
+    int shownHeaderHeight() const { return header_->isVisible() ? header_->height() : 0; }
+    bool pressBranch(Item* item, const QPoint& pos);
+    void scrollNear(QTreeWidgetItem* under, int y, int rowHeight, int avail);
 
-    friend class KvSimpleViewCore<KvSimpleTreeWidget, QTreeWidgetItem, Item>;
     // A Control click on a selected row may start a rename as any click there does.
     static constexpr bool kControlClickSelects = false;
     friend class KvSimpleViewBase<KvSimpleTreeWidget, QTreeWidget>;

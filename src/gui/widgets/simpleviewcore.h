@@ -2,14 +2,19 @@
 // What the simple list and the simple tree share: renaming in place with its delay and
 // block timers, the sideways-scroll guard, the drag and drop of their own rows, the painting
 // of a row, and what the focus, the pointer, the wheel and a new size do to them. Each
-// widget holds one core and announces what it reports.
+// widget holds one core and announces what it reports. Their rows share one base (hover,
+// drop rules, colours) and their delegates one template.
 
 #include "gui/widgets/simpleeditor.h"
 #include "gui/widgets/simplerow.h"
 #include "gui/widgets/tabwalk.h"
 
 #include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QListWidget>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
 
 #include <QCoreApplication>
 #include <QDrag>
@@ -26,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 template <class Widget, class ViewItem, class Row>
 class KvSimpleViewCore {
@@ -357,6 +363,134 @@ inline QPoint kvRoundedPos(const QPointF& p)
     return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
 }
 
+// The view a row of the list or the tree stands in, and the row it nests in (a list's none).
+inline QListWidget* kvViewOf(const QListWidgetItem* item) { return item->listWidget(); }
+inline QTreeWidget* kvViewOf(const QTreeWidgetItem* item) { return item->treeWidget(); }
+inline QListWidgetItem* kvParentOf(const QListWidgetItem*) { return nullptr; }
+inline QTreeWidgetItem* kvParentOf(const QTreeWidgetItem* item) { return item->parent(); }
+
+// How far the view scrolls sideways past what else it shows there (others), none when the
+// bar is hidden.
+inline int kvSidewaysScroll(const QScrollBar* bar, int others)
+{
+    if (!bar->isVisible())
+        return 0;
+    return std::max(bar->maximum() - bar->minimum() - others, 0);
+}
+
+// What a row of the simple list or tree (Item, in a Widget of ViewItem rows, in its ColorType
+// colours) does alike: hover, the drop marker its rules give, the drag picture's hooks, its
+// colours and height, and leaving its view when it goes.
+template <class Widget, class Item, class ViewItem, class ColorType>
+class KvSimpleItemBase : public KvSimpleRow {
+public:
+    KvSimpleItemBase()
+    {
+        setColor(ColorType::ColorBackground, Qt::transparent);
+        setColor(ColorType::ColorText, Qt::white);
+        setColor(ColorType::ColorHighlight, QColor(0x14, 0x8c, 0xd2));
+        setColor(ColorType::ColorSelected, QColor(0x00, 0x78, 0xd7));
+        setColor(ColorType::ColorHover, QColor(0x59, 0x59, 0x59));
+    }
+
+    virtual bool onEnter(const QPoint& pos) { return enterRow(pos, view()); }
+    virtual bool onLeave() { return leaveRow(); }
+    virtual bool onDrawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) = 0;
+    virtual void onDragLeave() { setHighlightType(HighlightNone); }
+    // Never onto the row itself or into its own subtree; a copy onto it with Control; into
+    // it past the middle where rows nest and it takes that; else before or after it.
+    virtual Qt::DropAction onDragMove(const QList<ViewItem*>& dragged, const QPoint& pos,
+                                      Qt::KeyboardModifiers modifiers)
+    {
+        const QRect rect = rowVisualRect();
+        for (const ViewItem* p = self(); p; p = kvParentOf(p))
+            if (dragged.contains(const_cast<ViewItem*>(p)))
+                return markDrop(HighlightNone);
+        if (copyOnto(modifiers))
+            return markDrop(HighlightOnto);
+        const int midX = (rect.left() + rect.right() - rowScrollShrink()) / 2;
+        if (std::is_same_v<ViewItem, QTreeWidgetItem> && hasDropType(DropInto) && pos.x() >= midX)
+            return markDrop(HighlightInto);
+        return markBeforeOrAfter(rowIconMode() ? pos.x() < midX
+                                               : pos.y() < (rect.top() + rect.bottom()) / 2);
+    }
+    virtual Qt::DropAction onDrop(const QList<ViewItem*>&, const QPoint&, Qt::KeyboardModifiers)
+    {
+        return highlightDropAction();
+    }
+    virtual QString getMimeType() = 0;
+    virtual QByteArray getMimeData() = 0;
+    virtual bool isSupportedActions(Qt::DropActions) { return true; }
+    virtual bool isSupportedMimeData(const QString&, const QByteArray&) { return true; }
+    virtual const QPixmap& getThumb() const { return thumb_; }
+    virtual QPoint getHotSpot() { return QPoint(thumb_.width(), thumb_.height()); }
+    virtual void updateThumb() = 0;
+    virtual bool drawBackGround(QPainter*, const QStyleOptionViewItem&, const Item*)
+    {
+        return true;
+    }
+    virtual bool drawForeGround(QPainter*, const QStyleOptionViewItem&, const Item*)
+    {
+        return true;
+    }
+
+    QColor getColor(ColorType type) const { return KvSimpleRow::getColor(type); }
+    void setColor(ColorType type, const QColor& color) { KvSimpleRow::setColor(type, color); }
+    int getHeight() const
+    {
+        auto* v = view();
+        return v ? v->visualItemRect(self()).height() : 12;
+    }
+
+protected:
+    bool rowInView() const override { return view() != nullptr; }
+    void callBackGround(QPainter* painter, const QStyleOptionViewItem& option) override
+    {
+        drawBackGround(painter, option, self());
+    }
+    void callForeGround(QPainter* painter, const QStyleOptionViewItem& option) override
+    {
+        drawForeGround(painter, option, self());
+    }
+    // From the row's destructor, while it is still the widget's row: it is no longer hovered
+    // nor dragged.
+    void leaveView()
+    {
+        if (auto* owner = static_cast<Widget*>(hoverOwner()))
+            owner->changeHover(QModelIndex(), QPoint(0, 0));
+        if (auto* widget = qobject_cast<Widget*>(view()))
+            widget->forgetRow(self());
+    }
+    auto* view() const { return kvViewOf(self()); }
+
+private:
+    Item* self() { return static_cast<Item*>(this); }
+    const Item* self() const { return static_cast<const Item*>(this); }
+};
+
+// The delegate of the simple list or tree: the rows paint themselves, and the first column is
+// at least as wide as the width hint.
+template <class Widget>
+class KvSimpleRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setItemWidthHint(int hint) { itemWidthHint_ = hint; }
+    int itemWidthHint() const { return itemWidthHint_; }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (index.column() == 0 && itemWidthHint_ > 0 && size.width() < itemWidthHint_)
+            size.setWidth(itemWidthHint_);
+        return size;
+    }
+
+private:
+    int itemWidthHint_ = 0;
+};
+
 // Paints a row of the simple list or tree (Widget) in its own colours and font through the
 // row's own drawing, or as the delegate's base class does where the row draws nothing.
 template <class Widget, class Base>
@@ -375,6 +509,13 @@ void kvPaintSimpleRow(const Base* delegate, QPainter* painter, const QStyleOptio
         painter->setFont(row->getText()->getFont());
     if (!row->onDrawRow(painter, opt, index))
         delegate->Base::paint(painter, option, index);
+}
+
+template <class Widget>
+void KvSimpleRowDelegate<Widget>::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const
+{
+    kvPaintSimpleRow<Widget, QStyledItemDelegate>(this, painter, option, index);
 }
 
 // The Qt view (QListWidget or QTreeWidget) under the simple list or tree, with what both do
@@ -401,7 +542,170 @@ public:
     void startDelayEdit(int msec) { core().startDelayEdit(msec); }
     void stopDelayEdit() { core().stopDelayEdit(); }
 
+    // Widget's own row and colour types, named once Widget is whole.
+    template <class W = Widget>
+    void setColor(typename W::Item* item, typename W::ColorType type, const QColor& color)
+    {
+        if (item)
+            item->setColor(type, color);
+    }
+    template <class W = Widget>
+    QColor getColor(typename W::Item* item, typename W::ColorType type) const
+    {
+        return item ? item->getColor(type) : QColor();
+    }
+    // How far the rows scroll sideways; the tree's other columns are not part of that.
+    int horizontalScrollSize() const
+    {
+        return kvSidewaysScroll(View::horizontalScrollBar(), self()->otherColumnsWidth());
+    }
+    template <class W = Widget>
+    void beginItemEdit(typename W::Item* item)
+    {
+        if (item)
+            execEdit(self()->indexFromItem(item));
+    }
+    void execEdit(const QModelIndex& index) { core().execEdit(index, self()->shownHeaderHeight()); }
+    // The hover follows the row (its first column) and the point in it.
+    void changeHover(const QModelIndex& index, const QPoint& pos)
+    {
+        const QModelIndex first = index.sibling(index.row(), 0);
+        if (first != QModelIndex(core().hoverIndex)) {
+            if (auto* old = rowAt(core().hoverIndex); old && old->onLeave())
+                self()->updateWholeRow(old);
+            core().hoverIndex = first;
+        }
+        if (auto* row = rowAt(core().hoverIndex)) {
+            const QPoint rel = pos - this->visualRect(core().hoverIndex).topLeft();
+            if (row->onEnter(rel))
+                self()->updateWholeRow(row);
+        }
+    }
+    // A click on a check box flips it, one on a tool triggers it, and the tree's branch arrow
+    // opens or closes the branch; false where the click hit none of them.
+    template <class W = Widget>
+    bool pressItem(typename W::Item* item, const QPoint& pos)
+    {
+        if (KvSimpleRow::Check* check = item->pickCheck(pos)) {
+            check->setChecked(!check->isChecked());
+            emit self()->checkChanged(item, check->getColumn(), check->isChecked());
+        } else if (self()->pressBranch(item, pos)) {
+            return true;
+        } else if (KvSimpleRow::Tool* tool = item->pickTool(pos)) {
+            emit self()->toolTriggered(item, tool->getColumn());
+        } else {
+            return false;
+        }
+        updateRow(item);
+        return true;
+    }
+
+    // The palette roles the rows draw with, filled with the row's colours.
+    static QPalette rowPalette(const QPalette& base, const KvSimpleRow* row)
+    {
+        QPalette palette = base;
+        const std::pair<QPalette::ColorRole, int> roles[] = {
+            {QPalette::Window, Widget::ColorBackground}, {QPalette::WindowText, Widget::ColorText},
+            {QPalette::Highlight, Widget::ColorHighlight}, {QPalette::Light, Widget::ColorSelected},
+            {QPalette::Midlight, Widget::ColorHover}};
+        for (const auto& [role, type] : roles)
+            palette.setBrush(QPalette::All, role, QBrush(row->getColor(type)));
+        return palette;
+    }
+
 protected:
+    // What the tree adds to these steps; the list adds nothing.
+    int otherColumnsWidth() const { return 0; }
+    int shownHeaderHeight() const { return 0; }
+    template <class Row>
+    bool pressBranch(Row*, const QPoint&)
+    {
+        return false;
+    }
+    template <class Row>
+    void updateWholeRow(Row* row)
+    {
+        updateRow(row);
+    }
+    void seekTyped(QKeyEvent*) {}
+
+    // The width the rows have beside the vertical scroll bar.
+    int rowRoom() const
+    {
+        int avail = View::contentsRect().width();
+        if (View::verticalScrollBar()->isVisible())
+            avail -= View::verticalScrollBar()->width();
+        return avail;
+    }
+
+    // The posted width fitting, Tab through the rows, then the view's own events.
+    bool event(QEvent* e) override
+    {
+        if (e->type() == KvSimpleListWidgetEvent::kType) {
+            self()->fitRowWidths();
+            e->accept();
+            return true;
+        }
+        if (e->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(e);
+            if (core().tabKey(key))
+                return true;
+            self()->seekTyped(key);
+        }
+        return View::event(e);
+    }
+
+    // A click on a part of a row stays with the row; where a Control click selects, it
+    // toggles a row that renames on a selected click.
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        const QPoint pos = kvRoundedPos(e->position());
+        auto* row = dynamic_cast<typename Widget::Item*>(View::itemAt(pos));
+        if (row && pressItem(row, pos)) {
+            e->setAccepted(false);
+            return;
+        }
+        if constexpr (Widget::kControlClickSelects) {
+            if (row && row->hasEditType(KvSimpleRow::EditOnSelectedClick) &&
+                (e->modifiers() & Qt::ControlModifier)) {
+                this->setSelection(View::visualItemRect(row), QItemSelectionModel::Toggle);
+                e->accept();
+                return;
+            }
+        }
+        View::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override { View::mouseReleaseEvent(e); }
+    void mouseMoveEvent(QMouseEvent* e) override { View::mouseMoveEvent(e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { View::mouseDoubleClickEvent(e); }
+    void contextMenuEvent(QContextMenuEvent* e) override { View::contextMenuEvent(e); }
+
+    // A rename on a click on the current row needs the current row before the click.
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override
+    {
+        View::selectionChanged(selected, deselected);
+        core().lastCurrentIndex = View::currentIndex();
+    }
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        View::currentChanged(current, previous);
+        if (previous.isValid())
+            self()->updateWholeRow(self()->itemFromIndex(previous));
+    }
+
+    // A drag near the top or the bottom scrolls the next row into view.
+    void dragMoveEvent(QDragMoveEvent* e) override
+    {
+        const QPoint pos = kvRoundedPos(e->position());
+        const bool accepted = core().dragMove(e, pos);
+        if (auto* under = View::itemAt(pos))
+            self()->scrollNear(under, pos.y(), View::visualItemRect(under).height(),
+                               View::contentsRect().height() - self()->shownHeaderHeight());
+        if (!accepted)
+            e->ignore();
+    }
+
     // The delegate draws the rows; hover needs no button down and Tab walks the rows.
     void setUpRows(QAbstractItemDelegate* delegate)
     {
@@ -509,6 +813,9 @@ protected:
     }
 
 private:
+    // The core reaches the rows and their repaint through the widget.
+    template <class, class, class>
+    friend class KvSimpleViewCore;
     Widget* self() { return static_cast<Widget*>(this); }
     const Widget* self() const { return static_cast<const Widget*>(this); }
     auto& core() { return self()->core_; }
