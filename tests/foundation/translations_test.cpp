@@ -143,18 +143,12 @@ TEST_F(TextTranslations, EveryIdOfTheTableReadsItsEnglishText)
     }
 }
 
-// Rows whose text shows only where the surface sweep does not come: a deprecated project's
-// conversion, a deletion's list, a notice a weight edit logs, a folder chooser and a
-// painted mark. Each says where it shows; no other row passes without the sweep looking.
-const std::set<std::string> kRowsTheSweepDoesNotReach = {
-    "UI ProjectOptionPage3FolderDlg", "UI FolderDialogTitleOutDest", "Message InfoDisabledAutoWeight",
-    "UI ButtonDoConvert", "UI ButtonLater", "UI Animation", "UI CellListIsMesh",
-    "Message InfoDepConv_Tag_4VerticesHaveTheSameAlpha", "Message InfoDepConv_Tag_CBAlphaTransformsToAlpha",
-    "Message InfoDepConv_Tag_Opaque", "Message InfoDepConv_Tag_RateCompoundedIntoRGB",
-};
+// Rows whose text shows only where the surface sweep does not come, each saying where it
+// shows: none now; no row passes without the sweep looking.
+const std::set<std::string> kRowsTheSweepDoesNotReach = {};
 
 // The surface sweep looks for each row on the screen: on the control it names (under a menu,
-// hidden, before a number or after a name), or where it must not show.
+// hidden, before a number, after a name, inside a longer text or painted by a list), or where it must not show.
 TEST_F(TextTranslations, EveryRowOfTheTableNamesWhereTheSweepFindsItsText)
 {
     for (const EnglishTextRow& row : englishTextTable()) {
@@ -170,7 +164,7 @@ TEST_F(TextTranslations, EveryRowOfTheTableNamesWhereTheSweepFindsItsText)
         for (std::string place; std::getline(places, place, ';');) {
             if (place.rfind(' ', 0) == 0)
                 place.erase(0, 1);
-            for (const char* word : {"not on ", "hidden ", "ends ", "starts ", "never window:"})
+            for (const char* word : {"not on ", "hidden ", "ends ", "starts ", "painted ", "within ", "never window:"})
                 if (place.rfind(word, 0) == 0)
                     place.erase(0, std::strlen(word));
             EXPECT_FALSE(place.empty() || place.front() == '(' || place.front() == ' ') << name << ": " << row.place;

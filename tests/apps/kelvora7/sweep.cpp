@@ -1,6 +1,8 @@
 #include "sweep.h"
 
 #include "attributerow.h"
+#include "model/cell/cell.h"
+#include "views/cellmap/celllistwidget.h"
 
 #include "gui/tools/loadprogressdialog.h"
 
@@ -328,7 +330,8 @@ std::vector<ControlText>& controlTexts()
                 row.id = (fields[0] + QLatin1Char(' ') + fields[1]).toStdString();
                 row.text = QString(fields[2]).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
                 for (auto [word, flag] : {std::pair{"not on ", &row.absent}, std::pair{"hidden ", &row.hidden},
-                                          std::pair{"ends ", &row.ends}, std::pair{"starts ", &row.starts}})
+                                          std::pair{"ends ", &row.ends}, std::pair{"starts ", &row.starts},
+                                          std::pair{"painted ", &row.painted}, std::pair{"within ", &row.within}})
                     if (place.startsWith(QLatin1String(word))) {
                         *flag = true;
                         place.remove(0, static_cast<int>(std::strlen(word)));
@@ -705,7 +708,8 @@ bool Sweep::showsRowText(const QWidget* w, const ControlText& row)
     pattern.replace(QStringLiteral("\\%s"), QStringLiteral(".+"));
     const QRegularExpression whole(QStringLiteral("\\A(?:%1)\\z").arg(pattern));
     for (const QString& shown : shownTexts(w)) {
-        if (row.ends ? shown.endsWith(row.text) && shown != row.text
+        if (row.within ? shown.contains(row.text) && shown != row.text
+            : row.ends ? shown.endsWith(row.text) && shown != row.text
                      // Before a number or a key in parentheses, not inside a longer word.
                      : row.starts ? shown.startsWith(row.text) && shown.size() > row.text.size() &&
                                         !shown.at(row.text.size()).isLetter()
@@ -713,6 +717,33 @@ bool Sweep::showsRowText(const QWidget* w, const ControlText& row)
             return true;
     }
     return namesItsFile(w, row.text);
+}
+
+bool Sweep::paintsRowText(QWidget* w, const ControlText& row)
+{
+    auto* list = qobject_cast<QListWidget*>(w);
+    for (int i = 0; list && i < list->count(); ++i) {
+        auto* item = dynamic_cast<CellListItem*>(list->item(i));
+        if (!item || !item->cell || !item->cell->ismesh || !item->getText())
+            continue;
+        // An entry the list shows whole.
+        const QRect rect = list->visualItemRect(item);
+        if (rect.isEmpty() || !list->viewport()->rect().contains(rect))
+            continue;
+        QWidget* viewport = list->viewport();
+        const QImage drawn = viewport->grab(rect).toImage();
+        const QString name = item->getText()->getText();
+        item->cell->ismesh = false;
+        const QImage bare = viewport->grab(rect).toImage();
+        item->getText()->setText(name + row.text);
+        const QImage written = viewport->grab(rect).toImage();
+        item->getText()->setText(name);
+        item->cell->ismesh = true;
+        viewport->update();
+        if (drawn == written && drawn != bare)
+            return true;
+    }
+    return false;
 }
 
 void Sweep::checkControlTexts(QWidget* window)
@@ -737,8 +768,8 @@ void Sweep::checkControlTexts(QWidget* window)
             // A control kept hidden that shows is where the table says the text is not.
             if (row.hidden && w->isVisible())
                 row.misplaced = windowName(window);
-            else if (!showsRowText(w, row))
-                row.shown = shownText(w);
+            else if (row.painted ? !paintsRowText(w, row) : !showsRowText(w, row))
+                row.shown = row.painted ? QStringLiteral("no such painted entry") : shownText(w);
             else if (row.absent)
                 row.misplaced = windowName(window);
             else
@@ -1220,11 +1251,28 @@ void Watcher::clickOpener(const QPointer<QWidget>& window, const char* name, con
         return;
     QPointer<QAbstractButton> b = window->findChild<QAbstractButton*>(QLatin1String(button));
     const std::string where = std::string(name) + " > " + button;
+    auto pick = [](QTreeWidget* tree, QTreeWidgetItem* item) {
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        QCoreApplication::processEvents();
+    };
+    QPointer<QTreeWidget> pages;
+    QTreeWidgetItem* before = nullptr;
+    for (QTreeWidget* tree : window->findChildren<QTreeWidget*>()) {
+        if (!b || b->isVisible() || !tree->isVisible() || tree->window() != window)
+            continue;
+        pages = tree;
+        before = tree->currentItem();
+        for (QTreeWidgetItemIterator it(tree); *it && b && !b->isVisible(); ++it)
+            pick(tree, *it);
+    }
     if (!b || !b->isVisible() || !b->isEnabled()) {
         m_sweep.note(where, "button not shown");
-        return;
+    } else {
+        clickIn(b, where);
     }
-    clickIn(b, where);
+    if (window && pages && before)
+        pick(pages, before);
 }
 
 std::vector<std::string> Watcher::clickIn(QAbstractButton* b, const std::string& where)

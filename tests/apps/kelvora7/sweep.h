@@ -179,6 +179,11 @@ struct ControlText {
     bool ends = false;
     bool starts = false;
     bool never = false;
+    // "painted PATH": the list draws the text itself, after an entry's name; it is read from
+    // what the list draws.
+    bool painted = false;
+    // "within PATH": the control shows the text inside a longer one, as a tag in a logged line.
+    bool within = false;
     bool windowSeen = false;
     bool found = false;
     QString shown;
@@ -262,6 +267,10 @@ public:
 
     // Whether the control shows the row's text as the row says it stands.
     static bool showsRowText(const QWidget* w, const ControlText& row);
+
+    // Whether the list draws the row's text after the name of a mesh cell's entry, as drawn:
+    // the entry looks as it does with the text written into its name and the mark taken off.
+    static bool paintsRowText(QWidget* w, const ControlText& row);
 
     // Where the window manager put the window and its frame, title bar included, before
     // its place is looked at.
@@ -381,6 +390,9 @@ public:
     // A sweep's own turn in each window once it is looked at; true when the turn answered the
     // window itself, so Escape does not close it.
     static inline std::function<bool(Watcher&, const QPointer<QWidget>&)> inWindow;
+    // Set by a step whose windows come back, as the one message box every question reuses: a
+    // window looked at that hides is looked at again when it shows again.
+    static inline bool lookAgain = false;
     // Pressed in the windows of the outermost watcher only: a window a key opened is looked
     // at and closed.
     static inline int keysPressed = 0;
@@ -397,6 +409,10 @@ public:
     // Opened, though too briefly to be looked at; what the windows being looked at open is
     // their watchers'.
     GoneUnseen m_brief{[this](QWidget* w) {
+        if (lookAgain) {
+            m_before.erase(w);
+            return;
+        }
         if (!m_busy && m_before.insert(w).second) {
             std::printf("sweep: %s went before it was looked at\n", windowName(w).c_str());
             seen.push_back(windowName(w));
@@ -417,9 +433,12 @@ public:
     // it, and what it opens looked at and closed.
     void openFromButtons(const QPointer<QWidget>& window)
     {
-        // The backup list's full backup asks for its comment first; the box is cancelled.
+        // The backup list's full backup asks for its comment first; the box is cancelled. The
+        // folder choosers of the project settings' folders page and of the rendering's output
+        // are cancelled too.
         static constexpr std::pair<const char*, const char*> kOpeners[] = {
-            {"ProjectOptionUnit", "SignalEditButton"}, {"BackupSelectorDialog", "btnCreate"}};
+            {"ProjectOptionUnit", "SignalEditButton"}, {"BackupSelectorDialog", "btnCreate"},
+            {"ProjectOptionUnit", "Image1"}, {"RenderingDialog", "BtnFind"}};
         for (const auto& [name, button] : kOpeners)
             clickOpener(window, name, button);
     }
@@ -430,7 +449,8 @@ public:
     void openSignalWindows(const QPointer<QWidget>& window);
 
     // The button of the named window clicked once in the run, as the user clicks it, and what it
-    // opens looked at and closed.
+    // opens looked at and closed; a button on another page of the window is clicked with its
+    // page chosen by a click on its row, and the page chosen before is chosen again after.
     void clickOpener(const QPointer<QWidget>& window, const char* name, const char* button);
 
     // The button clicked as the user clicks it, and what it opens looked at and closed; the
@@ -651,6 +671,7 @@ void sweepPickedCellsAndCanvas(Surface& surface);
 void sweepNoticeList(Surface& surface);
 void sweepPartTreePrio(Surface& surface);
 void sweepBrokenLink(Surface& surface, const std::string& dir);
+void sweepDeprecatedProject(Surface& surface, const std::string& dir);
 void sweepMessageBoxes(Surface& surface);
 void sweepPsdImport(Surface& surface);
 void sweepTagDialog(Surface& surface);

@@ -2,11 +2,14 @@
 // the window that sets a new snippet up.
 #include "sweep.h"
 
+#include "app/tools/convertdeprecatedfeaturesdialog.h"
 #include "edit/controllers/capturedlog.h"
 #include "edit/controllers/editqueries.h"
 #include "foundation/log/log.h"
 #include "foundation/log/logcapture.h"
 #include "model/message/messagedisplay.h"
+#include "model/options/deprecatedfeaturesconvertersettings.h"
+#include "model/options/option.h"
 
 #include "foundation/files/path.h"
 #include "foundation/platform/appfolders.h"
@@ -187,6 +190,106 @@ std::vector<QPointer<QAction>> menuBarPath(QMenuBar* bar, const QString& command
 }
 
 } // namespace
+
+// A project that uses deprecated features opened last, from a copy in the project's folder:
+// its question is looked at and answered Convert by a click, the converter it opens is told to
+// log every line, not only the failed ones, by a click on its check box and run by OK, and the
+// box of the lines it logged is looked at and closed. The converted project is left open as it
+// is now, and its cell map, which its animations use, is deleted and kept again.
+void sweepDeprecatedProject(Surface& surface, const std::string& dir)
+{
+    const std::string old = dir + "/deprecated";
+    std::filesystem::copy(KV_FIXTURES_DIR "/surface-deprecated", old, std::filesystem::copy_options::recursive);
+    KvDeprecatedFeaturesConverterSettings& settings = KvOption::getInstance()->deprecatedFeatureConverterSettings;
+    const bool failedOnly = settings.logFailedOnly;
+    bool asked = false, converted = false, logged = false;
+    // The question, the box of the lines and the questions of the deletion are the same
+    // message box.
+    struct LookAgain {
+        LookAgain() { Watcher::lookAgain = true; }
+        ~LookAgain() { Watcher::lookAgain = false; }
+    } lookAgain;
+    auto click = [](QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center()); };
+    Watcher::inWindow = [&](Watcher&, const QPointer<QWidget>& window) {
+        if (auto* converter = qobject_cast<ConvertDeprecatedFeaturesDialog*>(window.data())) {
+            auto* all = converter->findChild<QCheckBox*>(QStringLiteral("checkLogFailedOnly"));
+            auto* ok = converter->findChild<QPushButton*>(QStringLiteral("buttonOK"));
+            if (converted || !all || !ok || !ok->isEnabled())
+                return false;
+            if (all->isChecked())
+                click(all);
+            EXPECT_FALSE(all->isChecked()) << "the converter still logs the failed lines only";
+            converted = true;
+            // Clicked once this turn is over: the conversion shows its box of lines from the
+            // click, and that box is the next turn's.
+            QTimer::singleShot(0, ok, [ok, click] { click(ok); });
+            return true;
+        }
+        if (!qobject_cast<KvMessageDialog*>(window.data()))
+            return false;
+        auto* memo = window->findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+        const QString text = memo ? memo->toPlainText() : QString();
+        if (converted && text.contains(QStringLiteral("[Success]")))
+            logged = true;
+        if (asked || converted)
+            return false;
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (b->isVisible() && withoutMnemonic(b->text()).startsWith(QStringLiteral("Convert"))) {
+                asked = true;
+                click(b);
+                return true;
+            }
+        return false;
+    };
+    const std::vector<std::string> shown = surface.run("open a project with deprecated features", true, [&] {
+        kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit, QString::fromStdString(old + "/game.kvpj"));
+        QApplication::processEvents();
+        // The conversion runs from a timer once the question is answered.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return logged && !QApplication::activeModalWidget(); }, 60000))
+            << "the conversion showed no lines it logged";
+        // The project now open, converted, is what is left as it was.
+        surface.rebase();
+    });
+    Watcher::inWindow = nullptr;
+    settings.logFailedOnly = failedOnly;
+    EXPECT_TRUE(asked) << "the project with deprecated features asked no question";
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "ConvertDeprecatedFeaturesDialog"), shown.end())
+        << "Convert opened no converter";
+
+    // Then its cell map, which its animations use, deleted from its row's menu: the question
+    // that it cannot be undone answered Yes by a click, and the list of the animations that use
+    // it looked at and answered No by a click, which keeps the cell map.
+    KvProject* project = gController.getProject();
+    ASSERT_TRUE(project && !project->cellMaps().empty());
+    KvCellMap* map = project->cellMaps().begin()->second;
+    const size_t maps = project->cellMaps().size();
+    const QString undoable = QString::fromStdString(KvGetMessage_(KvMessageId::QueryCannotBeUndone));
+    bool sure = false, listed = false;
+    Watcher::inWindow = [&](Watcher&, const QPointer<QWidget>& window) {
+        if (window.data() != static_cast<QWidget*>(gMessageDialog))
+            return false;
+        auto* memo = window->findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+        const QString text = memo ? memo->toPlainText() : QString();
+        const bool first = !sure && text.simplified() == undoable.simplified();
+        const bool list = sure && !listed && text.simplified() != undoable.simplified();
+        QPushButton* answer = gMessageDialog->getButton(first ? KvMsgDlgBtn_Yes : KvMsgDlgBtn_No);
+        if ((!first && !list) || !answer || !answer->isVisible())
+            return false;
+        (first ? sure : listed) = true;
+        click(answer);
+        return true;
+    };
+    const std::string where = "project tree KvCellMap menu > DeleteFile, used by animations";
+    surface.run(where, true, [&] {
+        const QModelIndex row = projectRow(QStringLiteral("KvCellMap"), map);
+        ASSERT_TRUE(row.isValid()) << where;
+        EXPECT_FALSE(surface.rowMenu(projectTree(), row, where, QStringLiteral("DeleteFile")).empty())
+            << where << ": no such entry";
+    });
+    Watcher::inWindow = nullptr;
+    EXPECT_TRUE(listed) << "deleting a cell map its animations use listed no animations";
+    EXPECT_EQ(project->cellMaps().size(), maps) << "the cell map its animations use was deleted";
+}
 
 // The PSD import as the user reaches it from the main menu: the question that it cannot be
 // undone answered Yes by a click, a PSD copied to a folder of its own picked in the file

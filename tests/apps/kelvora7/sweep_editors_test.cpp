@@ -9,17 +9,28 @@
 namespace kvsweep {
 
 // The weight editor as the canvas's manual weight switch opens it: the setup animation picked
-// in the project tree, the switch clicked on (the editor looked at and closed) and off again,
-// and the animation picked before picked again.
+// in the project tree, the automatic weights switched on by their button, so that the editor
+// switches them off with its notice, which the notice list shows later, the switch clicked on
+// (the editor looked at and closed) and off again, and the animation picked before picked again.
 void sweepWeightEditor(Surface& surface)
 {
     KvAnimation* before = gController.getProject()->currentAnimation();
     QPointer<KvToolButton> toggle = weightSwitch();
     ASSERT_FALSE(toggle.isNull()) << "the canvas shows no enabled manual weight switch";
+    QPointer<KvToolButton> automatic = shownCommandButton("LoToggleAutoWeight");
+    ASSERT_TRUE(automatic && automatic->isEnabled()) << "the canvas shows no enabled automatic weight switch";
+    ASSERT_FALSE(automatic->isChecked()) << "the automatic weights are on before the sweep turns them on";
+    surface.run("canvas > automatic weight", false, [&] {
+        QTest::mouseClick(automatic, Qt::LeftButton, Qt::NoModifier, automatic->rect().center());
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return automatic && automatic->isChecked(); }, 5000))
+        << "the automatic weight switch did not turn on";
     const std::vector<std::string> shown = surface.run("canvas > manual weight", true, [&] {
         QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, toggle->rect().center());
     });
     EXPECT_FALSE(shown.empty()) << "the manual weight switch opened no window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return automatic && !automatic->isChecked(); }, 5000))
+        << "the weight editor left the automatic weights on";
     if (toggle && toggle->isChecked())
         surface.run("canvas > manual weight again", false, [&] {
             QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, toggle->rect().center());

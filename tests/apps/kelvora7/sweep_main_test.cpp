@@ -477,6 +477,8 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
     if (::testing::Test::HasFatalFailure())
         return;
     sweepBrokenLink(surface, dir);
+    if (!::testing::Test::HasFatalFailure())
+        sweepDeprecatedProject(surface, dir);
 
     sweep.noteControlTexts();
     int controls = 0;
