@@ -542,7 +542,14 @@ void cellmapWidget::InputCellPosSize()
     const KvPoint2 pos(request.x, request.y);
     const KvPoint2 size(request.w, request.h);
     const KvPoint2 untrimmed(request.untrimmedW, request.untrimmedH);
-    gModelController.ChangeCellInfo(nullptr, &pos, &size, nullptr, &request.trimmed, &untrimmed);
+    const bool keep = KvOption::getInstance()->keepPivotPosition;
+    KvVector2 pivot;
+    if (keep)
+        pivot = kvcellmap::pivotInPlace(currentCell->pos, currentCell->size, pos, size,
+                                        currentCell->pivot, currentCell->rotated);
+    gModelController.ChangeCellInfo(nullptr, &pos, &size, keep ? &pivot : nullptr,
+                                    &request.trimmed, &untrimmed);
+    updateCrossHairPosition();
 }
 
 // ---- zoom and geometry

@@ -236,6 +236,47 @@ TEST(CellMapView, TheNumericPositionAndSizeCommandChangesTheCurrentCellInOneStep
     EXPECT_EQ(cell->size, KvPoint2(16, 8));
 }
 
+// The numeric dialog keeps the pivot on its image pixel only while the pivot is kept in place;
+// otherwise the cell-relative pivot stays as it was.
+TEST(CellMapView, TheNumericCommandKeepsThePivotInPlaceOnlyWhenAsked)
+{
+    const struct {
+        bool keep;
+        KvVector2 pivot;
+    } cases[] = {{false, KvVector2(0.0f, 0.0f)},
+                 // The old pivot pixel (12, 6) of the new rectangle (10, 2, 30, 8).
+                 {true, KvVector2(2.0f / 30.0f - 0.5f, 0.0f)}};
+    bool& keepOption = KvOption::getInstance()->keepPivotPosition;
+    const bool kept = keepOption;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keep);
+        keepOption = c.keep;
+        SheetProject s(64, 16, Qt::red);
+        KvCell* cell = addCell(s.map, "A", 4, 2, 16, 8);
+        CellViews views;
+        views.show(s.map);
+        gController.SetCurrentCell(cell, true, true, true);
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+            auto* d = qobject_cast<InputCellRectDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            d->setX(10);
+            d->setW(30);
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Button1")),
+                              Qt::LeftButton);
+        });
+        timer->start(10);
+        EXPECT_TRUE(KvCallCellView("cellmapWidget", "InputCellPosSize"));
+        EXPECT_EQ(cell->size, KvPoint2(30, 8));
+        EXPECT_NEAR(cell->pivot.x, c.pivot.x, 1e-5);
+        EXPECT_NEAR(cell->pivot.y, c.pivot.y, 1e-5);
+    }
+    keepOption = kept;
+}
+
 // A rectangle left drawn after the cell was detached is set by the same dialog, which starts
 // from the rectangle's fields and no trimming; no cell changes and nothing is recorded.
 TEST(CellMapView, TheNumericCommandSetsADrawnRectangleWithoutACell)
