@@ -562,8 +562,12 @@ void cellmapWidget::SetZoomRate(unsigned index)
     for (KvCrossHair* ch : crossHairs)
         ch->setScale(float(rate), float(rate));
     if (currentCell) {
-        cellBorderRect = {currentCell->pos.x * rate, currentCell->pos.y * rate,
-                          currentCell->size.x * rate, currentCell->size.y * rate};
+        // The fields, not the cell: a typed value not yet committed stays.
+        double shown[4] = {double(currentCell->pos.x), double(currentCell->pos.y),
+                           double(currentCell->size.x), double(currentCell->size.y)};
+        for (size_t i = 0; i < m_fields.size() && i < 4; ++i)
+            shown[i] = static_cast<KvIntegerEdit*>(m_fields[i])->value();
+        cellBorderRect = {shown[0] * rate, shown[1] * rate, shown[2] * rate, shown[3] * rate};
         OnPaintCellBorder();
     } else if (cellBorderVisible) {
         const double f = rate / old;

@@ -185,6 +185,27 @@ TEST(CellMapView, AtRateTwoItShowsTheGridOutlinesTheBorderAndTheCrossHair)
     EXPECT_EQ(kvtest::compareGolden(picture, "cellmap_rate2.png"), "");
 }
 
+// A zoom step scales the rectangle the fields show, so a value typed but not yet committed
+// stays in the border; the cell itself is untouched until the field is committed.
+TEST(CellMapView, AZoomStepKeepsTheRectangleTheFieldsShow)
+{
+    SheetProject s(64, 16, Qt::red);
+    KvCell* cell = addCell(s.map, "A", 4, 2, 16, 8);
+    CellViews views;
+    views.show(s.map);
+    gController.SetCurrentCell(cell, true, true, true);
+    auto* x = static_cast<KvIntegerEdit*>(views.view->field(0));
+    x->setValue(10);
+    views.view->ZoomIn();
+    const double rate = views.view->zoomRate();
+    ASSERT_DOUBLE_EQ(rate, 1.5);
+    EXPECT_DOUBLE_EQ(views.view->borderRect().x, 10 * rate);
+    EXPECT_DOUBLE_EQ(views.view->borderRect().y, 2 * rate);
+    EXPECT_DOUBLE_EQ(views.view->borderRect().w, 16 * rate);
+    EXPECT_DOUBLE_EQ(views.view->borderRect().h, 8 * rate);
+    EXPECT_EQ(cell->pos, KvPoint2(4, 2));
+}
+
 TEST(CellMapView, TheNumericPositionAndSizeCommandChangesTheCurrentCellInOneStep)
 {
     SheetProject s(64, 16, Qt::red);
