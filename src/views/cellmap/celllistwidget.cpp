@@ -7,6 +7,7 @@
 #include "edit/controllers/controller.h"
 #include "edit/controllers/createpartparams.h"
 #include "edit/controllers/modelcontroller.h"
+#include "edit/controllers/partability.h"
 #include "edit/controllers/viewcontroller.h"
 #include "edit/undo/objectundo.h"
 #include "edit/undo/projectundo.h"
@@ -762,7 +763,8 @@ void celllistWidget::on_ListBox_customContextMenuRequested(const QPoint& pos)
         plain = plain || !c->ismesh;
     KvPart* part = p ? p->currentPart() : nullptr;
     enable("AddMaskPartsWithSelectedCells",
-           p && p->supportsFeature("mask") && part && plain && part->parentPart() != nullptr);
+           p && p->supportsFeature("mask") && part && plain &&
+               isEnablePartDropFunction(part->parentPart(), KvPartType::mask));
     enable("MergeCells", cells.size() > 1);
     const QPoint global = m_list->viewport()->mapToGlobal(pos);
     ShowCellListContextMenu(float(global.x()), float(global.y()));

@@ -542,7 +542,14 @@ void cellmapWidget::InputCellPosSize()
     const KvPoint2 pos(request.x, request.y);
     const KvPoint2 size(request.w, request.h);
     const KvPoint2 untrimmed(request.untrimmedW, request.untrimmedH);
-    gModelController.ChangeCellInfo(nullptr, &pos, &size, nullptr, &request.trimmed, &untrimmed);
+    const bool keep = KvOption::getInstance()->keepPivotPosition;
+    KvVector2 pivot;
+    if (keep)
+        pivot = kvcellmap::pivotInPlace(currentCell->pos, currentCell->size, pos, size,
+                                        currentCell->pivot, currentCell->rotated);
+    gModelController.ChangeCellInfo(nullptr, &pos, &size, keep ? &pivot : nullptr,
+                                    &request.trimmed, &untrimmed);
+    updateCrossHairPosition();
 }
 
 // ---- zoom and geometry
@@ -555,8 +562,12 @@ void cellmapWidget::SetZoomRate(unsigned index)
     for (KvCrossHair* ch : crossHairs)
         ch->setScale(float(rate), float(rate));
     if (currentCell) {
-        cellBorderRect = {currentCell->pos.x * rate, currentCell->pos.y * rate,
-                          currentCell->size.x * rate, currentCell->size.y * rate};
+        // The fields, not the cell: a typed value not yet committed stays.
+        double shown[4] = {double(currentCell->pos.x), double(currentCell->pos.y),
+                           double(currentCell->size.x), double(currentCell->size.y)};
+        for (size_t i = 0; i < m_fields.size() && i < 4; ++i)
+            shown[i] = static_cast<KvIntegerEdit*>(m_fields[i])->value();
+        cellBorderRect = {shown[0] * rate, shown[1] * rate, shown[2] * rate, shown[3] * rate};
         OnPaintCellBorder();
     } else if (cellBorderVisible) {
         const double f = rate / old;

@@ -23,6 +23,7 @@
 #include "model/settings/projectsettings.h"
 #include "support/messageboxanswers.h"
 #include "support/shownboxes.h"
+#include "xinput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -349,6 +350,70 @@ TEST(CellList, MaskPartsOfTheSelectedPlainCellsFollowTheCurrentPartInOrderAsOneS
 
     ASSERT_TRUE(pack.buffer()->undo());
     EXPECT_EQ(childNames(root), before) << "one step takes both away";
+}
+
+// A right click through the X server opens the context menu, which offers mask parts only
+// where the current part's parent takes a mask part: a plain or mesh parent does, a bone or
+// joint parent (outside the setup) does not.
+TEST(CellList, ItsContextMenuOffersMaskPartsOnlyWhereTheParentTakesOne)
+{
+    const struct {
+        KvPartType parentType;
+        bool offered;
+    } cases[] = {{KvPartType::armature, false},
+                 {KvPartType::normal, true},
+                 {KvPartType::joint, false},
+                 {KvPartType::mesh, true}};
+    kvtest::XPointerScope pointer;
+    edittest::EditScope edit;
+    edittest::CurrentPack pack;
+    ASSERT_TRUE(pack.loaded);
+    pack.select("run", "arm");
+    auto* hero = dynamic_cast<KvCellMap*>(pack.project->getResource("hero.kvce"));
+    ASSERT_NE(hero, nullptr);
+    KvPart* body = pack.part("body");
+    ASSERT_TRUE(body && pack.part("arm")->parentPart() == body);
+    CellViews views;
+    views.show(hero);
+    gController.SetCurrentCell(hero->findCellByName("body"), true, true, true);
+    views.select({0});
+    views.list->resize(200, 300);
+    views.list->move(1500, 500);
+    views.list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(views.list.get()));
+    QListWidget* list = views.list->listBox();
+    const KvPartType bodyType = body->type;
+    bool menuShown = false;
+    QTimer close;
+    close.setInterval(20);
+    QObject::connect(&close, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            menu && menu->isVisible()) {
+            menuShown = true;
+            menu->close();
+        }
+    });
+    close.start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.parentType));
+        body->type = c.parentType;
+        KvGUI::SetCommandEnabled("AddMaskPartsWithSelectedCells", !c.offered);
+        menuShown = false;
+        const QRect rect = list->visualItemRect(list->item(0));
+        ASSERT_TRUE(kvtest::xMovePointer(list->viewport()->mapToGlobal(rect.center())));
+        kvtest::xSettle();
+        ASSERT_TRUE(kvtest::xClick(3));
+        for (int i = 0; i < 50 && !menuShown; ++i)
+            kvtest::xSettle(20);
+        EXPECT_TRUE(menuShown);
+        EXPECT_EQ(enabled("AddMaskPartsWithSelectedCells"), c.offered);
+        // The closed menu gives the pointer back, and the next press comes later than a
+        // double click would.
+        for (int i = 0; i < 50 && QApplication::activePopupWidget(); ++i)
+            kvtest::xSettle(20);
+        kvtest::xSettle(QApplication::doubleClickInterval() + 100);
+    }
+    body->type = bodyType;
 }
 
 TEST(CellList, MergingWithOnlyTheTargetSelectedDoesNothing)

@@ -185,6 +185,27 @@ TEST(CellMapView, AtRateTwoItShowsTheGridOutlinesTheBorderAndTheCrossHair)
     EXPECT_EQ(kvtest::compareGolden(picture, "cellmap_rate2.png"), "");
 }
 
+// A zoom step scales the rectangle the fields show, so a value typed but not yet committed
+// stays in the border; the cell itself is untouched until the field is committed.
+TEST(CellMapView, AZoomStepKeepsTheRectangleTheFieldsShow)
+{
+    SheetProject s(64, 16, Qt::red);
+    KvCell* cell = addCell(s.map, "A", 4, 2, 16, 8);
+    CellViews views;
+    views.show(s.map);
+    gController.SetCurrentCell(cell, true, true, true);
+    auto* x = static_cast<KvIntegerEdit*>(views.view->field(0));
+    x->setValue(10);
+    views.view->ZoomIn();
+    const double rate = views.view->zoomRate();
+    ASSERT_DOUBLE_EQ(rate, 1.5);
+    EXPECT_DOUBLE_EQ(views.view->borderRect().x, 10 * rate);
+    EXPECT_DOUBLE_EQ(views.view->borderRect().y, 2 * rate);
+    EXPECT_DOUBLE_EQ(views.view->borderRect().w, 16 * rate);
+    EXPECT_DOUBLE_EQ(views.view->borderRect().h, 8 * rate);
+    EXPECT_EQ(cell->pos, KvPoint2(4, 2));
+}
+
 TEST(CellMapView, TheNumericPositionAndSizeCommandChangesTheCurrentCellInOneStep)
 {
     SheetProject s(64, 16, Qt::red);
@@ -234,6 +255,47 @@ TEST(CellMapView, TheNumericPositionAndSizeCommandChangesTheCurrentCellInOneStep
     ASSERT_TRUE(s.buffer()->undo());
     EXPECT_EQ(cell->pos, KvPoint2(4, 2));
     EXPECT_EQ(cell->size, KvPoint2(16, 8));
+}
+
+// The numeric dialog keeps the pivot on its image pixel only while the pivot is kept in place;
+// otherwise the cell-relative pivot stays as it was.
+TEST(CellMapView, TheNumericCommandKeepsThePivotInPlaceOnlyWhenAsked)
+{
+    const struct {
+        bool keep;
+        KvVector2 pivot;
+    } cases[] = {{false, KvVector2(0.0f, 0.0f)},
+                 // The old pivot pixel (12, 6) of the new rectangle (10, 2, 30, 8).
+                 {true, KvVector2(2.0f / 30.0f - 0.5f, 0.0f)}};
+    bool& keepOption = KvOption::getInstance()->keepPivotPosition;
+    const bool kept = keepOption;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keep);
+        keepOption = c.keep;
+        SheetProject s(64, 16, Qt::red);
+        KvCell* cell = addCell(s.map, "A", 4, 2, 16, 8);
+        CellViews views;
+        views.show(s.map);
+        gController.SetCurrentCell(cell, true, true, true);
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+            auto* d = qobject_cast<InputCellRectDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            d->setX(10);
+            d->setW(30);
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Button1")),
+                              Qt::LeftButton);
+        });
+        timer->start(10);
+        EXPECT_TRUE(KvCallCellView("cellmapWidget", "InputCellPosSize"));
+        EXPECT_EQ(cell->size, KvPoint2(30, 8));
+        EXPECT_NEAR(cell->pivot.x, c.pivot.x, 1e-5);
+        EXPECT_NEAR(cell->pivot.y, c.pivot.y, 1e-5);
+    }
+    keepOption = kept;
 }
 
 // A rectangle left drawn after the cell was detached is set by the same dialog, which starts
