@@ -808,10 +808,21 @@ void CurveEditerGadget::SetCurrent(int frame)
             pos = x - w + q;
         bar->setValue(std::max(0, pos));
     }
+    fitValuesWhenViewLeftPainted_(m_scrollBox->horizontalScrollBar()->value());
     const int shown = m_currentFrame;
     UpdateControl();
     // The top row reads the controller's frame; the graph keeps the frame it was given.
     m_currentFrame = shown;
+}
+
+// The slider tells where it goes before the scroll bar takes the value.
+void CurveEditerGadget::on_HScrollBar_sliderMoved(int position) { fitValuesWhenViewLeftPainted_(position); }
+
+void CurveEditerGadget::fitValuesWhenViewLeftPainted_(double scroll)
+{
+    const auto [first, last] = visibleTimeAt_(scroll);
+    if (first < m_visibleFirstFrame || last > m_visibleLastFrame)
+        ZoomValuesInFrames(first, last);
 }
 
 // ---- value ranges

@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -284,6 +286,45 @@ TEST_F(CurveEditing, AReleaseAfterADragScrolledTheViewFitsTheValuesToTheFramesIn
     const auto [nowFirst, nowLast] = panel->GetVisibleTime();
     EXPECT_GT(nowLast, last);
     EXPECT_LT(panel->scaleY(), fitted / 10) << "the rising curve now in view fits the height";
+}
+
+// Bringing frames into view that the last paint did not draw fits the values to them, whether
+// a new current frame scrolls them in or the user drags the scroll bar's slider there.
+TEST_F(CurveEditing, FramesBroughtIntoViewBeyondThoseDrawnFitTheValuesToThem)
+{
+    key(K::POSX, 10, 4);
+    key(K::POSX, 20, 4);
+    key(K::POSX, 59, 3000);
+    bind(K::POSX);
+    for (int i = 0; i < 3; ++i)
+        panel->ZoomInH();
+    QScrollBar* h = panel->scrollBox()->horizontalScrollBar();
+    ASSERT_GT(h->maximum(), 400);
+    struct Way {
+        const char* name;
+        std::function<void()> bringIn;
+    };
+    const Way ways[] = {
+        {"the current frame", [&] { panel->SetCurrent(58); }},
+        {"the slider",
+         [&] {
+             h->setSliderDown(true);
+             h->setSliderPosition(h->maximum());
+             h->setSliderDown(false);
+         }},
+    };
+    for (const Way& way : ways) {
+        h->setValue(0);
+        const auto [first, last] = panel->GetVisibleTime();
+        ASSERT_LT(last, 40) << way.name;
+        panel->ZoomValuesInFrames(first, last);
+        image()->update();
+        QTRY_VERIFY_WITH_TIMEOUT(panel->visibleLastFrame() <= last + 1, 10000);
+        const float fitted = panel->scaleY();
+        way.bringIn();
+        EXPECT_GT(panel->GetVisibleTime().second, 55) << way.name;
+        EXPECT_LT(panel->scaleY(), fitted / 10) << way.name << ": the rising curve now in view fits the height";
+    }
 }
 
 // Of two parts' curves, the one whose key was pressed becomes current at the release.
