@@ -89,6 +89,29 @@ protected:
         return it == anime->attrKeyListDic().end() ? nullptr : it->second;
     }
     // As the editor shows a list: the part current and listed, the list shown and fitted.
+    // Two equal keys early and a high one at the end, zoomed in so that the start shows alone.
+    void bindRisingCurveZoomedIn()
+    {
+        key(K::POSX, 10, 4);
+        key(K::POSX, 20, 4);
+        key(K::POSX, 59, 3000);
+        bind(K::POSX);
+        for (int i = 0; i < 3; ++i)
+            panel->ZoomInH();
+        ASSERT_GT(panel->scrollBox()->horizontalScrollBar()->maximum(), 400);
+    }
+    // The view scrolled to its start, its values fitted to the frames there and painted.
+    void fitValuesAtTheStart(int& last, float& fitted)
+    {
+        panel->scrollBox()->horizontalScrollBar()->setValue(0);
+        const auto [first, lastInView] = panel->GetVisibleTime();
+        last = lastInView;
+        ASSERT_LT(last, 40);
+        panel->ZoomValuesInFrames(first, last);
+        image()->update();
+        QTRY_VERIFY_WITH_TIMEOUT(panel->visibleLastFrame() <= last + 1, 10000);
+        fitted = panel->scaleY();
+    }
     void bind(K kind)
     {
         panel->Rebuild(&scene.project);
@@ -255,21 +278,11 @@ TEST_F(CurveEditing, AKeyDraggedTwoFramesRightLandsThereInOneUndoStep)
 // to the frames now in view.
 TEST_F(CurveEditing, AReleaseAfterADragScrolledTheViewFitsTheValuesToTheFramesInView)
 {
-    key(K::POSX, 10, 4);
-    key(K::POSX, 20, 4);
-    key(K::POSX, 59, 3000);
-    bind(K::POSX);
-    for (int i = 0; i < 3; ++i)
-        panel->ZoomInH();
+    ASSERT_NO_FATAL_FAILURE(bindRisingCurveZoomedIn());
     QScrollBar* h = panel->scrollBox()->horizontalScrollBar();
-    ASSERT_GT(h->maximum(), 400);
-    h->setValue(0);
-    const auto [first, last] = panel->GetVisibleTime();
-    ASSERT_LT(last, 40);
-    panel->ZoomValuesInFrames(first, last);
-    image()->update();
-    QTRY_VERIFY_WITH_TIMEOUT(panel->visibleLastFrame() <= last + 1, 10000);
-    const float fitted = panel->scaleY();
+    int last = 0;
+    float fitted = 0;
+    ASSERT_NO_FATAL_FAILURE(fitValuesAtTheStart(last, fitted));
 
     const QPoint start = at(20, 4);
     press(start);
@@ -292,14 +305,8 @@ TEST_F(CurveEditing, AReleaseAfterADragScrolledTheViewFitsTheValuesToTheFramesIn
 // a new current frame scrolls them in or the user drags the scroll bar's slider there.
 TEST_F(CurveEditing, FramesBroughtIntoViewBeyondThoseDrawnFitTheValuesToThem)
 {
-    key(K::POSX, 10, 4);
-    key(K::POSX, 20, 4);
-    key(K::POSX, 59, 3000);
-    bind(K::POSX);
-    for (int i = 0; i < 3; ++i)
-        panel->ZoomInH();
+    ASSERT_NO_FATAL_FAILURE(bindRisingCurveZoomedIn());
     QScrollBar* h = panel->scrollBox()->horizontalScrollBar();
-    ASSERT_GT(h->maximum(), 400);
     struct Way {
         const char* name;
         std::function<void()> bringIn;
@@ -314,13 +321,9 @@ TEST_F(CurveEditing, FramesBroughtIntoViewBeyondThoseDrawnFitTheValuesToThem)
          }},
     };
     for (const Way& way : ways) {
-        h->setValue(0);
-        const auto [first, last] = panel->GetVisibleTime();
-        ASSERT_LT(last, 40) << way.name;
-        panel->ZoomValuesInFrames(first, last);
-        image()->update();
-        QTRY_VERIFY_WITH_TIMEOUT(panel->visibleLastFrame() <= last + 1, 10000);
-        const float fitted = panel->scaleY();
+        int last = 0;
+        float fitted = 0;
+        ASSERT_NO_FATAL_FAILURE(fitValuesAtTheStart(last, fitted)) << way.name;
         way.bringIn();
         EXPECT_GT(panel->GetVisibleTime().second, 55) << way.name;
         EXPECT_LT(panel->scaleY(), fitted / 10) << way.name << ": the rising curve now in view fits the height";
