@@ -89,6 +89,22 @@ protected:
         return it == anime->attrKeyListDic().end() ? nullptr : it->second;
     }
     // As the editor shows a list: the part current and listed, the list shown and fitted.
+    // Body's POSX keys at 10 and 30 at 0, arm's at 20 and 40 at 8, both shown, body current.
+    void bindBodyAndArm(KvPart*& arm)
+    {
+        arm = scene.add("arm");
+        key(K::POSX, 10, 0);
+        key(K::POSX, 30, 0);
+        key(K::POSX, 20, 8, KvInterpolationType::linear, arm);
+        key(K::POSX, 40, 8, KvInterpolationType::linear, arm);
+        panel->Rebuild(&scene.project);
+        scene.project.setCurrentPart(body);
+        panel->SetPartsSelection({body, arm});
+        panel->Update(list(K::POSX), true, false);
+        QApplication::processEvents();
+        enter();
+        ASSERT_EQ(panel->getCurrentPart(), body);
+    }
     // Two equal keys early and a high one at the end, zoomed in so that the start shows alone.
     void bindRisingCurveZoomedIn()
     {
@@ -333,23 +349,28 @@ TEST_F(CurveEditing, FramesBroughtIntoViewBeyondThoseDrawnFitTheValuesToThem)
 // Of two parts' curves, the one whose key was pressed becomes current at the release.
 TEST_F(CurveEditing, TheReleasedKeysPartBecomesTheCurrentCurve)
 {
-    KvPart* arm = scene.add("arm");
-    key(K::POSX, 10, 0);
-    key(K::POSX, 30, 0);
-    key(K::POSX, 20, 8, KvInterpolationType::linear, arm);
-    key(K::POSX, 40, 8, KvInterpolationType::linear, arm);
-    panel->Rebuild(&scene.project);
-    scene.project.setCurrentPart(body);
-    panel->SetPartsSelection({body, arm});
-    panel->Update(list(K::POSX), true, false);
-    QApplication::processEvents();
-    enter();
-    ASSERT_EQ(panel->getCurrentPart(), body);
+    KvPart* arm = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindBodyAndArm(arm));
 
     press(at(20, 8));
     release(at(20, 8));
     EXPECT_EQ(panel->getCurrentPart(), arm);
     EXPECT_EQ(panel->GetKeyList(), list(K::POSX, arm));
+}
+
+// A press on another part's curve, away from its keys, makes that curve current.
+TEST_F(CurveEditing, APressOnAnotherPartsCurveMakesItTheCurrentCurve)
+{
+    KvPart* arm = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindBodyAndArm(arm));
+
+    hover(at(25, 8));
+    ASSERT_EQ(panel->labelLines(), (std::vector<KvAttrKeyList*>{list(K::POSX, arm)}));
+    press(at(25, 8));
+    EXPECT_EQ(panel->getCurrentPart(), arm);
+    EXPECT_EQ(panel->GetKeyList(), list(K::POSX, arm));
+    release(at(25, 8));
+    EXPECT_EQ(panel->getCurrentPart(), arm);
 }
 
 // The time line's side of a selection sent from the curve editor.
