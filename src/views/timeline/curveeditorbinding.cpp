@@ -807,8 +807,10 @@ void CurveEditerGadget::SetCurrent(int frame)
         else if (x >= pos + w - q)
             pos = x - w + q;
         bar->setValue(std::max(0, pos));
+        // Not for a frame the editor sets itself: a press on a key would lose it under the
+        // pointer.
+        fitValuesWhenViewLeftPainted_(bar->value());
     }
-    fitValuesWhenViewLeftPainted_(m_scrollBox->horizontalScrollBar()->value());
     const int shown = m_currentFrame;
     UpdateControl();
     // The top row reads the controller's frame; the graph keeps the frame it was given.

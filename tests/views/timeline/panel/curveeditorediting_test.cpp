@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include <algorithm>
 #include <cstdlib>
@@ -344,6 +345,28 @@ TEST_F(CurveEditing, FramesBroughtIntoViewBeyondThoseDrawnFitTheValuesToThem)
         EXPECT_GT(panel->GetVisibleTime().second, 55) << way.name;
         EXPECT_LT(panel->scaleY(), fitted / 10) << way.name << ": the rising curve now in view fits the height";
     }
+}
+
+// A frame the editor makes current itself, by a press on a key, keeps the view as it is, so
+// the key stays under the pointer whatever the value zoom.
+TEST_F(CurveEditing, APressOnAKeyKeepsTheValueZoomTheUserChose)
+{
+    ASSERT_NO_FATAL_FAILURE(bindRisingCurveZoomedIn());
+    int last = 0;
+    float fitted = 0;
+    ASSERT_NO_FATAL_FAILURE(fitValuesAtTheStart(last, fitted));
+    // The values of every frame fitted, the high key's too, though the start alone shows.
+    panel->ZoomValuesInFrames(0, 59);
+    const float chosen = panel->scaleY();
+    ASSERT_LT(chosen, fitted / 10);
+    // As the controller hands the pressed key's frame back while the editor sets it.
+    const bool was = std::exchange(CurveEditerGadget::m_bOwnTimeChange, true);
+    panel->SetCurrent(20);
+    CurveEditerGadget::m_bOwnTimeChange = was;
+    EXPECT_FLOAT_EQ(panel->scaleY(), chosen);
+    press(at(20, 4));
+    EXPECT_EQ(panel->keySelection().size(), 1u) << "the key under the pointer was pressed";
+    release(at(20, 4));
 }
 
 // Of two parts' curves, the one whose key was pressed becomes current at the release.
