@@ -31,8 +31,12 @@
 
 namespace {
 
-// The rulers take part in the mouse only while shown.
-bool rulerGateOpen() { return KvOption::getInstance()->layoutViewSettings.showRuler; }
+// The rulers take part in the mouse only while shown, and never over a played sequence.
+bool rulerGateOpen(const KvAnimation* animation)
+{
+    return KvOption::getInstance()->layoutViewSettings.showRuler &&
+           !(animation && animation->isSequence());
+}
 
 using namespace LayoutValue;
 
@@ -436,7 +440,7 @@ void LayoutCore::recvMouseDownEvent(LayoutValue::MouseEvent button, float x, flo
     if (m_overlay && m_overlay->MouseDown(static_cast<int>(x), static_cast<int>(y)))
         return;
     const KvVector2 world = m_camera.ScreenPosToWorldPos(x, y);
-    if (rulerGateOpen()) {
+    if (rulerGateOpen(m_animation)) {
         const KvLayoutViewSettings& view = KvOption::getInstance()->layoutViewSettings;
         m_ruler.SetGuidelineSetting(view.guidelineColor, view.guidelineSolid);
         QCursor cursor = KvGUI::crNone;
@@ -651,7 +655,7 @@ void LayoutCore::recvMouseMoveEvent(float x, float y, unsigned modifiers)
         requestUpdateGL();
         return;
     }
-    if (rulerGateOpen()) {
+    if (rulerGateOpen(m_animation)) {
         QCursor cursor = KvGUI::crNone;
         if (m_ruler.OnMouseMove(false, false, static_cast<int>(x), static_cast<int>(y), world, &cursor)) {
             if (cursor.shape() != KvGUI::crNone.shape())
@@ -675,7 +679,7 @@ void LayoutCore::recvMouseUpEvent(LayoutValue::MouseEvent button, float x, float
     m_controlHeld = false;
     if (m_overlay)
         m_overlay->MouseUp(static_cast<int>(x), static_cast<int>(y));
-    if (rulerGateOpen()) {
+    if (rulerGateOpen(m_animation)) {
         QCursor cursor = KvGUI::crNone;
         if (m_ruler.OnMouseUp(button == MouseLeft, button == MouseRight, static_cast<int>(x), static_cast<int>(y),
                               m_camera.ScreenPosToWorldPos(x, y), &cursor)) {

@@ -26,6 +26,15 @@ KvAnimeState* playedState()
     return controller ? controller->animeState() : nullptr;
 }
 
+// The states below the part evaluated again from its patched state. The playback helper
+// evaluates the part it is given and that part's following siblings too, which would throw a
+// patched translation away: it is given the first child.
+void updateChildrenOf(KvPart* part)
+{
+    if (auto* child = static_cast<KvPart*>(part->firstChild()))
+        KvPart_UpdateChild(child, false);
+}
+
 } // namespace
 
 void LayoutCore::previewIKPull_(int state, KvPart* part)
@@ -73,7 +82,9 @@ void LayoutCore::previewState(int state, KvPartState* ps)
         ps->worldMatrix[13] += now->getDiffPosY();
         ps->drawMatrix[12] += now->getDiffPosX();
         ps->drawMatrix[13] += now->getDiffPosY();
-        break;
+        if (m_mode.isParentalRelation())
+            updateChildrenOf(part);
+        return;
     case OperatePivot:
     case OperatePivotAlt: {
         if (!ps->cellValue.cell() || part->type == KvPartType::mesh)
@@ -87,7 +98,9 @@ void LayoutCore::previewState(int state, KvPartState* ps)
         }
         ps->pivotOffset = {ps->pivotOffset.x + change.x, ps->pivotOffset.y + change.y};
         ps->update_vertices();
-        break;
+        // The release moves the children with the part whatever the parental relation.
+        updateChildrenOf(part);
+        return;
     }
     // The other drags show their drag-now values through the state's own matrix.
     case OperateRotateByKey:
@@ -103,7 +116,7 @@ void LayoutCore::previewState(int state, KvPartState* ps)
             LayoutFunc::restoreRotateChild(ps, true);
             LayoutFunc::addRotateChild(ps, KvVector3(0, 0, -turned), true);
         }
-        KvPart_UpdateChild(part, false);
+        updateChildrenOf(part);
         return;
     }
     case OperateScaleByKey:
@@ -116,7 +129,8 @@ void LayoutCore::previewState(int state, KvPartState* ps)
         else
             ps->scale = {now->getScaleX(), now->getScaleY()};
         ps->update_matrix();
-        break;
+        updateChildrenOf(part);
+        return;
     case OperateSize:
     case OperateSizeX:
     case OperateSizeY:
@@ -124,16 +138,15 @@ void LayoutCore::previewState(int state, KvPartState* ps)
                     ps->size.y + now->getSizeY() - start->getSizeY()};
         ps->update_matrix();
         ps->update_vertices();
-        break;
+        updateChildrenOf(part);
+        return;
     case OperateVertex:
         if (part->type == KvPartType::mesh)
             return;
         ps->vertexValue = now->getVertexValue();
         ps->update_vertices();
-        break;
+        return;
     default:
         return;
     }
-    if (m_mode.isParentalRelation())
-        KvPart_UpdateChild(part, false);
 }

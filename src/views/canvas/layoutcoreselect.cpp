@@ -11,6 +11,7 @@
 #include "playback/state/partstate.h"
 #include "views/canvas/layoutcalc.h"
 #include "views/canvas/layoutfunc.h"
+#include "views/timeline/modelframecontrolholder.h"
 
 #include <algorithm>
 
@@ -30,6 +31,13 @@ bool pickableType(KvPartType type)
     if (boneKind && !KvOption::getInstance()->layoutViewSettings.boneDisp)
         return false;
     return !KvIsNormalPartsLockType(type);
+}
+
+// The time line follows a new current part by expanding only that part's attribute lines.
+void expandCurrentPartsLines()
+{
+    if (ModelFrameControlHolder* timeLine = ModelFrameControlHolder::getHolder())
+        timeLine->TreeExpandActivePartAttributeLinesOnly();
 }
 
 bool insideBounds(const KvVector2& p, const KvVector2 v[4])
@@ -151,6 +159,7 @@ void LayoutCore::selectPartInArea()
         KvPart* first = m_workParts.front();
         gController.SetCurrentPart(first, -1, false);
         gController.ChangeCurrentCellReferencedFromPart(first);
+        expandCurrentPartsLines();
         if (KvAnimeController* controller = gAnimeController.load())
             controller->stop();
     }
@@ -165,6 +174,7 @@ void LayoutCore::changePartSelection(KvPart* part, bool toggle)
         gController.SetPartsSelection(m_workParts, nullptr);
         gController.SetCurrentPart(nullptr, -1, false);
         gController.ChangeCurrentCellReferencedFromPart(nullptr);
+        expandCurrentPartsLines();
         requestUpdateGL();
         m_selecter.clearSelectedParts();
         // A press on empty space starts a rectangle selection there.
@@ -193,6 +203,7 @@ void LayoutCore::changePartSelection(KvPart* part, bool toggle)
     gController.SetPartsSelection(m_workParts, nullptr);
     gController.SetCurrentPart(current, -1, false);
     gController.ChangeCurrentCellReferencedFromPart(current);
+    expandCurrentPartsLines();
     m_mode.setGroupRotation(0);
     setGroupRotation();
     CalcGroupBoundingBox();

@@ -263,6 +263,8 @@ void CurveEditerGadget::buildForm()
     leftLayout->addWidget(m_listWidgetPart);
     m_scrollBox = new QScrollArea(m_splitter);
     m_scrollBox->setObjectName(QStringLiteral("ScrollBox1"));
+    // Named so that the slot of its slider is connected with the others by name.
+    m_scrollBox->horizontalScrollBar()->setObjectName(QStringLiteral("HScrollBar"));
     m_image = new QWidget;
     m_image->setObjectName(QStringLiteral("Image1"));
     m_scrollBox->setWidget(m_image);

@@ -316,8 +316,14 @@ private slots:
     void on_listWidgetPart_itemChanged(QListWidgetItem* item);
     void on_treeWidgetAttr_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void on_treeWidgetAttr_itemChanged(QTreeWidgetItem* row, int column);
+    void on_HScrollBar_sliderMoved(int position);
 
 private:
+    // The frames in view at a horizontal scroll position.
+    std::pair<int, int> visibleTimeAt_(double scroll) const;
+    // The value axis fitted to the frames in view at the scroll position once they leave those
+    // the last paint drew.
+    void fitValuesWhenViewLeftPainted_(double scroll);
     struct DrawingResources {
         QBrush grid{QColor(102, 102, 102, 255)};
         QBrush guide{QColor(238, 79, 50, 255)};

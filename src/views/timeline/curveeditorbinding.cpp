@@ -807,11 +807,24 @@ void CurveEditerGadget::SetCurrent(int frame)
         else if (x >= pos + w - q)
             pos = x - w + q;
         bar->setValue(std::max(0, pos));
+        // Not for a frame the editor sets itself: a press on a key would lose it under the
+        // pointer.
+        fitValuesWhenViewLeftPainted_(bar->value());
     }
     const int shown = m_currentFrame;
     UpdateControl();
     // The top row reads the controller's frame; the graph keeps the frame it was given.
     m_currentFrame = shown;
+}
+
+// The slider tells where it goes before the scroll bar takes the value.
+void CurveEditerGadget::on_HScrollBar_sliderMoved(int position) { fitValuesWhenViewLeftPainted_(position); }
+
+void CurveEditerGadget::fitValuesWhenViewLeftPainted_(double scroll)
+{
+    const auto [first, last] = visibleTimeAt_(scroll);
+    if (first < m_visibleFirstFrame || last > m_visibleLastFrame)
+        ZoomValuesInFrames(first, last);
 }
 
 // ---- value ranges

@@ -482,6 +482,10 @@ void CurveEditerGadget::onMouseDownScrollBox(float x, float y, int button, int m
             m_pLineRightKey = m_pActiveLine->rightKey(f);
             m_pLineLeftKey = m_pActiveLine->leftEqualKey(f);
             m_pLinePrevKey = m_pLineLeftKey ? m_pActiveLine->leftKey(m_pLineLeftKey->time) : nullptr;
+            // The curve pressed becomes the current one, whichever part it belongs to.
+            KvAttrKeyList* line = m_pActiveLine;
+            setCurrentPart(line, true);
+            setCurrentKind(static_cast<int>(line->attrKind()), true);
             if (m_pLineLeftKey) {
                 m_bPressState = true;
                 return;

@@ -136,10 +136,14 @@ double CurveEditerGadget::visibleWidth() const
 
 std::pair<int, int> CurveEditerGadget::GetVisibleTime() const
 {
+    return visibleTimeAt_(m_scrollBox->horizontalScrollBar()->value());
+}
+
+std::pair<int, int> CurveEditerGadget::visibleTimeAt_(double h) const
+{
     const double w = m_scrollBox->width() - (m_scrollBox->verticalScrollBar()->isVisible()
                                                  ? m_scrollBox->verticalScrollBar()->width()
                                                  : 0);
-    const double h = m_scrollBox->horizontalScrollBar()->value();
     return {static_cast<int>((h - 5) / m_scaleX), static_cast<int>((w + h + 5) / m_scaleX)};
 }
 

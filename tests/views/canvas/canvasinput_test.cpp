@@ -800,6 +800,49 @@ TEST_F(CanvasInput, WithoutTheParentalRelationTheChildrenOfATurnedPartKeepTheirW
     mode().SetParentalRelation(true);
 }
 
+// A move shows the part moved, with its children only under the parental relation; a scale or
+// pivot drag moves the children at the release whatever the relation, so they follow it too.
+TEST_F(CanvasInput, ThePreviewMovesAPartAndPlacesItsChildrenAsTheReleaseWill)
+{
+    settings.settings().pivotLock = false;
+    const auto planar = [](const KvVector3& v) { return KvVector2(v.x, v.y); };
+    // The arm away from the body's pivot, so that a scale moves it.
+    KvTAttrValue<float> aside(30.0f);
+    p.animation->createPartAnime(p.part("arm"), -1)->addKeyframeNonUndo(K::POSX, 0, &aside);
+    p.controller->rebuild();
+    for (bool parental : {true, false}) {
+        SCOPED_TRACE(parental);
+        mode().SetParentalRelation(parental);
+        select({"body"});
+        p.controller->update();
+        KvPartState* body = p.state("body");
+        KvPartState* arm = p.state("arm");
+        const KvVector2 pivot = planar(body->layoutPos()), armAt = planar(arm->layoutPos());
+        ASSERT_GT(KvVector2::distance(armAt, pivot), 1.0f);
+
+        mode().getDragNow()->setScale(body->scale.x * 2, body->scale.y * 2);
+        core().previewState(OperateScale, body);
+        EXPECT_NEAR(KvVector2::distance(planar(arm->layoutPos()), pivot), 2 * KvVector2::distance(armAt, pivot),
+                    1e-3f);
+
+        p.controller->update();
+        // The pivot moves only parts that show a cell: the body shows the arm's for this frame.
+        body->cellValue = arm->cellValue;
+        ASSERT_TRUE(body->cellValue.cell());
+        mode().getDragNow()->setDiffPos(10, 0);
+        core().previewState(OperatePivot, body);
+        EXPECT_NEAR(arm->layoutPos().x, armAt.x + 10, 1e-3f);
+        EXPECT_NEAR(arm->layoutPos().y, armAt.y, 1e-3f);
+
+        p.controller->update();
+        const KvVector2 bodyAt = planar(body->layoutPos());
+        core().previewState(OperateMove, body);
+        EXPECT_NEAR(body->layoutPos().x, bodyAt.x + 10, 1e-3f) << "move";
+        EXPECT_NEAR(arm->layoutPos().x, armAt.x + (parental ? 10 : 0), 1e-3f) << "move";
+        p.controller->update();
+    }
+}
+
 TEST_F(CanvasInput, TheChildHelpersKeepTurnAndPutBackOnlyTheChildrenTheyMayTouch)
 {
     KvPartState* body = p.state("body");

@@ -9,8 +9,12 @@
 #include "views/canvas/canvasviewport.h"
 #include "views/canvas/layoutcalc.h"
 #include "views/canvas/layoutfunc.h"
+#include "views/timeline/modelframecontrolholder.h"
+#include "views/timeline/timelinescene.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using canvastest::CurrentCore;
 using canvastest::ViewSettingsScope;
@@ -232,4 +236,42 @@ TEST_F(CanvasPicking, APressChangesTheSelectionThroughTheEditor)
     EXPECT_TRUE(core().GetSelecter().selectedParts.empty());
     EXPECT_EQ(core().GetMode().getDragState(), LayoutValue::OperateAreaSelect);
     EXPECT_EQ(core().GetSelectArea(), KvTRect<int>(12, -3, 0, 0));
+}
+
+TEST_F(CanvasPicking, EverySelectionThePressesAndAreasMakeExpandsOnlyTheCurrentPartsLinesInTheTimeLine)
+{
+    TimeLinePort port;
+    kvtest::HookScope<KvEditorViewPort*, KvEditorViewPort*> views(&KvSetEditorViewPort, &port);
+    ModelFrameControlHolder::create();
+    timelinetest::PanelScope timeLine;
+    core().MakeHitTestList();
+    const auto bodyInArea = [&] {
+        KvPartState* body = p.state("body");
+        body->worldMatrix[12] = 10;
+        body->worldMatrix[13] = 10;
+        core().setSelectArea(0, 0, 40);
+        core().setSelectArea(1, 50, -10);
+        core().selectPartInArea();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int expands;
+    };
+    const Step steps[] = {
+        {"a plain press", [&] { core().changePartSelection(p.part("body"), false); }, 1},
+        {"a Control press", [&] { core().changePartSelection(p.part("arm"), true); }, 2},
+        {"a press on empty space", [&] { core().changePartSelection(nullptr, false); }, 3},
+        {"an area with a part inside", bodyInArea, 4},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(timeLine.panel.expands, step.expands) << step.what;
+    }
+    // An area that holds no part makes nothing current.
+    core().setSelectArea(0, 1000, 1040);
+    core().setSelectArea(1, 1050, 990);
+    core().selectPartInArea();
+    EXPECT_EQ(timeLine.panel.expands, 4);
+    ModelFrameControlHolder::destroy();
 }

@@ -141,7 +141,7 @@ public:
     int GetActiveAttribute() const override { return -1; }
     bool IsChartFocused() const override { return chartFocused; }
     void TreeFoldOrExpand() override {}
-    void TreeExpandActivePartAttributeLinesOnly() override {}
+    void TreeExpandActivePartAttributeLinesOnly() override { ++expands; }
     bool ShowsAttributeLines() const override { return true; }
     bool ShowsIcons() const override { return true; }
     bool ShowsLockButtons() const override { return true; }
@@ -161,6 +161,7 @@ public:
     KvAnimation* rebuilt = nullptr;
     int rebuilds = 0;
     int contentUpdates = 0;
+    int expands = 0;
     bool chartFocused = false;
 };
 

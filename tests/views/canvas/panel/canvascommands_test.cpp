@@ -713,6 +713,21 @@ TEST_F(CanvasMenus, DraggingOutOfTheTopRulerMakesAVerticalGuidelineInOneUndoStep
     EXPECT_EQ(panel->core().GetRuler().GetGuidelineCount(), 0);
 }
 
+TEST_F(CanvasMenus, APlayedSequencesRulersTakeNoDragAndMakeNoGuideline)
+{
+    options.settings().showRuler = true;
+    animation->setSequence(true, 0);
+    const size_t before = guideSteps();
+    const QPoint inView = screenOf(37.6f, 20);
+    press({inView.x(), 5});
+    move(inView);
+    release(inView);
+    animation->setSequence(false, 0);
+    EXPECT_TRUE(animation->guidelines.empty());
+    EXPECT_EQ(guideSteps(), before);
+    EXPECT_EQ(panel->core().GetRuler().GetGuidelineCount(), 0);
+}
+
 TEST_F(CanvasMenus, APressSevenUnitsFromAGuidelineDragsItAndEightMakesANewOne)
 {
     options.settings().showRuler = true;

@@ -561,6 +561,27 @@ TEST_F(CanvasPanel, ARotationDragShowsThePartTurnedBeforeTheReleaseWritesIt)
     EXPECT_GE(redPixels(shot(), above), 30);
 }
 
+TEST_F(CanvasPanel, AMoveDragShowsThePartMovedBeforeTheReleaseWritesIt)
+{
+    ASSERT_TRUE(pack.loaded);
+    shot();
+    QTest::mouseClick(view(), Qt::LeftButton, {}, {400, 300});
+    ASSERT_EQ(panel->core().GetCurrentPart(), block);
+    ASSERT_TRUE(panel->core().GetMode().isParentalRelation());
+    // Right of the unmoved block and below its rotation handle.
+    const QRect right(480, 316, 20, 12);
+    EXPECT_EQ(redPixels(shot(), right), 0);
+    QTest::mousePress(view(), Qt::LeftButton, {}, {400, 300});
+    for (int x : {410, 450, 500})
+        QTest::mouseMove(view(), {x, 300});
+    EXPECT_GE(redPixels(shot(), right), 200) << "the block moved into it";
+    EXPECT_EQ(keyAt(K::POSX), 0.0f) << "no change written yet";
+    QTest::mouseRelease(view(), Qt::LeftButton, {}, {500, 300});
+    // Measured from where the pointer left the dead zone.
+    EXPECT_NEAR(keyAt(K::POSX), 90, 1.0f);
+    EXPECT_GE(redPixels(shot(), right), 200);
+}
+
 // X11 repeats a held key as a release and a press each time; only the last release is real.
 // Equal parts over one another, turned, scaled, at fractional places and half seen: drawn
 // together the canvas shows the very pixels it shows with every part drawn alone. Where the

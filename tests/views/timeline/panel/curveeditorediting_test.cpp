@@ -37,6 +37,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -87,6 +90,45 @@ protected:
         return it == anime->attrKeyListDic().end() ? nullptr : it->second;
     }
     // As the editor shows a list: the part current and listed, the list shown and fitted.
+    // Body's POSX keys at 10 and 30 at 0, arm's at 20 and 40 at 8, both shown, body current.
+    void bindBodyAndArm(KvPart*& arm)
+    {
+        arm = scene.add("arm");
+        key(K::POSX, 10, 0);
+        key(K::POSX, 30, 0);
+        key(K::POSX, 20, 8, KvInterpolationType::linear, arm);
+        key(K::POSX, 40, 8, KvInterpolationType::linear, arm);
+        panel->Rebuild(&scene.project);
+        scene.project.setCurrentPart(body);
+        panel->SetPartsSelection({body, arm});
+        panel->Update(list(K::POSX), true, false);
+        QApplication::processEvents();
+        enter();
+        ASSERT_EQ(panel->getCurrentPart(), body);
+    }
+    // Two equal keys early and a high one at the end, zoomed in so that the start shows alone.
+    void bindRisingCurveZoomedIn()
+    {
+        key(K::POSX, 10, 4);
+        key(K::POSX, 20, 4);
+        key(K::POSX, 59, 3000);
+        bind(K::POSX);
+        for (int i = 0; i < 3; ++i)
+            panel->ZoomInH();
+        ASSERT_GT(panel->scrollBox()->horizontalScrollBar()->maximum(), 400);
+    }
+    // The view scrolled to its start, its values fitted to the frames there and painted.
+    void fitValuesAtTheStart(int& last, float& fitted)
+    {
+        panel->scrollBox()->horizontalScrollBar()->setValue(0);
+        const auto [first, lastInView] = panel->GetVisibleTime();
+        last = lastInView;
+        ASSERT_LT(last, 40);
+        panel->ZoomValuesInFrames(first, last);
+        image()->update();
+        QTRY_VERIFY_WITH_TIMEOUT(panel->visibleLastFrame() <= last + 1, 10000);
+        fitted = panel->scaleY();
+    }
     void bind(K kind)
     {
         panel->Rebuild(&scene.project);
@@ -253,21 +295,11 @@ TEST_F(CurveEditing, AKeyDraggedTwoFramesRightLandsThereInOneUndoStep)
 // to the frames now in view.
 TEST_F(CurveEditing, AReleaseAfterADragScrolledTheViewFitsTheValuesToTheFramesInView)
 {
-    key(K::POSX, 10, 4);
-    key(K::POSX, 20, 4);
-    key(K::POSX, 59, 3000);
-    bind(K::POSX);
-    for (int i = 0; i < 3; ++i)
-        panel->ZoomInH();
+    ASSERT_NO_FATAL_FAILURE(bindRisingCurveZoomedIn());
     QScrollBar* h = panel->scrollBox()->horizontalScrollBar();
-    ASSERT_GT(h->maximum(), 400);
-    h->setValue(0);
-    const auto [first, last] = panel->GetVisibleTime();
-    ASSERT_LT(last, 40);
-    panel->ZoomValuesInFrames(first, last);
-    image()->update();
-    QTRY_VERIFY_WITH_TIMEOUT(panel->visibleLastFrame() <= last + 1, 10000);
-    const float fitted = panel->scaleY();
+    int last = 0;
+    float fitted = 0;
+    ASSERT_NO_FATAL_FAILURE(fitValuesAtTheStart(last, fitted));
 
     const QPoint start = at(20, 4);
     press(start);
@@ -286,26 +318,82 @@ TEST_F(CurveEditing, AReleaseAfterADragScrolledTheViewFitsTheValuesToTheFramesIn
     EXPECT_LT(panel->scaleY(), fitted / 10) << "the rising curve now in view fits the height";
 }
 
+// Bringing frames into view that the last paint did not draw fits the values to them, whether
+// a new current frame scrolls them in or the user drags the scroll bar's slider there.
+TEST_F(CurveEditing, FramesBroughtIntoViewBeyondThoseDrawnFitTheValuesToThem)
+{
+    ASSERT_NO_FATAL_FAILURE(bindRisingCurveZoomedIn());
+    QScrollBar* h = panel->scrollBox()->horizontalScrollBar();
+    struct Way {
+        const char* name;
+        std::function<void()> bringIn;
+    };
+    const Way ways[] = {
+        {"the current frame", [&] { panel->SetCurrent(58); }},
+        {"the slider",
+         [&] {
+             h->setSliderDown(true);
+             h->setSliderPosition(h->maximum());
+             h->setSliderDown(false);
+         }},
+    };
+    for (const Way& way : ways) {
+        int last = 0;
+        float fitted = 0;
+        ASSERT_NO_FATAL_FAILURE(fitValuesAtTheStart(last, fitted)) << way.name;
+        way.bringIn();
+        EXPECT_GT(panel->GetVisibleTime().second, 55) << way.name;
+        EXPECT_LT(panel->scaleY(), fitted / 10) << way.name << ": the rising curve now in view fits the height";
+    }
+}
+
+// A frame the editor makes current itself, by a press on a key, keeps the view as it is, so
+// the key stays under the pointer whatever the value zoom.
+TEST_F(CurveEditing, APressOnAKeyKeepsTheValueZoomTheUserChose)
+{
+    ASSERT_NO_FATAL_FAILURE(bindRisingCurveZoomedIn());
+    int last = 0;
+    float fitted = 0;
+    ASSERT_NO_FATAL_FAILURE(fitValuesAtTheStart(last, fitted));
+    // The values of every frame fitted, the high key's too, though the start alone shows.
+    panel->ZoomValuesInFrames(0, 59);
+    const float chosen = panel->scaleY();
+    ASSERT_LT(chosen, fitted / 10);
+    // As the controller hands the pressed key's frame back while the editor sets it.
+    const bool was = std::exchange(CurveEditerGadget::m_bOwnTimeChange, true);
+    panel->SetCurrent(20);
+    CurveEditerGadget::m_bOwnTimeChange = was;
+    EXPECT_FLOAT_EQ(panel->scaleY(), chosen);
+    press(at(20, 4));
+    EXPECT_EQ(panel->keySelection().size(), 1u) << "the key under the pointer was pressed";
+    release(at(20, 4));
+}
+
 // Of two parts' curves, the one whose key was pressed becomes current at the release.
 TEST_F(CurveEditing, TheReleasedKeysPartBecomesTheCurrentCurve)
 {
-    KvPart* arm = scene.add("arm");
-    key(K::POSX, 10, 0);
-    key(K::POSX, 30, 0);
-    key(K::POSX, 20, 8, KvInterpolationType::linear, arm);
-    key(K::POSX, 40, 8, KvInterpolationType::linear, arm);
-    panel->Rebuild(&scene.project);
-    scene.project.setCurrentPart(body);
-    panel->SetPartsSelection({body, arm});
-    panel->Update(list(K::POSX), true, false);
-    QApplication::processEvents();
-    enter();
-    ASSERT_EQ(panel->getCurrentPart(), body);
+    KvPart* arm = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindBodyAndArm(arm));
 
     press(at(20, 8));
     release(at(20, 8));
     EXPECT_EQ(panel->getCurrentPart(), arm);
     EXPECT_EQ(panel->GetKeyList(), list(K::POSX, arm));
+}
+
+// A press on another part's curve, away from its keys, makes that curve current.
+TEST_F(CurveEditing, APressOnAnotherPartsCurveMakesItTheCurrentCurve)
+{
+    KvPart* arm = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindBodyAndArm(arm));
+
+    hover(at(25, 8));
+    ASSERT_EQ(panel->labelLines(), (std::vector<KvAttrKeyList*>{list(K::POSX, arm)}));
+    press(at(25, 8));
+    EXPECT_EQ(panel->getCurrentPart(), arm);
+    EXPECT_EQ(panel->GetKeyList(), list(K::POSX, arm));
+    release(at(25, 8));
+    EXPECT_EQ(panel->getCurrentPart(), arm);
 }
 
 // The time line's side of a selection sent from the curve editor.
