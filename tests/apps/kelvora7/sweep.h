@@ -373,8 +373,13 @@ protected:
             return false;
         if (event->type() == QEvent::Show)
             m_shown.insert(w);
-        else if (event->type() == QEvent::Hide && m_shown.erase(w))
+        else if (event->type() == QEvent::Hide && m_shown.erase(w)) {
+            // A short progress window may go before it is looked at: its title is checked as
+            // it goes, and whenever it changes while it shows.
+            Sweep::checkControlTexts(w);
             m_gone(w);
+        } else if (event->type() == QEvent::WindowTitleChange && m_shown.count(w))
+            Sweep::checkControlTexts(w);
         return false;
     }
 
