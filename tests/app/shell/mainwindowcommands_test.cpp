@@ -642,6 +642,28 @@ TEST_F(MainWindowCommands, AMovedDockComesToTheFront)
     EXPECT_TRUE(window->dock(MainFormUnit::TimeLine)->visibleRegion().isEmpty());
 }
 
+// The commands ask the shell whether the curve editor's window is the active one: a floating
+// curve editor is while it has the focus of the desktop, and is not while another window has it.
+TEST_F(MainWindowCommands, TheViewsAnswerWhetherTheCurveEditorsWindowIsActive)
+{
+    build();
+    showAndPaint();
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(KvGetEditorViewPort().curveEditorIsActive()) << "another window is active";
+
+    QDockWidget* curve = window->dock(MainFormUnit::CurveEditor);
+    curve->setFloating(true);
+    curve->show();
+    curve->raise();
+    curve->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(curve));
+    EXPECT_TRUE(KvGetEditorViewPort().curveEditorIsActive());
+}
+
 TEST_F(MainWindowCommands, TheUsageStatisticsEntryOpensTheLogSendingSettingOverTheWindow)
 {
     build();
