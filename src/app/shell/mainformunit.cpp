@@ -97,6 +97,7 @@
 #include <QFileOpenEvent>
 #include <QMimeData>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -850,6 +851,46 @@ void MainFormUnit::arrangeDefaultDocks_()
     for (const auto& [front, behind] : tabs)
         if (!m_docks[behind]->isFloating() && !m_docks[behind]->isHidden())
             m_docks[behind]->resize(m_docks[front]->size());
+    m_attributeWidthFollowed = m_docks[Attribute]->width();
+    // The attribute browser's columns size to their rows, which come with the first project,
+    // after this arrangement: the column follows them then.
+    auto* attributes = m_docks[Attribute]->findChild<AttributeWidget*>();
+    if (attributes && !m_attributeHeaderWatched) {
+        m_attributeHeaderWatched = true;
+        connect(attributes->attributeBrowser()->editorView()->header(), &QHeaderView::sectionResized, this,
+                &MainFormUnit::followAttributeHeader_, Qt::QueuedConnection);
+    }
+    followAttributeHeader_();
+}
+
+// Until the user sets the attribute column's width, the default arrangement widens it to show
+// the attribute browser's columns whole, as far as the middle column can give way.
+void MainFormUnit::followAttributeHeader_()
+{
+    QDockWidget* dock = m_docks[Attribute];
+    if (m_attributeWidthFollowed < 0 || dock->isFloating() || dock->isHidden())
+        return;
+    if (dock->width() != m_attributeWidthFollowed) {
+        m_attributeWidthFollowed = -1;
+        return;
+    }
+    auto* attributes = dock->findChild<AttributeWidget*>();
+    if (!attributes)
+        return;
+    const QTreeView* view = attributes->attributeBrowser()->editorView();
+    const int lacking = view->header()->length() - view->viewport()->width();
+    if (lacking <= 0 || !view->isVisible())
+        return;
+    int middleLeast = 0;
+    for (Dock d : {LayoutCanvas, CellMap, TimeLine, CurveEditor})
+        middleLeast = std::max(middleLeast, m_docks[d]->minimumSizeHint().width());
+    const int spare = m_docks[TimeLine]->width() - middleLeast;
+    const int grow = std::min(lacking, spare);
+    if (grow <= 0)
+        return;
+    resizeDocks({dock}, {dock->width() + grow}, Qt::Horizontal);
+    layout()->activate();
+    m_attributeWidthFollowed = dock->width();
 }
 
 bool MainFormUnit::event(QEvent* event)

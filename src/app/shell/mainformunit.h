@@ -195,6 +195,7 @@ protected:
     // the docks their first arrangement.
     void resizeEvent(QResizeEvent* event) override;
     void arrangeDefaultDocks_();
+    void followAttributeHeader_();
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -239,6 +240,10 @@ private:
     bool m_openProjectIgnored = false;
     bool m_newDay = false;
     bool m_noSavedLayout = true;
+    // The attribute column's width as the default arrangement last set it; -1 once the user
+    // gave it another, or when a saved layout was restored.
+    int m_attributeWidthFollowed = -1;
+    bool m_attributeHeaderWatched = false;
     // The window's own entry restored before the first show, and where it put the window.
     QJsonObject m_restoredEntry;
     QRect m_restoredAt;

@@ -266,6 +266,9 @@ void TFrameControlFloatingWidget::setupForm()
     headerLayout->addWidget(edits);
     auto* editsLayout = new QHBoxLayout(edits);
     editsLayout->setContentsMargins(0, 0, 0, 0);
+    // Close gaps keep the row's least width low enough for the attribute column beside the
+    // time line to show its columns whole on a 1280-pixel screen.
+    editsLayout->setSpacing(3);
     makeLabel(edits, "Text_PartsCount", editsLayout)->setMaximumWidth(51);
     m_pPartsCountEdit = makeEdit(edits, "Text_PartsCountNum", editsLayout, 9999);
     m_pPartsCountEdit->setFocusPolicy(Qt::StrongFocus);

@@ -208,6 +208,84 @@ std::vector<std::string> tagChipsUnderTheTool(KvProject* project)
 
 } // namespace
 
+// The main window over the open project, its panes as they first show and with a cell map, a
+// part and an effect picked: every shown text fits its control and every list shows a text.
+TEST(EditorSurface, TheMainWindowsTextsFitTheirControls)
+{
+    const std::string folder = "kvprogram-fit-" + std::to_string(QCoreApplication::applicationPid());
+    KvProject* project = kvprogram::openFixtureCopy("surface", folder.c_str());
+    ASSERT_NE(project, nullptr);
+    ASSERT_TRUE(pickCellMap(project));
+    ASSERT_TRUE(pickEffect(project));
+    ASSERT_TRUE(pickPart("arm"));
+    QApplication::processEvents();
+    std::string all;
+    std::vector<std::string> cut = cutTextsOf(*gMainFormUnit);
+    // The attribute panel's part info as drawn: its header and the part names whole.
+    auto* panel = gMainFormUnit->dock(MainFormUnit::Attribute)->findChild<AttributeWidget*>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GT(panel->partBrowser()->editorView()->topLevelItemCount(), 0) << "the part info shows no rows";
+    for (const std::string& c : cutColumns(panel->partBrowser()->editorView(), "part info", true))
+        cut.push_back(c);
+    // The attribute browser's four headers, each as wide as its contents.
+    for (const std::string& c : cutColumns(panel->attributeBrowser()->editorView(), "attributes", false))
+        cut.push_back(c);
+    for (const std::string& c : tagChipsUnderTheTool(project))
+        cut.push_back(c);
+    for (const std::string& c : cut)
+        all += c + "\n";
+    EXPECT_TRUE(cut.empty()) << cut.size() << " texts cut:\n" << all;
+    std::filesystem::remove_all(QDir::tempPath().toStdString() + "/" + folder);
+}
+
+// The attribute column of the first start's arrangement widens with the rows to show its four
+// headers whole; once the user drags it to a width of their own, another part's rows leave it
+// there. After the fit check, which meets the column as the arrangement leaves it.
+TEST(EditorSurface, TheAttributeColumnShowsItsHeadersUntilTheUserSetsItsWidth)
+{
+    const std::string folder = "kvprogram-follow-" + std::to_string(QCoreApplication::applicationPid());
+    KvProject* project = kvprogram::openFixtureCopy("surface", folder.c_str());
+    ASSERT_NE(project, nullptr);
+    KvModel* model = project->currentAnimation()->pack()->model();
+    QTreeWidget* tree = AttributeFloating->attributeBrowser()->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    gController.SetCurrentPart(model->findPart("arm"), -1, true);
+    const auto wholeHeader = [tree] { return tree->header()->length() <= tree->viewport()->width(); };
+    EXPECT_TRUE(QTest::qWaitFor(wholeHeader, 5000))
+        << tree->header()->length() << " of headers in " << tree->viewport()->width();
+
+    // The separator left of the column, dragged to the right as a person drags it.
+    QDockWidget* attribute = gMainFormUnit->dock(MainFormUnit::Attribute);
+    const int before = attribute->width();
+    const QPoint grip = gMainFormUnit->mapToGlobal(
+        QPoint(attribute->geometry().left() - 2, attribute->geometry().center().y()));
+    kvtest::XPointerScope pointer;
+    kvtest::xMovePointer(grip);
+    kvtest::xSettle(150);
+    kvtest::xButton(1, true);
+    for (int dx = 10; dx <= 60; dx += 10) {
+        kvtest::xMovePointer(grip + QPoint(dx, 0));
+        kvtest::xSettle(40);
+    }
+    kvtest::xButton(1, false);
+    kvtest::xSettle(300);
+    const int chosen = attribute->width();
+    ASSERT_LT(chosen, before - 30) << "the drag left the column at " << chosen;
+
+    // Rows of another kind of part: the column keeps the user's width.
+    for (const char* name : {"spark", "skin", "arm"}) {
+        if (KvPart* part = model->findPart(name))
+            gController.SetCurrentPart(part, -1, true);
+        QTest::qWait(300);
+    }
+    EXPECT_EQ(attribute->width(), chosen);
+    // The later tests meet the column as the arrangement left it.
+    gMainFormUnit->resizeDocks({attribute}, {before}, Qt::Horizontal);
+    gController.SetCurrentProject(nullptr, false);
+    std::filesystem::remove_all(QDir::tempPath().toStdString() + "/" + folder);
+}
+
+// Run after the fit check above: the sweep's menu entries include restoring the factory layout.
 TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProjectAsItWas)
 {
     if (const char* size = std::getenv("KV_TEST_SCREEN")) {
@@ -493,31 +571,4 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
     // Kept to be looked at when the run failed.
     if (!::testing::Test::HasFailure())
         std::filesystem::remove_all(dir);
-}
-
-// The main window over the open project, its panes as they first show and with a cell map, a
-// part and an effect picked: every shown text fits its control and every list shows a text.
-TEST(EditorSurface, TheMainWindowsTextsFitTheirControls)
-{
-    const std::string folder = "kvprogram-fit-" + std::to_string(QCoreApplication::applicationPid());
-    KvProject* project = kvprogram::openFixtureCopy("surface", folder.c_str());
-    ASSERT_NE(project, nullptr);
-    ASSERT_TRUE(pickCellMap(project));
-    ASSERT_TRUE(pickEffect(project));
-    ASSERT_TRUE(pickPart("arm"));
-    QApplication::processEvents();
-    std::string all;
-    std::vector<std::string> cut = cutTextsOf(*gMainFormUnit);
-    // The attribute panel's part info as drawn: its header and the part names whole.
-    auto* panel = gMainFormUnit->dock(MainFormUnit::Attribute)->findChild<AttributeWidget*>();
-    ASSERT_NE(panel, nullptr);
-    ASSERT_GT(panel->partBrowser()->editorView()->topLevelItemCount(), 0) << "the part info shows no rows";
-    for (const std::string& c : cutColumns(panel->partBrowser()->editorView(), "part info", true))
-        cut.push_back(c);
-    for (const std::string& c : tagChipsUnderTheTool(project))
-        cut.push_back(c);
-    for (const std::string& c : cut)
-        all += c + "\n";
-    EXPECT_TRUE(cut.empty()) << cut.size() << " texts cut:\n" << all;
-    std::filesystem::remove_all(QDir::tempPath().toStdString() + "/" + folder);
 }
