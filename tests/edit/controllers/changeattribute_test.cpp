@@ -10,18 +10,23 @@
 #include "edit/controllers/modelcontroller.h"
 #include "edit/undo/undocontext.h"
 #include "edit/undo/undoupdater.h"
+#include "foundation/text/strings.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
 #include "model/attr/value/attrvalue.h"
 #include "model/options/option.h"
 #include "model/undo/globalundobuffer.h"
+#include "model/undo/undobuffer.h"
+#include "model/undo/undohooks.h"
+#include "model/undo/undoobject.h"
 #include "playback/ik/ccdik.h"
 
 #include "support/loglines.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -137,6 +142,93 @@ TEST(ChangeAttributeEx, ThreePartsTwoFramesMakeSixKeysInOneEntry)
     EXPECT_EQ(walk->anime(parts[2]), nullptr);
     ASSERT_TRUE(global.redo());
     EXPECT_TRUE(p.saved() == done);
+}
+
+// The recent-command log as the fatal-error report reads it: each entry's name and line.
+struct CommandLogScope {
+    CommandLogScope()
+        : previous(KvUndoHooks::setCommandLogHook(
+              {[](void* self, const char* name, const KvDebugUndoLogger& logger) {
+                   static_cast<CommandLogScope*>(self)->entries.push_back(
+                       std::string(name) + logger.line());
+               },
+               this})),
+          logging(KvUndoObject::s_enabledDebugLogger_)
+    {
+        KvUndoObject::s_enabledDebugLogger_ = true;
+    }
+    ~CommandLogScope()
+    {
+        KvUndoHooks::setCommandLogHook(previous);
+        KvUndoObject::s_enabledDebugLogger_ = logging;
+    }
+    KvUndoHooks::CommandLog previous;
+    bool logging;
+    std::vector<std::string> entries;
+};
+
+// What speed work on the undo objects must keep: a value typed over two selected cells with
+// key creation, then undone, puts every object's perform and deperform in the log, in order,
+// each with the values it held then.
+TEST(ChangeAttributeEx, AnEditMakingKeysAndItsUndoLogEveryStepAsTheReportShowsIt)
+{
+    EngineScope scope;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.select("walk", "body");
+    KvPart* body = p.part("body");
+    scope.port.visible.push_back(body);
+    scope.port.partCells.emplace(body, 3);
+    scope.port.partCells.emplace(body, 6);
+    KvPartAnime* partAnime = p.pack->anime("walk")->anime(body);
+    ASSERT_TRUE(partAnime);
+    ASSERT_FALSE(partAnime->keyframe(KvAttributeKind::POSX, 3));
+    ASSERT_FALSE(partAnime->keyframe(KvAttributeKind::POSX, 6));
+    const KvAttrKeyList* list = partAnime->keyframes(KvAttributeKind::POSX);
+    ASSERT_TRUE(list);
+    // Each new key starts as the value the list shows at its frame.
+    float shown[2] = {};
+    list->value(3, &shown[0]);
+    list->value(6, &shown[1]);
+
+    CommandLogScope log;
+    KvChangeAttributeParams params = setPosX(12.5f);
+    params.createKey = true;
+    gModelController.ChangeAttributeEx(params, true);
+    const KvKeyframe* keys[] = {partAnime->keyframe(KvAttributeKind::POSX, 3),
+                                partAnime->keyframe(KvAttributeKind::POSX, 6)};
+    ASSERT_TRUE(keys[0] && keys[1]);
+    ASSERT_TRUE(p.buffer()->undo());
+
+    const auto hex = [](const void* address) {
+        return dnlib::IntToHex64(static_cast<int64_t>(reinterpret_cast<uintptr_t>(address)), 0);
+    };
+    const std::string anime = " partAnime:" + hex(partAnime);
+    const std::string added = "(anonymous namespace)::KvAddAttrKeyListUndo::on";
+    const std::string inner = "KvPartAnimeUndo::AddKeyUndo::on";
+    const std::string change = "KvPartAnimeUndo::ChangeAttrValueUndo::on";
+    const auto set = [&](const char* step, int i) {
+        return change + step + anime + " kind:POSX target:" +
+               KvTAttrValue<float>(shown[i]).ToString() +
+               " src:" + KvTAttrValue<float>(12.5f).ToString();
+    };
+    const auto made = [&](const char* step, int i) {
+        return std::vector<std::string>{added + step + anime + " kind:POSX key:" + hex(keys[i]),
+                                        inner + step + anime + " kind:POSX keys.size():1"};
+    };
+    std::vector<std::string> expected;
+    // The edit: each key made and filed, then set; the undo takes them back in reverse.
+    for (int i : {0, 1}) {
+        for (std::string& line : made("Perform()", i))
+            expected.push_back(line);
+        expected.push_back(set("Perform()", i));
+    }
+    for (int i : {1, 0}) {
+        expected.push_back(set("Deperform()", i));
+        for (std::string& line : made("Deperform()", i))
+            expected.push_back(line);
+    }
+    EXPECT_EQ(log.entries, expected);
 }
 
 TEST(ChangeAttributeEx, ALockedPartIsUntouchedAndExistingKeysOnlyChangeWithoutCreateKey)
