@@ -20,6 +20,9 @@ function(kv_add_translations target)
                        VERBATIM)
     list(APPEND qm_files ${qm})
   endforeach()
+  # Stored uncompressed: a translator then reads its file where it lies in the library,
+  # where a compressed one is unpacked into a copy at every load (each start loads the
+  # English texts twice).
   qt_add_resources(${target} kv_translations PREFIX /translations BASE ${qm_dir}
-                   FILES ${qm_files})
+                   FILES ${qm_files} OPTIONS --no-compress)
 endfunction()

@@ -5,16 +5,16 @@
 
 #include <picojson.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -227,6 +227,60 @@ std::string platformVersion()
     return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
 }
 
+// This process's environment with the password set as configured, or taken out.
+std::vector<std::string> senderEnvironment()
+{
+    const std::string key = std::string(kPasswordVariable) + "=";
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e)
+        if (std::strncmp(*e, key.c_str(), key.size()) != 0)
+            env.emplace_back(*e);
+    if (!g_config.password.empty())
+        env.push_back(key + g_config.password);
+    return env;
+}
+
+// Starts the program in a session of its own with its standard streams on the null device,
+// as a detached start does, without copying this process's memory map as fork() would: a
+// big editor pays a millisecond and more for each copy. A thread takes the child's status
+// when it ends, so it leaves no zombie behind. The child's id, or -1 with errno set.
+pid_t spawnDetached(const std::vector<std::string>& args, const std::vector<std::string>& env)
+{
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int error = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return pid;
+}
+
 // Starts the sender unless its service answers; at most one start per pause.
 int LogSendBoot()
 {
@@ -241,24 +295,11 @@ int LogSendBoot()
     if (g_lastLaunch && now - *g_lastLaunch < kLaunchPause)
         return g_lastLaunchResult;
     g_lastLaunch = now;
-    QProcess process;
-    process.setProgram(QString::fromStdString(g_config.apppath));
-    QStringList args;
-    for (const std::string& a : launchArguments())
-        args << QString::fromStdString(a);
-    process.setArguments(args);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (g_config.password.empty())
-        env.remove(kPasswordVariable);
-    else
-        env.insert(kPasswordVariable, QString::fromStdString(g_config.password));
-    process.setProcessEnvironment(env);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    qint64 pid = 0;
-    if (!process.startDetached(&pid)) {
-        std::fprintf(stderr, "%s\n", process.errorString().toLocal8Bit().constData());
+    std::vector<std::string> args = launchArguments();
+    args.insert(args.begin(), g_config.apppath);
+    const pid_t pid = spawnDetached(args, senderEnvironment());
+    if (pid < 0) {
+        std::fprintf(stderr, "execv: %s\n", std::strerror(errno));
         g_lastLaunchResult = kDnlogLaunchFailed;
         return g_lastLaunchResult;
     }

@@ -59,6 +59,7 @@
 #include <typeinfo>
 #include <cstdlib>
 #include <type_traits>
+#include <unordered_set>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -310,6 +311,28 @@ struct PackKeys {
     bool keep = true;
 };
 
+// The parts the model's name table leads back to (a part found by its own name), for the
+// model last asked for: the animations of a pack share one, and a look-up by name for each
+// part animation compares the long common beginnings of generated names again and again.
+class PartsNamedInModel {
+public:
+    bool holds(const KvModel* model, const KvPart* part)
+    {
+        if (model != m_model) {
+            m_model = model;
+            m_parts.clear();
+            for (const auto& [name, named] : model->nameDic())
+                if (named && named->name() == name)
+                    m_parts.insert(named);
+        }
+        return part && m_parts.count(part);
+    }
+
+private:
+    const KvModel* m_model = nullptr;
+    std::unordered_set<const KvPart*> m_parts;
+};
+
 PackKeys walkPackKeys(const KvAnimePack* pack, const KvOldVersionConversionTest* test)
 {
     PackKeys walk;
@@ -323,6 +346,7 @@ PackKeys walkPackKeys(const KvAnimePack* pack, const KvOldVersionConversionTest*
             return walk;
     }
     const bool keys = test && test->changesKeys();
+    PartsNamedInModel named;
     for (const auto& [name, animation] : pack->animes()) {
         const KvModel* model = animation->pack() ? animation->pack()->model() : nullptr;
         walk.keep = walk.keep && model;
@@ -334,12 +358,8 @@ PackKeys walkPackKeys(const KvAnimePack* pack, const KvOldVersionConversionTest*
                 walk.keep = false;
                 continue;
             }
-            if (walk.keep) {
-                const auto& names = model->nameDic();
-                const auto named = part ? names.find(part->name()) : names.end();
-                walk.keep = !partAnime->attrKeyListDic().empty() && named != names.end() &&
-                            named->second == part;
-            }
+            if (walk.keep)
+                walk.keep = !partAnime->attrKeyListDic().empty() && named.holds(model, part);
             for (const auto& [kind, list] : partAnime->attrKeyListDic()) {
                 if (test && test->changesList(*partAnime, kind)) {
                     walk.converted = true;

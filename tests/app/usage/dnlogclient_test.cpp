@@ -219,6 +219,55 @@ TEST(UsageLogClient, AStartThatCannotHappenFailsWithItsCodeAndLeavesTheClientOff
     }
 }
 
+// The sender starts as a detached program: a session of its own, its standard streams on the
+// null device, the broken-pipe signal back at its default, and no zombie left once it ends.
+TEST(UsageLogClient, TheSenderStartsInASessionOfItsOwnOnTheNullDeviceAndLeavesNoZombie)
+{
+    ClientScope scope;
+    const std::string dir = kvtest::makeTempDir("detached");
+    const std::string report = dir + "/report.txt";
+    const std::string script = dir + "/sender.sh";
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\n"
+            // $$ is the script's own process in the substitution too: its streams are read.
+            << "info=$(cut -d' ' -f6 /proc/$$/stat; readlink /proc/$$/fd/0 /proc/$$/fd/1"
+            << " /proc/$$/fd/2; grep '^SigIgn:' /proc/$$/status)\n"
+            << "printf '%s\\n' \"$info\" > " << report << ".part\n"
+            << "mv " << report << ".part " << report << "\n";
+    }
+    ::chmod(script.c_str(), 0700);
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previous);
+    ASSERT_EQ(kvtest::initClient(script.c_str()), 0);
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    const long long pid = dnlog::lastLaunchedProcess();
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 250 && !std::filesystem::exists(report); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream in(report);
+    std::string session, input, output, error, ignored;
+    std::getline(in, session);
+    std::getline(in, input);
+    std::getline(in, output);
+    std::getline(in, error);
+    std::getline(in, ignored);
+    ASSERT_FALSE(session.empty());
+    EXPECT_NE(session, std::to_string(::getsid(0)));
+    EXPECT_EQ(input, "/dev/null");
+    EXPECT_EQ(output, "/dev/null");
+    EXPECT_EQ(error, "/dev/null");
+    // SIGPIPE is signal 13: bit 12 of the mask, in the last hexadecimal digits' 0x1000.
+    ASSERT_EQ(ignored.rfind("SigIgn:", 0), 0u) << ignored;
+    EXPECT_EQ(std::stoull(ignored.substr(7), nullptr, 16) & 0x1000u, 0u) << ignored;
+    // Ended, it is gone from the process table, not a zombie waiting for this process.
+    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+    for (int i = 0; i < 250 && std::filesystem::exists(stat); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(std::filesystem::exists(stat)) << readAll(stat);
+}
+
 TEST(UsageLogClient, TheEditorsOwnNameAnswersFromInitialisationUntilRelease)
 {
     ClientScope scope;

@@ -910,6 +910,65 @@ TEST_F(OldVersionExport, TheExportsOneWalkGivesAFrameWhereItsTwoQuestionsDid)
     KvAnimePack::enableCorrectInvalidDataAfterLoading = correct;
 }
 
+// A generated pack of forty parts and three animations keyed on every part: where each part is
+// found by its own name its keys are lent to the frame and written as the copy through its file
+// writes them, byte for byte; a part its model still files under an old name sends the pack
+// through its file whole.
+TEST_F(OldVersionExport, AGeneratedPacksKeysAreLentOnlyWhereEveryPartIsFoundByItsOwnName)
+{
+    packtest::Scope scope;
+    KvUndoBuffer::RecordingOff recordingOff;
+    const bool correct = std::exchange(KvAnimePack::enableCorrectInvalidDataAfterLoading, false);
+    const bool ignoreCells = std::exchange(gIgnoreCellmapValidationInCellAnimeLoader, true);
+    using K = KvAttributeKind;
+    for (const bool renamed : {false, true}) {
+        SCOPED_TRACE(renamed ? "a part renamed behind its model" : "every part by its name");
+        KvAnimePack source;
+        source.filePath = dir + "/pack.kvae";
+        std::vector<KvPart*> parts = packtest::threePartPack(source, "pack");
+        for (int p = 3; p < 40; ++p)
+            parts.push_back(addPart(source, "part" + std::to_string(p), KvPartType::normal,
+                                    parts[size_t(p % 3)]));
+        for (int a = 0; a < 3; ++a) {
+            KvAnimation* animation = source.createAnimeNonUndo("a" + std::to_string(a), true, false);
+            animation->settings.frameCount = 60;
+            for (size_t p = 0; p < parts.size(); ++p) {
+                addKey(animation, parts[p], K::POSX, 0, float(p) * 0.5f, KvInterpolationType::linear);
+                addKey(animation, parts[p], K::POSX, 30, -float(p) * 0.25f);
+                addKey(animation, parts[p], K::ROTZ, int(p % 50), float(a) + 0.125f);
+                addKey(animation, parts[p], K::HIDE, 59, p % 2 == 0);
+            }
+        }
+        if (renamed)
+            parts[17]->setName("moved");
+        const bool fm = dnlib::changeFormatFuncBehaviorAsFM(true);
+        std::unique_ptr<KvAnimePack> frame(KvCopyAnimePackFrameForExport(&source, settingsFor(V::v6_0, dir)));
+        std::unique_ptr<KvAnimePack> throughFile(KvDuplicateFileObjectViaTempFile(&source));
+        dnlib::changeFormatFuncBehaviorAsFM(fm);
+        // The model gives its parts up by the names it filed them under.
+        if (renamed)
+            parts[17]->setName("part17");
+        ASSERT_NE(throughFile, nullptr);
+        if (renamed) {
+            EXPECT_EQ(frame, nullptr);
+            continue;
+        }
+        ASSERT_NE(frame, nullptr);
+        const std::string expected =
+            convertedBytes(throughFile.get(), &source, V::v6_0, dir + "/file/pack.kvae");
+        KvSetEditorVersionToSave(V::v6_0);
+        dnlib::changeFormatFuncBehaviorAsFM(true);
+        KvPath::createDirectoryForFile(dir + "/lent/pack.kvae");
+        EXPECT_TRUE(KvSaveAnimePackFrameWithKeysOf(frame.get(), &source, dir + "/lent/pack.kvae"));
+        dnlib::changeFormatFuncBehaviorAsFM(fm);
+        KvSetEditorVersionToSave(V::v7_5_0);
+        EXPECT_EQ(kvtest::readFile(dir + "/lent/pack.kvae"), expected);
+        EXPECT_NE(expected.find("<partName>part39</partName>"), std::string::npos);
+    }
+    gIgnoreCellmapValidationInCellAnimeLoader = ignoreCells;
+    KvAnimePack::enableCorrectInvalidDataAfterLoading = correct;
+}
+
 // An export opened as the editor opens a project is as it was written: nothing in it counts as
 // modified, so quitting right away asks nothing. The one exception is the oldest project
 // format, which has no setup animation: the load gives each pack one, and that pack is then
