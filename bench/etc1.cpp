@@ -3,7 +3,10 @@
 // edges, fine texture, noise), written once into KV_BENCH_DIR, default /tmp/kv-bench. Both
 // are timed in CPU seconds: the encoder over every block of the picture (without the
 // same-block cache), etc1tool as a child process (its whole run: reading the PNG, encoding,
-// writing the PKM file).
+// writing the PKM file). The encoder runs with the default kernel (the widest this
+// processor has) and with the 256-bit one, which is what a processor without AVX-512 runs;
+// each of its iterations runs etc1tool once as well, so that the ratio beside it
+// (x_etc1tool, bound 20) is taken under the same load.
 #include "imaging/texture/etc1.h"
 
 #include "benchdir.h"
@@ -79,9 +82,21 @@ double cpuSeconds(int who)
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
+const char* etc1toolCommand(Picture which)
+{
+    static std::string commands[2];
+    std::string& command = commands[which];
+    if (command.empty())
+        command = "etc1tool '" + pngFile(which) + "' --encode -o '" + benchDir() + "/etc1-out.pkm' > /dev/null 2>&1";
+    return command.c_str();
+}
+
 void BM_Etc1Encoder_Effort10(benchmark::State& state)
 {
     const Picture which = Picture(state.range(0));
+    const bool wide = state.range(1) != 0;
+    const dnipvr::EtcKernel previous =
+        dnipvr::etc1_use_kernel(wide ? dnipvr::EtcKernel::Wide : dnipvr::EtcKernel::Widest);
     const int side = sideOf(which);
     const std::vector<uint8_t> rgb = picture(which);
     std::vector<dnipvr::ETC_RGBA4> blocks;
@@ -92,24 +107,38 @@ void BM_Etc1Encoder_Effort10(benchmark::State& state)
                 blocks.push_back({p[2], p[1], p[0], 255});
             }
     std::vector<uint8_t> out(blocks.size() / 2);
+    double ours = 0, theirs = 0;
     for (auto _ : state) {
         const double start = cpuSeconds(RUSAGE_SELF);
         for (size_t b = 0; b < blocks.size() / 16; ++b)
             dnipvr::etc1_encode_block(&blocks[b * 16], &out[b * 8], 10, false);
-        state.SetIterationTime(cpuSeconds(RUSAGE_SELF) - start);
+        const double spent = cpuSeconds(RUSAGE_SELF) - start;
+        state.SetIterationTime(spent);
         benchmark::DoNotOptimize(out.data());
+        const double childStart = cpuSeconds(RUSAGE_CHILDREN);
+        if (std::system(etc1toolCommand(which)) != 0) {
+            state.SkipWithError("etc1tool failed (Debian package etc1tool)");
+            break;
+        }
+        theirs += cpuSeconds(RUSAGE_CHILDREN) - childStart;
+        ours += spent;
     }
-    state.SetLabel(which == Gradient256 ? "CPU seconds, 256 x 256" : "CPU seconds, 512 x 512 photo-like");
+    dnipvr::etc1_use_kernel(previous);
+    if (theirs > 0) {
+        state.counters["etc1tool_ms"] = 1e3 * theirs / double(state.iterations());
+        state.counters["x_etc1tool"] = ours / theirs;
+        state.counters["bound"] = 20;
+    }
+    const std::string size = which == Gradient256 ? "256 x 256" : "512 x 512 photo-like";
+    state.SetLabel("CPU seconds, " + size + (wide ? ", 256-bit kernel" : ", widest kernel"));
 }
 
 void BM_Etc1tool(benchmark::State& state)
 {
     const Picture which = Picture(state.range(0));
-    const std::string command = "etc1tool '" + pngFile(which) + "' --encode -o '" + benchDir() +
-                                "/etc1-out.pkm' > /dev/null 2>&1";
     for (auto _ : state) {
         const double start = cpuSeconds(RUSAGE_CHILDREN);
-        if (std::system(command.c_str()) != 0) {
+        if (std::system(etc1toolCommand(which)) != 0) {
             state.SkipWithError("etc1tool failed (Debian package etc1tool)");
             return;
         }
@@ -119,10 +148,12 @@ void BM_Etc1tool(benchmark::State& state)
                                         : "CPU seconds of the child, 512 x 512 photo-like");
 }
 
-// Each picture's pair runs one after the other.
-BENCHMARK(BM_Etc1Encoder_Effort10)->Arg(Gradient256)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+// Each picture's runs one after the other; the second argument 1 is the 256-bit kernel.
+BENCHMARK(BM_Etc1Encoder_Effort10)->Args({Gradient256, 0})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Etc1Encoder_Effort10)->Args({Gradient256, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Etc1tool)->Arg(Gradient256)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_Etc1Encoder_Effort10)->Arg(Photo512)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Etc1Encoder_Effort10)->Args({Photo512, 0})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Etc1Encoder_Effort10)->Args({Photo512, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Etc1tool)->Arg(Photo512)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace

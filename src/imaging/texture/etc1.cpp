@@ -193,6 +193,9 @@ struct Half {
     // evaluation passes its bound after fewer colours; the sums do not depend on the order.
     uint32_t minusTwiceYCb[8], minusTwiceCr[8];
     int32_t square[8], termCount[8];
+    // The colours themselves in the same order, packed as the candidates are (the red
+    // difference alone in its lane), for the kernels that take differences.
+    uint32_t yCb[8], cr[8];
     bool once = true; // every colour stands once
     // The search's luma weight and table range, for the kernels; by table lane, all ones
     // inside the range and zero outside.
@@ -210,7 +213,7 @@ void prepareTerms(Half& h, int w)
         mean[2] += h.count[j] * h.ycc[j].cr;
         total += h.count[j];
     }
-    int order[8];
+    int order[8] = {};
     int64_t share[8];
     for (int j = 0; j < h.n; ++j) {
         const Ycc& p = h.ycc[j];
@@ -232,6 +235,8 @@ void prepareTerms(Half& h, int w)
         const Ycc& p = h.ycc[order[i]];
         h.minusTwiceYCb[i] = packYCb(-2 * w * p.y, -2 * p.cb);
         h.minusTwiceCr[i] = uint16_t(-2 * p.cr);
+        h.yCb[i] = packYCb(p.y, p.cb);
+        h.cr[i] = uint16_t(p.cr);
         h.square[i] = w * p.y * p.y + p.cb * p.cb + p.cr * p.cr;
         h.termCount[i] = h.count[order[i]];
         h.once = h.once && h.termCount[i] == 1;
@@ -667,20 +672,44 @@ __attribute__((target("avx2"))) inline void candidateSquares(const CandidateColo
     }
 }
 
-template <bool once>
+template <bool once, bool unitWeight>
 __attribute__((target("avx2,bmi"))) inline int32_t errorsAvx2(const CandidateColours& c, const Half& h, int32_t below,
                                                                int* table)
 {
-    // w(yc - yp)^2 + ... = (w yc^2 + ...) + (w yp^2 + ...) - 2 (w yc yp + ...): the candidates'
-    // squares once, then two multiply-adds a candidate and colour. Twice the weighted luma
-    // is below 2^15, every product sum below 2^27.
     const __m256i* yc = reinterpret_cast<const __m256i*>(c.yCb);
-    __m256i cr[4], square[4];
+    __m256i cr[4];
     candidateReds(c, cr);
-    candidateSquares(c, cr, h.w, square);
     const __m256i bound = boundLanes(h, below);
     __m256i sum = _mm256_setzero_si256();
-    for (int j = 0; j < h.n; ++j) {
+    // Most evaluations of a search stop at the first test, after the second colour. The
+    // colours before it take their errors from the differences, which needs no candidate
+    // squares: a difference is below 2^13, the weighted luma one below 2^15.
+    const int direct = std::min(h.n, 2);
+    const __m256i weight = _mm256_set1_epi32(h.w | (1 << 16));
+    for (int j = 0; j < direct; ++j) {
+        const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.yCb[j]));
+        const __m256i pcr = _mm256_set1_epi32(static_cast<int>(h.cr[j]));
+        __m256i part[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m256i d = _mm256_sub_epi16(_mm256_load_si256(yc + k), pyc);
+            const __m256i dr = _mm256_sub_epi16(cr[k], pcr);
+            part[k] = _mm256_add_epi32(_mm256_madd_epi16(d, unitWeight ? d : _mm256_mullo_epi16(d, weight)),
+                                       _mm256_madd_epi16(dr, dr));
+        }
+        const __m256i m = _mm256_min_epi32(_mm256_min_epi32(part[0], part[1]), _mm256_min_epi32(part[2], part[3]));
+        if (addColourPastBound<once>(sum, m, h, j, bound)) {
+            *table = -1;
+            return below;
+        }
+    }
+    if (direct == h.n)
+        return pickTable(sum, h, table);
+    // w(yc - yp)^2 + ... = (w yc^2 + ...) + (w yp^2 + ...) - 2 (w yc yp + ...) for the others:
+    // the candidates' squares once, then two multiply-adds a candidate and colour. Twice
+    // the weighted luma is below 2^15, every product sum below 2^27.
+    __m256i square[4];
+    candidateSquares(c, cr, h.w, square);
+    for (int j = direct; j < h.n; ++j) {
         const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.minusTwiceYCb[j]));
         const __m256i pcr = _mm256_set1_epi32(static_cast<int>(h.minusTwiceCr[j]));
         __m256i part[4];
@@ -699,7 +728,9 @@ __attribute__((target("avx2,bmi"))) inline int32_t errorsAvx2(const CandidateCol
 __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColours& c, const Half& h, int32_t below,
                                                               int* table)
 {
-    return h.once ? errorsAvx2<true>(c, h, below, table) : errorsAvx2<false>(c, h, below, table);
+    if (h.w == 1)
+        return h.once ? errorsAvx2<true, true>(c, h, below, table) : errorsAvx2<false, true>(c, h, below, table);
+    return h.once ? errorsAvx2<true, false>(c, h, below, table) : errorsAvx2<false, false>(c, h, below, table);
 }
 
 // The same with fused multiply-adds, the squares too, two candidates of every table a
@@ -779,8 +810,11 @@ TableErrorsFn kernelForHalf(TableErrorsFn kernel, const Half& h)
 #if KV_ETC1_AVX2
     if (kernel == tableErrorsVnni)
         return h.once ? errorsVnni<true> : errorsVnni<false>;
-    if (kernel == tableErrorsAvx2)
-        return h.once ? errorsAvx2<true> : errorsAvx2<false>;
+    if (kernel == tableErrorsAvx2) {
+        if (h.w == 1)
+            return h.once ? errorsAvx2<true, true> : errorsAvx2<false, true>;
+        return h.once ? errorsAvx2<true, false> : errorsAvx2<false, false>;
+    }
 #endif
     (void)h;
     return kernel;
