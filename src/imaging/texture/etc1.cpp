@@ -852,6 +852,16 @@ struct HalfEval {
     int index(int r, int g, int b) const { return (r << (2 * bits)) | (g << bits) | b; }
     static constexpr uint8_t kBoundOnly = 0xFF; // table mark: mem holds a lower bound (table -1)
     int tableOf(int idx) const { return mark[idx] & 0xFF; }
+    // The error of base idx in full, from the memory where it has it; the memory and the
+    // best base are left as they were.
+    int64_t errorOf(int idx) const
+    {
+        const uint32_t known = mark[idx];
+        if ((known & ~0xFFu) == gen && known != (gen | kBoundOnly))
+            return mem[idx];
+        int bt = 0;
+        return kernel(colours[idx], *h, INT32_MAX, &bt); // no sum reaches INT32_MAX: never stops
+    }
     // The half's error with base (r, g, b) where it is below `below`; otherwise a lower
     // bound of at least `below` may come instead (callers that see a value at least as
     // large as their bound use it for nothing else). The first evaluation of a base in a
@@ -1016,12 +1026,28 @@ void individualHalf(HalfEval<4>& e, const Ctx& ctx)
         }
     }
     const int step = ctx.effort >= 15 ? 1 : 2;
+    // The loop keeps the first base in its order with the box's least error. The error of
+    // any base of the box bounds that: every evaluation may stop one past it, which leaves
+    // the box's choice as it was and makes the bound tight from the loop's start instead of
+    // from where the loop reaches the colours. The box's base nearest the best one so far
+    // gives it.
+    int64_t known = INT64_MAX;
+    if (e.bestBase >= 0) {
+        int near[3];
+        e.baseOf(e.bestBase, near);
+        for (int ch = 0; ch < 3; ++ch) {
+            const int last = lo[ch] + (hi[ch] - lo[ch]) / step * step;
+            near[ch] = clampTo(lo[ch] + (near[ch] - lo[ch] + step / 2) / step * step, lo[ch], last);
+        }
+        known = e.errorOf(e.index(near[0], near[1], near[2]));
+    }
+    const int64_t past = known == INT64_MAX ? INT64_MAX : known + 1;
     int64_t boxErr = INT64_MAX;
     int box[3] = {seed[0], seed[1], seed[2]};
     for (int r = lo[0]; r <= hi[0]; r += step)
         for (int g = lo[1]; g <= hi[1]; g += step)
             for (int b = lo[2]; b <= hi[2]; b += step) {
-                const int64_t err = e.eval(r, g, b, boxErr);
+                const int64_t err = e.eval(r, g, b, std::min(boxErr, past));
                 if (err < boxErr) {
                     boxErr = err;
                     box[0] = r;
