@@ -273,6 +273,23 @@ void summarise(const ETC_RGBA4* px, int flip, Half* halves)
             halves[hh].avg[ch] = sum[hh][ch] >> 3;
 }
 
+// A block's halves with either flip, summarised once for the exact attempts and the
+// searches; prepare gives them the terms of the kernels.
+struct BlockHalves {
+    Half h[2][2]; // by flip
+    explicit BlockHalves(const ETC_RGBA4* px)
+    {
+        for (int flip = 0; flip < 2; ++flip)
+            summarise(px, flip, h[flip]);
+    }
+    void prepare(int w)
+    {
+        for (auto& flip : h)
+            for (Half& half : flip)
+                prepareTerms(half, w);
+    }
+};
+
 bool sameSingleColour(const Half* h)
 {
     return h[0].n == 1 && h[1].n == 1 && h[0].r[0] == h[1].r[0] && h[0].g[0] == h[1].g[0] &&
@@ -430,10 +447,8 @@ bool exactIndices(Candidate& c, const ETC_RGBA4* px)
     return true;
 }
 
-bool tryExact(const ETC_RGBA4* px, bool diff, int flip, Candidate& out)
+bool tryExact(const ETC_RGBA4* px, bool diff, int flip, const Half* h, Candidate& out)
 {
-    Half h[2];
-    summarise(px, flip, h);
     if (h[0].n > 4 || h[1].n > 4)
         return false;
     const int bits = diff ? 5 : 4;
@@ -965,10 +980,10 @@ Memories& memories()
     return *m;
 }
 
+// The half comes with its kernel terms prepared (BlockHalves::prepare).
 template <int bits>
 void startEval(HalfEval<bits>& e, Memories& m, int half, Half* h, const Ctx* ctx)
 {
-    prepareTerms(*h, ctx->w);
     h->w = ctx->w;
     h->t0 = ctx->t0;
     h->t1 = ctx->t1;
@@ -1062,10 +1077,9 @@ void individualHalf(HalfEval<4>& e, const Ctx& ctx)
                     e.eval(clampTo(box[0] + dr, 0, 15), clampTo(box[1] + dg, 0, 15), clampTo(box[2] + db, 0, 15), e.bestErr);
 }
 
-bool searchIndividual(const ETC_RGBA4* px, int flip, const Ctx& base, Candidate& out)
+bool searchIndividual(const ETC_RGBA4* px, int flip, const Ctx& base, const Half* prepared, Candidate& out)
 {
-    Half h[2];
-    summarise(px, flip, h);
+    Half h[2] = {prepared[0], prepared[1]};
     Ctx ctx = base;
     tableRange(h[0], ctx.effort, ctx.t0, ctx.t1);
     Memories& m = memories();
@@ -1220,10 +1234,9 @@ struct DiffSearch {
     }
 };
 
-bool searchDifferential(const ETC_RGBA4* px, int flip, const Ctx& base, Candidate& out)
+bool searchDifferential(const ETC_RGBA4* px, int flip, const Ctx& base, const Half* prepared, Candidate& out)
 {
-    Half h[2];
-    summarise(px, flip, h);
+    Half h[2] = {prepared[0], prepared[1]};
     Ctx ctx = base;
     tableRange(h[0], ctx.effort, ctx.t0, ctx.t1);
     Memories& m = memories();
@@ -1498,21 +1511,24 @@ void etc1_encode_block(const ETC_RGBA4* block, uint8_t* out, int effort, bool di
     ctx.w = lumaWeight(block, ctx.grey);
     ctx.effort = std::clamp(effort, 0, 15);
     Candidate best;
+    BlockHalves halves(block);
     for (int flip = 0; flip < 2; ++flip)
-        if (!differentialOnly && tryExact(block, false, flip, best)) {
+        if (!differentialOnly && tryExact(block, false, flip, halves.h[flip], best)) {
             pack(best, out);
             return;
         }
     for (int flip = 0; flip < 2; ++flip)
-        if (tryExact(block, true, flip, best)) {
+        if (tryExact(block, true, flip, halves.h[flip], best)) {
             pack(best, out);
             return;
         }
+    halves.prepare(ctx.w);
     best.error = INT64_MAX;
     for (int diff = differentialOnly ? 1 : 0; diff < 2; ++diff)
         for (int flip = 0; flip < 2; ++flip) {
             Candidate c;
-            const bool ok = diff ? searchDifferential(block, flip, ctx, c) : searchIndividual(block, flip, ctx, c);
+            const bool ok = diff ? searchDifferential(block, flip, ctx, halves.h[flip], c)
+                                 : searchIndividual(block, flip, ctx, halves.h[flip], c);
             if (ok && c.error < best.error)
                 best = c;
         }
@@ -1537,18 +1553,21 @@ void etclib2_encode(const ETC_RGBA4* block, uint8_t* out)
     ctx.w = lumaWeight(block, ctx.grey);
     ctx.effort = effort;
     Candidate best;
+    BlockHalves halves(block);
     const struct { bool diff; int flip; } order[4] = {{false, 0}, {false, 1}, {true, 0}, {true, 1}};
     for (const auto& o : order) {
-        if (tryExact(block, o.diff, o.flip, best)) {
+        if (tryExact(block, o.diff, o.flip, halves.h[o.flip], best)) {
             pack(best, out);
             add_same_cache(block, out, 255);
             return;
         }
     }
+    halves.prepare(ctx.w);
     best.error = INT64_MAX;
     for (const auto& o : order) {
         Candidate c;
-        const bool ok = o.diff ? searchDifferential(block, o.flip, ctx, c) : searchIndividual(block, o.flip, ctx, c);
+        const bool ok = o.diff ? searchDifferential(block, o.flip, ctx, halves.h[o.flip], c)
+                               : searchIndividual(block, o.flip, ctx, halves.h[o.flip], c);
         if (ok && c.error < best.error)
             best = c;
     }
