@@ -1,6 +1,6 @@
 // ETC1 encoding at effort 10 beside Android's etc1tool on the same pictures: 256 x 256 (a
-// gradient with fine detail and noise) and a 512 x 512 photo-like one (smooth shading, hard
-// edges, fine texture, noise), written once into KV_BENCH_DIR, default /tmp/kv-bench. Both
+// gradient with fine detail and noise), a 512 x 512 photo-like one (smooth shading, hard
+// edges, fine texture, noise) and the 800 x 600 interface picture (uipicture.h), written once into KV_BENCH_DIR, default /tmp/kv-bench. Both
 // are timed in CPU seconds: the encoder over every block of the picture (without the
 // same-block cache), etc1tool as a child process (its whole run: reading the PNG, encoding,
 // writing the PKM file). The encoder runs with the default kernel (the widest this
@@ -10,6 +10,7 @@
 #include "imaging/texture/etc1.h"
 
 #include "benchdir.h"
+#include "uipicture.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -25,15 +26,28 @@
 #include <vector>
 
 namespace {
-enum Picture { Gradient256, Photo512 };
+enum Picture { Gradient256, Photo512, Ui800 };
 
-int sideOf(Picture which) { return which == Gradient256 ? 256 : 512; }
+int widthOf(Picture which) { return which == Gradient256 ? 256 : (which == Photo512 ? 512 : kvbench::kUiWidth); }
+int heightOf(Picture which) { return which == Gradient256 ? 256 : (which == Photo512 ? 512 : kvbench::kUiHeight); }
+const char* nameOf(Picture which)
+{
+    return which == Gradient256 ? "256 x 256" : (which == Photo512 ? "512 x 512 photo-like" : "800 x 600 interface");
+}
 
 std::string benchDir() { return kvbench::ownFolder("etc1"); }
 
 std::vector<uint8_t> picture(Picture which)
 {
-    const int side = sideOf(which);
+    if (which == Ui800) {
+        const std::vector<uint8_t> bgra = kvbench::uiPictureBgra();
+        std::vector<uint8_t> rgb(bgra.size() / 4 * 3);
+        for (size_t i = 0; i < bgra.size() / 4; ++i)
+            for (int c = 0; c < 3; ++c)
+                rgb[i * 3 + c] = bgra[i * 4 + 2 - c];
+        return rgb;
+    }
+    const int side = widthOf(which);
     std::vector<uint8_t> rgb(size_t(side) * side * 3);
     uint32_t seed = 11;
     for (int y = 0; y < side; ++y)
@@ -60,14 +74,14 @@ std::vector<uint8_t> picture(Picture which)
 
 std::string pngFile(Picture which)
 {
-    const int side = sideOf(which);
-    const std::string path = benchDir() + (which == Gradient256 ? "/etc1-photo.png" : "/etc1-photo512.png");
+    const char* names[] = {"/etc1-photo.png", "/etc1-photo512.png", "/etc1-ui.png"};
+    const std::string path = benchDir() + names[which];
     if (!std::filesystem::exists(path)) {
         const std::vector<uint8_t> rgb = picture(which);
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
-        image.width = uint32_t(side);
-        image.height = uint32_t(side);
+        image.width = uint32_t(widthOf(which));
+        image.height = uint32_t(heightOf(which));
         image.format = PNG_FORMAT_RGB;
         png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
     }
@@ -84,7 +98,7 @@ double cpuSeconds(int who)
 
 const char* etc1toolCommand(Picture which)
 {
-    static std::string commands[2];
+    static std::string commands[3];
     std::string& command = commands[which];
     if (command.empty())
         command = "etc1tool '" + pngFile(which) + "' --encode -o '" + benchDir() + "/etc1-out.pkm' > /dev/null 2>&1";
@@ -94,16 +108,16 @@ const char* etc1toolCommand(Picture which)
 void BM_Etc1Encoder_Effort10(benchmark::State& state)
 {
     const Picture which = Picture(state.range(0));
+    const int width = widthOf(which), height = heightOf(which);
     const bool wide = state.range(1) != 0;
     const dnipvr::EtcKernel previous =
         dnipvr::etc1_use_kernel(wide ? dnipvr::EtcKernel::Wide : dnipvr::EtcKernel::Widest);
-    const int side = sideOf(which);
     const std::vector<uint8_t> rgb = picture(which);
     std::vector<dnipvr::ETC_RGBA4> blocks;
-    for (int by = 0; by < side; by += 4)
-        for (int bx = 0; bx < side; bx += 4)
+    for (int by = 0; by < height; by += 4)
+        for (int bx = 0; bx < width; bx += 4)
             for (int i = 0; i < 16; ++i) {
-                const uint8_t* p = &rgb[(size_t(by + i / 4) * side + bx + i % 4) * 3];
+                const uint8_t* p = &rgb[(size_t(by + i / 4) * width + bx + i % 4) * 3];
                 blocks.push_back({p[2], p[1], p[0], 255});
             }
     std::vector<uint8_t> out(blocks.size() / 2);
@@ -129,8 +143,7 @@ void BM_Etc1Encoder_Effort10(benchmark::State& state)
         state.counters["x_etc1tool"] = ours / theirs;
         state.counters["bound"] = 20;
     }
-    const std::string size = which == Gradient256 ? "256 x 256" : "512 x 512 photo-like";
-    state.SetLabel("CPU seconds, " + size + (wide ? ", 256-bit kernel" : ", widest kernel"));
+    state.SetLabel(std::string("CPU seconds, ") + nameOf(which) + (wide ? ", 256-bit kernel" : ", widest kernel"));
 }
 
 void BM_Etc1tool(benchmark::State& state)
@@ -144,8 +157,7 @@ void BM_Etc1tool(benchmark::State& state)
         }
         state.SetIterationTime(cpuSeconds(RUSAGE_CHILDREN) - start);
     }
-    state.SetLabel(which == Gradient256 ? "CPU seconds of the child, 256 x 256"
-                                        : "CPU seconds of the child, 512 x 512 photo-like");
+    state.SetLabel(std::string("CPU seconds of the child, ") + nameOf(which));
 }
 
 // Each picture's runs one after the other; the second argument 1 is the 256-bit kernel.
@@ -155,5 +167,8 @@ BENCHMARK(BM_Etc1tool)->Arg(Gradient256)->UseManualTime()->Unit(benchmark::kMill
 BENCHMARK(BM_Etc1Encoder_Effort10)->Args({Photo512, 0})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Etc1Encoder_Effort10)->Args({Photo512, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Etc1tool)->Arg(Photo512)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Etc1Encoder_Effort10)->Args({Ui800, 0})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Etc1Encoder_Effort10)->Args({Ui800, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Etc1tool)->Arg(Ui800)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
