@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -68,6 +69,9 @@ std::atomic<bool> gIndReady{false};
 std::atomic<bool> gDiffReady{false};
 uint8_t gPalette[256][8][4];
 bool gReach4[256], gReach5[256];
+// gBasesGiving[wide][t][k][c] bit v: base v (4 bits, or 5 where wide) expanded, with table t
+// and index k, has channel value c.
+uint32_t gBasesGiving[2][8][4][256];
 // The 32 candidate colours of one base, by lane k * 8 + table, laid out for 16-bit
 // multiply-adds: luma and blue difference share a 32-bit lane (luma low), the red
 // difference is widened to a lane of its own (high half zero) when loaded. A half-block
@@ -94,12 +98,17 @@ void buildTables()
                 gPalette[v][t][k] = static_cast<uint8_t>(clamp255(v + mod(t, k)));
     std::memset(gReach4, 0, sizeof gReach4);
     std::memset(gReach5, 0, sizeof gReach5);
+    std::memset(gBasesGiving, 0, sizeof gBasesGiving);
     for (int t = 0; t < 8; ++t)
         for (int k = 0; k < 4; ++k) {
-            for (int v = 0; v < 16; ++v)
+            for (int v = 0; v < 16; ++v) {
                 gReach4[gPalette[expand4(v)][t][k]] = true;
-            for (int v = 0; v < 32; ++v)
+                gBasesGiving[0][t][k][gPalette[expand4(v)][t][k]] |= 1u << v;
+            }
+            for (int v = 0; v < 32; ++v) {
                 gReach5[gPalette[expand5(v)][t][k]] = true;
+                gBasesGiving[1][t][k][gPalette[expand5(v)][t][k]] |= 1u << v;
+            }
         }
     gTablesReady.store(true);
 }
@@ -380,19 +389,15 @@ bool prepareExact(const Half& h, int bits, ExactHalf& ex)
     for (int j = 0; j < h.n; ++j)
         if (!reach[h.r[j]] || !reach[h.g[j]] || !reach[h.b[j]])
             return false;
-    const int n = 1 << bits;
+    // Only the few bases that give a colour's channel value are visited.
+    std::memset(ex.mask, 0, sizeof ex.mask);
     for (int ch = 0; ch < 3; ++ch)
         for (int t = 0; t < 8; ++t)
-            for (int v = 0; v < n; ++v) {
-                const int e = bits == 4 ? expand4(v) : expand5(v);
-                uint16_t m = 0;
-                for (int j = 0; j < h.n; ++j) {
-                    const int want = ch == 0 ? h.r[j] : (ch == 1 ? h.g[j] : h.b[j]);
-                    for (int k = 0; k < 4; ++k)
-                        if (gPalette[e][t][k] == want)
-                            m = static_cast<uint16_t>(m | (1u << (j * 4 + k)));
-                }
-                ex.mask[ch][t][v] = m;
+            for (int j = 0; j < h.n; ++j) {
+                const int want = ch == 0 ? h.r[j] : (ch == 1 ? h.g[j] : h.b[j]);
+                for (int k = 0; k < 4; ++k)
+                    for (uint32_t bases = gBasesGiving[bits == 5][t][k][want]; bases != 0; bases &= bases - 1)
+                        ex.mask[ch][t][std::countr_zero(bases)] |= static_cast<uint16_t>(1u << (j * 4 + k));
             }
     return true;
 }
