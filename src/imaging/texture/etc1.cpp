@@ -1067,8 +1067,9 @@ void individualHalf(HalfEval<4>& e, const Ctx& ctx)
     for (int r = lo[0]; r <= hi[0]; r += step)
         for (int g = lo[1]; g <= hi[1]; g += step)
             for (int b = lo[2]; b <= hi[2]; b += step) {
-                const int64_t err = e.eval(r, g, b, std::min(boxErr, past));
-                if (err < boxErr) {
+                const int64_t bound = std::min(boxErr, past);
+                const int64_t err = e.eval(r, g, b, bound);
+                if (err < bound) {
                     boxErr = err;
                     box[0] = r;
                     box[1] = g;
