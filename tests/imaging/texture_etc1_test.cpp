@@ -8,6 +8,7 @@
 #include <cstring>
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <random>
 #include <thread>
 #include <vector>
@@ -312,11 +313,30 @@ TEST(TextureEtc1, ConcurrentEncodesMatchSerialOnes)
     EXPECT_EQ(serial, parallel);
 }
 
-TEST(TextureEtc1, EncodedBlocksStayTheBytesTheyWere)
+namespace {
+
+// The kernels the folds of the encoder's bytes are taken with: the default (the widest this
+// processor has) and the 256-bit one a processor without AVX-512 runs. (The others are held
+// to the default's blocks below.)
+const EtcKernel kFoldKernels[] = {EtcKernel::Widest, EtcKernel::Wide};
+const char* kernelName(EtcKernel kernel)
 {
-    // One fold over the blocks of gradients with noise, plain noise, two-colour splits and
-    // greys at several efforts, in both modes; taken before the half-block search was made
-    // faster, which must not change a single byte.
+    switch (kernel) {
+    case EtcKernel::Plain: return "plain";
+    case EtcKernel::Baseline: return "128-bit";
+    case EtcKernel::Wide: return "256-bit";
+    case EtcKernel::Widest: return "widest";
+    }
+    return "?";
+}
+struct KernelGuard {
+    explicit KernelGuard(EtcKernel kernel) : old(etc1_use_kernel(kernel)) {}
+    ~KernelGuard() { etc1_use_kernel(old); }
+    EtcKernel old;
+};
+
+uint64_t encodedBlocksFold()
+{
     uint32_t seed = 99;
     auto next = [&seed](int n) { return seed = seed * 1664525u + 1013904223u, int((seed >> 8) % uint32_t(n)); };
     auto block = [&](int kind, ETC_RGBA4* px) {
@@ -354,14 +374,73 @@ TEST(TextureEtc1, EncodedBlocksStayTheBytesTheyWere)
             }
         }
     }
-    EXPECT_EQ(fold, 6624343651492941657u);
+    return fold;
+}
+
+} // namespace
+
+TEST(TextureEtc1, EncodedBlocksStayTheBytesTheyWere)
+{
+    // One fold over the blocks of gradients with noise, plain noise, two-colour splits and
+    // greys at several efforts, in both modes; taken before the half-block search was made
+    // faster, which must not change a single byte with any kernel.
+    for (EtcKernel kernel : kFoldKernels) {
+        KernelGuard k(kernel);
+        EXPECT_EQ(encodedBlocksFold(), 6624343651492941657u) << kernelName(kernel);
+    }
 }
 
 TEST(TextureEtc1, PicturesAndEdgeBlocksStayTheBytesTheyWere)
 {
     // Taken before the half-block and pair searches were made faster.
-    EXPECT_EQ(pictureAndEdgeFold(), 14739811232621003496u);
+    for (EtcKernel kernel : kFoldKernels) {
+        KernelGuard k(kernel);
+        EXPECT_EQ(pictureAndEdgeFold(), 14739811232621003496u) << kernelName(kernel);
+    }
 }
+
+namespace {
+
+std::vector<uint8_t> encodeWith(EtcKernel kernel, const std::vector<ETC_RGBA4>& blocks,
+                                std::initializer_list<int> efforts)
+{
+    KernelGuard k(kernel);
+    std::vector<uint8_t> out;
+    for (int effort : efforts)
+        for (bool differentialOnly : {false, true})
+            for (size_t b = 0; b < blocks.size(); b += 16) {
+                out.resize(out.size() + 8);
+                etc1_encode_block(&blocks[b], &out[out.size() - 8], effort, differentialOnly);
+            }
+    return out;
+}
+
+// Blocks whose halves (columns 0-1 and 2-3) have `colours` colours each, every pixel of a
+// half one of them in turn, the colours off grey by about `chroma` a channel: from near
+// grey (the search's luma weight 1) to strongly coloured (weight 3).
+std::vector<ETC_RGBA4> paletteBlocks(int colours, int chroma, uint32_t seed)
+{
+    auto next = [&seed](int n) { return seed = seed * 1664525u + 1013904223u, int((seed >> 8) % uint32_t(n)); };
+    std::vector<ETC_RGBA4> blocks;
+    for (int n = 0; n < 2; ++n) {
+        ETC_RGBA4 palette[2][8];
+        for (auto& half : palette)
+            for (int j = 0; j < colours; ++j) {
+                const int y = 30 + next(196), sign = next(2) ? 1 : -1, c = chroma + next(chroma / 2 + 1);
+                const int v[3] = {y + sign * c, y - sign * c / 2 + next(5) - 2, y - sign * c / 2 + next(5) - 2};
+                half[j] = {uint8_t(std::clamp(v[2], 0, 255)), uint8_t(std::clamp(v[1], 0, 255)),
+                           uint8_t(std::clamp(v[0], 0, 255)), 255};
+            }
+        int used[2] = {0, 0};
+        for (int i = 0; i < 16; ++i) {
+            const int half = i % 4 < 2 ? 0 : 1;
+            blocks.push_back(palette[half][used[half]++ % colours]);
+        }
+    }
+    return blocks;
+}
+
+} // namespace
 
 TEST(TextureEtc1, EveryErrorKernelGivesTheSameBlocks)
 {
@@ -371,20 +450,29 @@ TEST(TextureEtc1, EveryErrorKernelGivesTheSameBlocks)
         blocks.resize(blocks.size() + 16);
         edgeBlock(kind, seed, &blocks[blocks.size() - 16]);
     }
-    const auto encodeAll = [&blocks](EtcKernel kernel) {
-        const EtcKernel previous = etc1_use_kernel(kernel);
-        std::vector<uint8_t> out;
-        for (int effort : {3, 10})
-            for (bool differentialOnly : {false, true})
-                for (size_t b = 0; b < blocks.size(); b += 16) {
-                    out.resize(out.size() + 8);
-                    etc1_encode_block(&blocks[b], &out[out.size() - 8], effort, differentialOnly);
-                }
-        etc1_use_kernel(previous);
-        return out;
+    const std::vector<uint8_t> widest = encodeWith(EtcKernel::Widest, blocks, {3, 10});
+    EXPECT_EQ(encodeWith(EtcKernel::Plain, blocks, {3, 10}), widest);
+    EXPECT_EQ(encodeWith(EtcKernel::Baseline, blocks, {3, 10}), widest);
+    EXPECT_EQ(encodeWith(EtcKernel::Wide, blocks, {3, 10}), widest);
+}
+
+TEST(TextureEtc1, EveryErrorKernelGivesTheSameBlocksForAnyColourCountAndLumaWeight)
+{
+    // The wide kernels take a half's first colours another way than the rest and stop on a
+    // bound only where a half has three colours or more; each count from one to eight and
+    // each luma weight, beside the 128-bit kernel (which never stops on a bound).
+    struct Case {
+        int colours, chroma;
     };
-    const std::vector<uint8_t> widest = encodeAll(EtcKernel::Widest);
-    EXPECT_EQ(encodeAll(EtcKernel::Plain), widest);
-    EXPECT_EQ(encodeAll(EtcKernel::Baseline), widest);
-    EXPECT_EQ(encodeAll(EtcKernel::Wide), widest);
+    std::vector<Case> cases;
+    for (int colours = 1; colours <= 8; ++colours)
+        for (int chroma : {0, 4, 22, 60})
+            cases.push_back({colours, chroma});
+    for (const Case& c : cases) {
+        const std::vector<ETC_RGBA4> blocks = paletteBlocks(c.colours, c.chroma, uint32_t(c.colours * 131 + c.chroma));
+        const std::vector<uint8_t> baseline = encodeWith(EtcKernel::Baseline, blocks, {3, 10});
+        for (EtcKernel kernel : {EtcKernel::Wide, EtcKernel::Widest})
+            EXPECT_EQ(encodeWith(kernel, blocks, {3, 10}), baseline)
+                << kernelName(kernel) << ", " << c.colours << " colours a half, chroma " << c.chroma;
+    }
 }

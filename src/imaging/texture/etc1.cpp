@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -68,6 +69,9 @@ std::atomic<bool> gIndReady{false};
 std::atomic<bool> gDiffReady{false};
 uint8_t gPalette[256][8][4];
 bool gReach4[256], gReach5[256];
+// gBasesGiving[wide][t][k][c] bit v: base v (4 bits, or 5 where wide) expanded, with table t
+// and index k, has channel value c.
+uint32_t gBasesGiving[2][8][4][256];
 // The 32 candidate colours of one base, by lane k * 8 + table, laid out for 16-bit
 // multiply-adds: luma and blue difference share a 32-bit lane (luma low), the red
 // difference is widened to a lane of its own (high half zero) when loaded. A half-block
@@ -94,12 +98,17 @@ void buildTables()
                 gPalette[v][t][k] = static_cast<uint8_t>(clamp255(v + mod(t, k)));
     std::memset(gReach4, 0, sizeof gReach4);
     std::memset(gReach5, 0, sizeof gReach5);
+    std::memset(gBasesGiving, 0, sizeof gBasesGiving);
     for (int t = 0; t < 8; ++t)
         for (int k = 0; k < 4; ++k) {
-            for (int v = 0; v < 16; ++v)
+            for (int v = 0; v < 16; ++v) {
                 gReach4[gPalette[expand4(v)][t][k]] = true;
-            for (int v = 0; v < 32; ++v)
+                gBasesGiving[0][t][k][gPalette[expand4(v)][t][k]] |= 1u << v;
+            }
+            for (int v = 0; v < 32; ++v) {
                 gReach5[gPalette[expand5(v)][t][k]] = true;
+                gBasesGiving[1][t][k][gPalette[expand5(v)][t][k]] |= 1u << v;
+            }
         }
     gTablesReady.store(true);
 }
@@ -193,6 +202,9 @@ struct Half {
     // evaluation passes its bound after fewer colours; the sums do not depend on the order.
     uint32_t minusTwiceYCb[8], minusTwiceCr[8];
     int32_t square[8], termCount[8];
+    // The colours themselves in the same order, packed as the candidates are (the red
+    // difference alone in its lane), for the kernels that take differences.
+    uint32_t yCb[8], cr[8];
     bool once = true; // every colour stands once
     // The search's luma weight and table range, for the kernels; by table lane, all ones
     // inside the range and zero outside.
@@ -210,7 +222,7 @@ void prepareTerms(Half& h, int w)
         mean[2] += h.count[j] * h.ycc[j].cr;
         total += h.count[j];
     }
-    int order[8];
+    int order[8] = {};
     int64_t share[8];
     for (int j = 0; j < h.n; ++j) {
         const Ycc& p = h.ycc[j];
@@ -232,6 +244,8 @@ void prepareTerms(Half& h, int w)
         const Ycc& p = h.ycc[order[i]];
         h.minusTwiceYCb[i] = packYCb(-2 * w * p.y, -2 * p.cb);
         h.minusTwiceCr[i] = uint16_t(-2 * p.cr);
+        h.yCb[i] = packYCb(p.y, p.cb);
+        h.cr[i] = uint16_t(p.cr);
         h.square[i] = w * p.y * p.y + p.cb * p.cb + p.cr * p.cr;
         h.termCount[i] = h.count[order[i]];
         h.once = h.once && h.termCount[i] == 1;
@@ -267,6 +281,23 @@ void summarise(const ETC_RGBA4* px, int flip, Half* halves)
         for (int ch = 0; ch < 3; ++ch)
             halves[hh].avg[ch] = sum[hh][ch] >> 3;
 }
+
+// A block's halves with either flip, summarised once for the exact attempts and the
+// searches; prepare gives them the terms of the kernels.
+struct BlockHalves {
+    Half h[2][2]; // by flip
+    explicit BlockHalves(const ETC_RGBA4* px)
+    {
+        for (int flip = 0; flip < 2; ++flip)
+            summarise(px, flip, h[flip]);
+    }
+    void prepare(int w)
+    {
+        for (auto& flip : h)
+            for (Half& half : flip)
+                prepareTerms(half, w);
+    }
+};
 
 bool sameSingleColour(const Half* h)
 {
@@ -358,19 +389,15 @@ bool prepareExact(const Half& h, int bits, ExactHalf& ex)
     for (int j = 0; j < h.n; ++j)
         if (!reach[h.r[j]] || !reach[h.g[j]] || !reach[h.b[j]])
             return false;
-    const int n = 1 << bits;
+    // Only the few bases that give a colour's channel value are visited.
+    std::memset(ex.mask, 0, sizeof ex.mask);
     for (int ch = 0; ch < 3; ++ch)
         for (int t = 0; t < 8; ++t)
-            for (int v = 0; v < n; ++v) {
-                const int e = bits == 4 ? expand4(v) : expand5(v);
-                uint16_t m = 0;
-                for (int j = 0; j < h.n; ++j) {
-                    const int want = ch == 0 ? h.r[j] : (ch == 1 ? h.g[j] : h.b[j]);
-                    for (int k = 0; k < 4; ++k)
-                        if (gPalette[e][t][k] == want)
-                            m = static_cast<uint16_t>(m | (1u << (j * 4 + k)));
-                }
-                ex.mask[ch][t][v] = m;
+            for (int j = 0; j < h.n; ++j) {
+                const int want = ch == 0 ? h.r[j] : (ch == 1 ? h.g[j] : h.b[j]);
+                for (int k = 0; k < 4; ++k)
+                    for (uint32_t bases = gBasesGiving[bits == 5][t][k][want]; bases != 0; bases &= bases - 1)
+                        ex.mask[ch][t][std::countr_zero(bases)] |= static_cast<uint16_t>(1u << (j * 4 + k));
             }
     return true;
 }
@@ -425,10 +452,8 @@ bool exactIndices(Candidate& c, const ETC_RGBA4* px)
     return true;
 }
 
-bool tryExact(const ETC_RGBA4* px, bool diff, int flip, Candidate& out)
+bool tryExact(const ETC_RGBA4* px, bool diff, int flip, const Half* h, Candidate& out)
 {
-    Half h[2];
-    summarise(px, flip, h);
     if (h[0].n > 4 || h[1].n > 4)
         return false;
     const int bits = diff ? 5 : 4;
@@ -667,20 +692,44 @@ __attribute__((target("avx2"))) inline void candidateSquares(const CandidateColo
     }
 }
 
-template <bool once>
+template <bool once, bool unitWeight>
 __attribute__((target("avx2,bmi"))) inline int32_t errorsAvx2(const CandidateColours& c, const Half& h, int32_t below,
                                                                int* table)
 {
-    // w(yc - yp)^2 + ... = (w yc^2 + ...) + (w yp^2 + ...) - 2 (w yc yp + ...): the candidates'
-    // squares once, then two multiply-adds a candidate and colour. Twice the weighted luma
-    // is below 2^15, every product sum below 2^27.
     const __m256i* yc = reinterpret_cast<const __m256i*>(c.yCb);
-    __m256i cr[4], square[4];
+    __m256i cr[4];
     candidateReds(c, cr);
-    candidateSquares(c, cr, h.w, square);
     const __m256i bound = boundLanes(h, below);
     __m256i sum = _mm256_setzero_si256();
-    for (int j = 0; j < h.n; ++j) {
+    // Most evaluations of a search stop at the first test, after the second colour. The
+    // colours before it take their errors from the differences, which needs no candidate
+    // squares: a difference is below 2^13, the weighted luma one below 2^15.
+    const int direct = std::min(h.n, 2);
+    const __m256i weight = _mm256_set1_epi32(h.w | (1 << 16));
+    for (int j = 0; j < direct; ++j) {
+        const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.yCb[j]));
+        const __m256i pcr = _mm256_set1_epi32(static_cast<int>(h.cr[j]));
+        __m256i part[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m256i d = _mm256_sub_epi16(_mm256_load_si256(yc + k), pyc);
+            const __m256i dr = _mm256_sub_epi16(cr[k], pcr);
+            part[k] = _mm256_add_epi32(_mm256_madd_epi16(d, unitWeight ? d : _mm256_mullo_epi16(d, weight)),
+                                       _mm256_madd_epi16(dr, dr));
+        }
+        const __m256i m = _mm256_min_epi32(_mm256_min_epi32(part[0], part[1]), _mm256_min_epi32(part[2], part[3]));
+        if (addColourPastBound<once>(sum, m, h, j, bound)) {
+            *table = -1;
+            return below;
+        }
+    }
+    if (direct == h.n)
+        return pickTable(sum, h, table);
+    // w(yc - yp)^2 + ... = (w yc^2 + ...) + (w yp^2 + ...) - 2 (w yc yp + ...) for the others:
+    // the candidates' squares once, then two multiply-adds a candidate and colour. Twice
+    // the weighted luma is below 2^15, every product sum below 2^27.
+    __m256i square[4];
+    candidateSquares(c, cr, h.w, square);
+    for (int j = direct; j < h.n; ++j) {
         const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.minusTwiceYCb[j]));
         const __m256i pcr = _mm256_set1_epi32(static_cast<int>(h.minusTwiceCr[j]));
         __m256i part[4];
@@ -699,7 +748,9 @@ __attribute__((target("avx2,bmi"))) inline int32_t errorsAvx2(const CandidateCol
 __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColours& c, const Half& h, int32_t below,
                                                               int* table)
 {
-    return h.once ? errorsAvx2<true>(c, h, below, table) : errorsAvx2<false>(c, h, below, table);
+    if (h.w == 1)
+        return h.once ? errorsAvx2<true, true>(c, h, below, table) : errorsAvx2<false, true>(c, h, below, table);
+    return h.once ? errorsAvx2<true, false>(c, h, below, table) : errorsAvx2<false, false>(c, h, below, table);
 }
 
 // The same with fused multiply-adds, the squares too, two candidates of every table a
@@ -779,8 +830,11 @@ TableErrorsFn kernelForHalf(TableErrorsFn kernel, const Half& h)
 #if KV_ETC1_AVX2
     if (kernel == tableErrorsVnni)
         return h.once ? errorsVnni<true> : errorsVnni<false>;
-    if (kernel == tableErrorsAvx2)
-        return h.once ? errorsAvx2<true> : errorsAvx2<false>;
+    if (kernel == tableErrorsAvx2) {
+        if (h.w == 1)
+            return h.once ? errorsAvx2<true, true> : errorsAvx2<false, true>;
+        return h.once ? errorsAvx2<true, false> : errorsAvx2<false, false>;
+    }
 #endif
     (void)h;
     return kernel;
@@ -818,6 +872,16 @@ struct HalfEval {
     int index(int r, int g, int b) const { return (r << (2 * bits)) | (g << bits) | b; }
     static constexpr uint8_t kBoundOnly = 0xFF; // table mark: mem holds a lower bound (table -1)
     int tableOf(int idx) const { return mark[idx] & 0xFF; }
+    // The error of base idx in full, from the memory where it has it; the memory and the
+    // best base are left as they were.
+    int64_t errorOf(int idx) const
+    {
+        const uint32_t known = mark[idx];
+        if ((known & ~0xFFu) == gen && known != (gen | kBoundOnly))
+            return mem[idx];
+        int bt = 0;
+        return kernel(colours[idx], *h, INT32_MAX, &bt); // no sum reaches INT32_MAX: never stops
+    }
     // The half's error with base (r, g, b) where it is below `below`; otherwise a lower
     // bound of at least `below` may come instead (callers that see a value at least as
     // large as their bound use it for nothing else). The first evaluation of a base in a
@@ -921,10 +985,10 @@ Memories& memories()
     return *m;
 }
 
+// The half comes with its kernel terms prepared (BlockHalves::prepare).
 template <int bits>
 void startEval(HalfEval<bits>& e, Memories& m, int half, Half* h, const Ctx* ctx)
 {
-    prepareTerms(*h, ctx->w);
     h->w = ctx->w;
     h->t0 = ctx->t0;
     h->t1 = ctx->t1;
@@ -982,13 +1046,30 @@ void individualHalf(HalfEval<4>& e, const Ctx& ctx)
         }
     }
     const int step = ctx.effort >= 15 ? 1 : 2;
+    // The loop keeps the first base in its order with the box's least error. The error of
+    // any base of the box bounds that: every evaluation may stop one past it, which leaves
+    // the box's choice as it was and makes the bound tight from the loop's start instead of
+    // from where the loop reaches the colours. The box's base nearest the best one so far
+    // gives it.
+    int64_t known = INT64_MAX;
+    if (e.bestBase >= 0) {
+        int near[3];
+        e.baseOf(e.bestBase, near);
+        for (int ch = 0; ch < 3; ++ch) {
+            const int last = lo[ch] + (hi[ch] - lo[ch]) / step * step;
+            near[ch] = clampTo(lo[ch] + (near[ch] - lo[ch] + step / 2) / step * step, lo[ch], last);
+        }
+        known = e.errorOf(e.index(near[0], near[1], near[2]));
+    }
+    const int64_t past = known == INT64_MAX ? INT64_MAX : known + 1;
     int64_t boxErr = INT64_MAX;
     int box[3] = {seed[0], seed[1], seed[2]};
     for (int r = lo[0]; r <= hi[0]; r += step)
         for (int g = lo[1]; g <= hi[1]; g += step)
             for (int b = lo[2]; b <= hi[2]; b += step) {
-                const int64_t err = e.eval(r, g, b, boxErr);
-                if (err < boxErr) {
+                const int64_t bound = std::min(boxErr, past);
+                const int64_t err = e.eval(r, g, b, bound);
+                if (err < bound) {
                     boxErr = err;
                     box[0] = r;
                     box[1] = g;
@@ -1002,10 +1083,9 @@ void individualHalf(HalfEval<4>& e, const Ctx& ctx)
                     e.eval(clampTo(box[0] + dr, 0, 15), clampTo(box[1] + dg, 0, 15), clampTo(box[2] + db, 0, 15), e.bestErr);
 }
 
-bool searchIndividual(const ETC_RGBA4* px, int flip, const Ctx& base, Candidate& out)
+bool searchIndividual(const ETC_RGBA4* px, int flip, const Ctx& base, const Half* prepared, Candidate& out)
 {
-    Half h[2];
-    summarise(px, flip, h);
+    Half h[2] = {prepared[0], prepared[1]};
     Ctx ctx = base;
     tableRange(h[0], ctx.effort, ctx.t0, ctx.t1);
     Memories& m = memories();
@@ -1160,10 +1240,9 @@ struct DiffSearch {
     }
 };
 
-bool searchDifferential(const ETC_RGBA4* px, int flip, const Ctx& base, Candidate& out)
+bool searchDifferential(const ETC_RGBA4* px, int flip, const Ctx& base, const Half* prepared, Candidate& out)
 {
-    Half h[2];
-    summarise(px, flip, h);
+    Half h[2] = {prepared[0], prepared[1]};
     Ctx ctx = base;
     tableRange(h[0], ctx.effort, ctx.t0, ctx.t1);
     Memories& m = memories();
@@ -1438,21 +1517,24 @@ void etc1_encode_block(const ETC_RGBA4* block, uint8_t* out, int effort, bool di
     ctx.w = lumaWeight(block, ctx.grey);
     ctx.effort = std::clamp(effort, 0, 15);
     Candidate best;
+    BlockHalves halves(block);
     for (int flip = 0; flip < 2; ++flip)
-        if (!differentialOnly && tryExact(block, false, flip, best)) {
+        if (!differentialOnly && tryExact(block, false, flip, halves.h[flip], best)) {
             pack(best, out);
             return;
         }
     for (int flip = 0; flip < 2; ++flip)
-        if (tryExact(block, true, flip, best)) {
+        if (tryExact(block, true, flip, halves.h[flip], best)) {
             pack(best, out);
             return;
         }
+    halves.prepare(ctx.w);
     best.error = INT64_MAX;
     for (int diff = differentialOnly ? 1 : 0; diff < 2; ++diff)
         for (int flip = 0; flip < 2; ++flip) {
             Candidate c;
-            const bool ok = diff ? searchDifferential(block, flip, ctx, c) : searchIndividual(block, flip, ctx, c);
+            const bool ok = diff ? searchDifferential(block, flip, ctx, halves.h[flip], c)
+                                 : searchIndividual(block, flip, ctx, halves.h[flip], c);
             if (ok && c.error < best.error)
                 best = c;
         }
@@ -1477,18 +1559,21 @@ void etclib2_encode(const ETC_RGBA4* block, uint8_t* out)
     ctx.w = lumaWeight(block, ctx.grey);
     ctx.effort = effort;
     Candidate best;
+    BlockHalves halves(block);
     const struct { bool diff; int flip; } order[4] = {{false, 0}, {false, 1}, {true, 0}, {true, 1}};
     for (const auto& o : order) {
-        if (tryExact(block, o.diff, o.flip, best)) {
+        if (tryExact(block, o.diff, o.flip, halves.h[o.flip], best)) {
             pack(best, out);
             add_same_cache(block, out, 255);
             return;
         }
     }
+    halves.prepare(ctx.w);
     best.error = INT64_MAX;
     for (const auto& o : order) {
         Candidate c;
-        const bool ok = o.diff ? searchDifferential(block, o.flip, ctx, c) : searchIndividual(block, o.flip, ctx, c);
+        const bool ok = o.diff ? searchDifferential(block, o.flip, ctx, halves.h[o.flip], c)
+                               : searchIndividual(block, o.flip, ctx, halves.h[o.flip], c);
         if (ok && c.error < best.error)
             best = c;
     }
