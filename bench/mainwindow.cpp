@@ -18,9 +18,13 @@
 // project's own load by the model (bound: the load), interleaved with them, each load the first
 // of a fresh process (kv_loadonce) as the editor's start is: a load repeated in this process
 // reuses the memory the one before freed and takes about half as long (warmLoad_ms, beside).
+// BM_StartToCompleteFrameOnScreen: from the spawn to the complete first frame as the screen
+// shows it, the editor's beside the OpenGL window's, with and without a window manager.
 #include "benchmedian.h"
 #include "editorhome.h"
 #include "projectgen/projectgen.h"
+#include "rootwatch.h"
+#include "../tests/apps/kelvora7/windowmanager.h"
 
 #include "model/anim/animepack.h"
 #include "model/project/project.h"
@@ -33,6 +37,7 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -139,6 +144,72 @@ public:
         return static_cast<double>(painted - from);
     }
 
+    // One start watched on the screen, in milliseconds from the spawn: its first change of the
+    // screen, its complete frame (the last change before the screen stays as it is for
+    // kQuietMs) and the program's own stamp of its first paint. -1 figures when it never
+    // painted or its screen never settled.
+    struct Watched {
+        double firstFrame = -1;
+        double completeFrame = -1;
+        double stamp = -1;
+    };
+    static constexpr double kQuietMs = 500;
+
+    Watched watch(kvbench::RootWatch& screen, bool editor) const
+    {
+        // What the start before left on the screen is gone first.
+        screen.waitQuiet(200, 5000);
+        screen.clear();
+        const std::string stampFile = root + "/gl-painted";
+        std::filesystem::remove(editor ? logPath() : stampFile);
+        const double spawned = kvbench::epochMs();
+        // The log's local time of day, on the epoch's scale.
+        const double localOffset = spawned - localMillisecondsNow();
+        const pid_t pid = editor ? spawn(KV_EDITOR_EXE, {}) : spawn(KV_GL_WINDOW_EXE, {stampFile, "stay"});
+        if (pid < 0)
+            return {};
+        double stamp = -1;
+        bool gone = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while ((stamp < 0 || screen.changes().empty()) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (stamp < 0 && editor) {
+                std::ifstream log(logPath());
+                for (std::string line; std::getline(log, line);)
+                    if (line.find(kPainted) != std::string::npos) {
+                        const double local = lineTime(line);
+                        // Across midnight the time of day starts again.
+                        stamp = local + localOffset < spawned - 3600000.0 ? local + localOffset + 86400000.0
+                                                                           : local + localOffset;
+                    }
+            } else if (stamp < 0) {
+                std::ifstream in(stampFile);
+                long long ms = -1;
+                if (in >> ms)
+                    stamp = static_cast<double>(ms);
+            }
+            if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+                gone = true;
+                break;
+            }
+        }
+        const bool settled = !gone && stamp >= 0 && screen.waitQuiet(kQuietMs, 20000);
+        const std::vector<double> changes = screen.changes();
+        if (!gone) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (std::getenv("KV_BENCH_GRAB_TIMES")) {
+            std::fprintf(stderr, "%s: stamp %.1f, changes", editor ? "editor" : "glwindow", stamp - spawned);
+            for (double c : changes)
+                std::fprintf(stderr, " %.1f", c - spawned);
+            std::fprintf(stderr, "\n");
+        }
+        if (!settled || changes.empty())
+            return {};
+        return {changes.front() - spawned, changes.back() - spawned, stamp - spawned};
+    }
+
 private:
     // The wall clock as the log writes it: local milliseconds since midnight.
     static double localMillisecondsNow()
@@ -158,6 +229,14 @@ private:
 Home& home()
 {
     static Home h; // removed at exit
+    return h;
+}
+
+// A home of its own for the starts under a window manager: the layout a start saves there is
+// a managed window's, as the next start there finds it.
+Home& managedHome()
+{
+    static Home h;
     return h;
 }
 
@@ -229,6 +308,83 @@ void BM_StartToFirstPaintBesideBareWindow(benchmark::State& state)
 // quarter apart); the time is the editor's median.
 BENCHMARK(BM_StartToFirstPaintBesideBareWindow)
     ->Arg(21)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// Start to the complete first frame as the screen shows it, the editor's beside the window of
+// one OpenGL widget's, interleaved start by start, without a window manager (0) and under
+// openbox (1). The screen is grabbed from here every few milliseconds; a start's complete
+// frame is its last change before the screen stays as it is for half a second. Its counters:
+// the medians of the editor's first and complete frames, the OpenGL window's complete frame,
+// their ratio beside the bound 1.5 (completeRatio, bound), and each program's own stamp of its
+// first paint less its complete frame (stampGap_ms, beside gapBound 20 ms: a stamp is to stand
+// within that of the frame it stands for). load1 is the machine's load over the last minute.
+// KV_BENCH_GRAB_TIMES prints each start's stamp and changes from its spawn.
+void BM_StartToCompleteFrameOnScreen(benchmark::State& state)
+{
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no X display: run under xvfb-run");
+        return;
+    }
+    const bool managed = state.range(1) != 0;
+    std::unique_ptr<kvprogram::WindowManager> manager;
+    if (managed) {
+        manager = std::make_unique<kvprogram::WindowManager>();
+        if (!manager->ready()) {
+            state.SkipWithError("openbox did not start");
+            return;
+        }
+    } else if (kvprogram::detail::displayIsManaged()) {
+        state.SkipWithError("a window manager manages the display");
+        return;
+    }
+    kvbench::RootWatch screen;
+    if (!screen.ready()) {
+        state.SkipWithError("the screen cannot be grabbed (no MIT-SHM)");
+        return;
+    }
+    Home& at = managed ? managedHome() : home();
+    // Primes both.
+    if (at.watch(screen, true).completeFrame < 0 || at.watch(screen, false).completeFrame < 0) {
+        state.SkipWithError("a window never painted or never settled");
+        return;
+    }
+    std::vector<double> first, complete, gl, editorGap, glGap, loads;
+    for (auto _ : state) {
+        for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
+            double load = 0;
+            if (::getloadavg(&load, 1) == 1)
+                loads.push_back(load);
+            const Home::Watched e = at.watch(screen, true);
+            const Home::Watched g = at.watch(screen, false);
+            if (e.completeFrame < 0 || g.completeFrame < 0) {
+                state.SkipWithError("a window never painted or never settled");
+                return;
+            }
+            first.push_back(e.firstFrame);
+            complete.push_back(e.completeFrame);
+            gl.push_back(g.completeFrame);
+            editorGap.push_back(e.stamp - e.completeFrame);
+            glGap.push_back(g.stamp - g.completeFrame);
+        }
+        state.SetIterationTime(median(complete) / 1000.0);
+    }
+    state.counters["load1"] = median(loads);
+    state.counters["editorFirst_ms"] = median(first);
+    state.counters["editor_ms"] = median(complete);
+    state.counters["glWindow_ms"] = median(gl);
+    state.counters["completeRatio"] = median(complete) / median(gl);
+    state.counters["bound"] = 1.5;
+    state.counters["editorStampGap_ms"] = median(editorGap);
+    state.counters["glStampGap_ms"] = median(glGap);
+    state.counters["gapBound_ms"] = 20;
+}
+// Eleven interleaved starts of each; the time is the editor's median complete frame.
+BENCHMARK(BM_StartToCompleteFrameOnScreen)
+    ->ArgNames({"starts", "wm"})
+    ->Args({11, 0})
+    ->Args({11, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

@@ -3,7 +3,8 @@
 // that size). Once its first frame is on the screen, at the event loop's first turn after the
 // window's first exposure was painted and flushed (where the editor logs its own first paint),
 // it writes the wall-clock time (milliseconds since the epoch) to the file named by its
-// argument and ends. Built as kv_glwindow (KV_BARE_GL), the window holds one OpenGL widget in
+// argument and ends; with "stay" after it, it stays until it is ended, for its frames to be
+// watched on the screen. Built as kv_glwindow (KV_BARE_GL), the window holds one OpenGL widget in
 // contexts shared as the editor shares them, and that frame holds the widget's first paint:
 // what any window showing an OpenGL view pays for Qt's shared context, the driver's loading
 // and the frame's composition. Two programs, so the bare one loads no OpenGL library.
@@ -29,7 +30,7 @@ namespace {
 // widget's paint and the window's first exposure handled.
 class Stamp : public QObject {
 public:
-    explicit Stamp(QString path) : m_path(std::move(path)) {}
+    Stamp(QString path, bool stay) : m_path(std::move(path)), m_stay(stay) {}
 
     void watch(QWindow* window)
     {
@@ -78,10 +79,12 @@ private:
             file.close();
             QFile::rename(file.fileName(), m_path);
         }
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        if (!m_stay)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
 
     QString m_path;
+    bool m_stay;
     bool m_painted = false;
     bool m_shown = false;
     bool m_written = false;
@@ -126,7 +129,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
-    Stamp stamp(QString::fromLocal8Bit(argv[1]));
+    Stamp stamp(QString::fromLocal8Bit(argv[1]), argc > 2 && qstrcmp(argv[2], "stay") == 0);
 #if KV_BARE_GL
     QWidget window;
     auto* layout = new QVBoxLayout(&window);

@@ -108,6 +108,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 MainFormUnit* gMainFormUnit = nullptr;
 
@@ -135,6 +136,28 @@ public:
 
 
 namespace {
+// The show polishes the panels, which changes the docks' limits, and a window manager's
+// maximised size rewraps the tool bars; the layouts hear of it by posted requests that a dock
+// answers by posting the window's. Answered when the window's first exposure comes, before it
+// is painted, the first frame is the laid-out window and not one laid out again on the screen
+// after it.
+class LaidOutBeforeFirstExposure final : public QObject {
+public:
+    explicit LaidOutBeforeFirstExposure(QWindow* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            for (int round = 0; round < 8; ++round)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 // The attribute panel shows names of objects it refers to (an effect part's effect file).
 void attributePanelHearsRename(KvObject* object, const std::string&)
 {
@@ -641,6 +664,7 @@ void MainFormUnit::showFirst()
     if (option->strValue("env.other.renderKVWaterMark") == "undefined")
         option->setValue("env.other.renderKVWaterMark", "false");
     setWindowTitle(QStringLiteral("Brixol Kelvora 7"));
+    makeProcWidget_();
     if (m_noSavedLayout) {
         showMaximized();
     } else {
@@ -649,6 +673,8 @@ void MainFormUnit::showFirst()
         m_restoreSavedLayout();
         show();
     }
+    if (QWindow* handle = windowHandle())
+        new LaidOutBeforeFirstExposure(handle);
     m_taskTimer = startTimer(50, Qt::CoarseTimer);
     m_runTimer.start();
 }
@@ -685,15 +711,22 @@ void MainFormUnit::logoBarToTheEnd_()
         addToolBar(Qt::TopToolBarArea, m_form->toolBarLogo);
 }
 
+void MainFormUnit::makeProcWidget_()
+{
+    // Its pixel is in the window's picture: made before the first show, the first frame is
+    // the whole window, and its context is made with the canvas's in that paint.
+    if (!m_glProc)
+        m_glProc = new KvOpenGLProcWidget(this);
+}
+
 void MainFormUnit::startProcWidget_()
 {
-    if (m_glProc)
+    if (m_glProcStarted)
         return;
-    // Its context and the OpenGL set-up in it wait for the first paint: each view sets
-    // OpenGL up in its own (shared) context when it is first made current, and the hooks this
-    // widget runs have nothing to do before a project opens.
-    m_glProc = new KvOpenGLProcWidget(this);
+    // The hooks it runs have nothing to do before a project opens.
+    makeProcWidget_();
     m_glProc->start();
+    m_glProcStarted = true;
 }
 
 void MainFormUnit::loadProject()

@@ -112,8 +112,8 @@ public:
     KvOpenGLProcWidget* openGLProcWidget() const { return m_glProc; }
     bool noSavedLayout() const { return m_noSavedLayout; }
     // Until the work after the first paint began: the automatic backup started, then the
-    // OpenGL helper made.
-    bool firstPaintPending() const { return !m_glProc; }
+    // OpenGL helper's ticker started.
+    bool firstPaintPending() const { return !m_glProcStarted; }
     // True until the start-up work queued behind the first paint is done: sound set up and
     // the icon catalogue loaded.
     bool startUpPending() const;
@@ -181,6 +181,7 @@ protected:
     // Saves the first layout of a window without one and starts the automatic backup.
     void startAutoBackup_();
     // The OpenGL processing view, once.
+    void makeProcWidget_();
     void startProcWidget_();
     void logoBarToTheEnd_();
     // The first show's work: the caption, the saved layout, and the rest of the start after
@@ -216,6 +217,7 @@ private:
     NoticeListWidget* m_noticeList = nullptr;
     KvNotifierWidget* m_notifier = nullptr;
     KvOpenGLProcWidget* m_glProc = nullptr;
+    bool m_glProcStarted = false;
     QDockWidget* m_lastFocusedDock = nullptr;
     // The docks that show the current animation: focusing one's panel shows it in the project
     // tree.

@@ -30,6 +30,8 @@
 #include "app/usage/commandusage.h"
 #include "gui/widgets/mainwindowhook.h"
 #include "gui/widgets/openglprochost.h"
+#include "gui/widgets/openglprocwidget.h"
+#include "gui/qtsupport/afterfirstpaint.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "model/options/option.h"
 #include "edit/controllers/viewcontroller.h"
@@ -92,6 +94,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -593,6 +596,48 @@ TEST_F(MainWindow, TheCommandHostFollowsTheFocusedDock)
     window->processFocusChange(nullptr, window->dock(MainFormUnit::LayoutCanvas)->widget());
     window->processFocusChange(nullptr, window->form().menubar);
     EXPECT_EQ(KvGetCommandHost().activeDock().dock, KvCommandDock::layout);
+}
+
+// The window's first frame on the screen is its whole picture: what the start lays out, polishes
+// and makes after the first paint (the hidden panels, the processing view, the dialogs) changes
+// no pixel of it, at the first start, which arranges the docks, and at the next, which restores
+// the layout the first one saved.
+TEST_F(MainWindow, TheFirstFrameOnTheScreenIsTheSettledWindow)
+{
+    // A caret's blink would change the picture by itself.
+    struct NoBlink {
+        int was = QApplication::cursorFlashTime();
+        NoBlink() { QApplication::setCursorFlashTime(0); }
+        ~NoBlink() { QApplication::setCursorFlashTime(was); }
+    } noBlink;
+    for (const char* start : {"the first start", "a start with the saved layout"}) {
+        SCOPED_TRACE(start);
+        window.reset();
+        build();
+        EXPECT_EQ(window->noSavedLayout(), start == std::string("the first start"));
+        const auto onScreen = [](QWidget* shown) { return shown->screen()->grabWindow(shown->winId()).toImage(); };
+        auto first = std::make_shared<QImage>();
+        QWidget* shown = window.get();
+        KvAfterFirstPaint(
+            shown, [first, shown, onScreen] { *first = onScreen(shown); }, KvWhenWindowGoes::dropWork);
+        window->showFirst();
+        // The processing view is in the window when it first shows.
+        EXPECT_TRUE(window->openGLProcWidget() && window->openGLProcWidget()->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !first->isNull(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->startUpPending(); }, 10000));
+        QTest::qWait(300);
+        const QImage settled = onScreen(shown);
+        ASSERT_EQ(first->size(), settled.size());
+        // The notifier shows the newest line of the log, which the start goes on writing.
+        const QRect notices = window->form().toolBarNotifier->geometry();
+        QRect changed;
+        for (int y = 0; y < settled.height(); ++y)
+            for (int x = 0; x < settled.width(); ++x)
+                if (first->pixel(x, y) != settled.pixel(x, y) && !notices.contains(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        EXPECT_TRUE(changed.isNull()) << "changed after the first frame: " << changed.x() << ","
+                                      << changed.y() << " " << changed.width() << "x" << changed.height();
+    }
 }
 
 TEST_F(MainWindow, TheProcessWidgetsContextDoesTheOpenGLSetUp)

@@ -119,9 +119,9 @@ TEST(EditorAsMain, TheSoundIsSetUpAndTheIconsLoadedRightAfterTheFirstPaint)
     EXPECT_LT(painted, sound) << "the sound devices open after the first paint";
 }
 
-// The processing view is made once the window has painted; from then on a hook registered
-// with nothing playing runs through the ticker in that view's OpenGL context, and the view
-// stays the 1 x 1 it is.
+// The processing view is in the window from its first show; once the window has painted, a
+// hook registered with nothing playing runs through the ticker in that view's OpenGL context,
+// and the view stays the 1 x 1 it is.
 TEST(EditorAsMain, AHookRegisteredAfterTheStartRunsInTheProcessingViewsContext)
 {
     ASSERT_NE(gMainFormUnit, nullptr);
