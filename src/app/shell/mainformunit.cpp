@@ -167,6 +167,12 @@ void attributePanelHearsRename(KvObject* object, const std::string&)
 
 constexpr const char* kDefaultLayout = "default.json";
 constexpr const char* kOriginLayout = "origin.json";
+// The default arrangement's three columns, each of docks over one another or tabbed.
+constexpr MainFormUnit::Dock kLeftColumn[] = {MainFormUnit::ProjectTree, MainFormUnit::CellList,
+                                              MainFormUnit::InstanceList};
+constexpr MainFormUnit::Dock kMiddleColumn[] = {MainFormUnit::LayoutCanvas, MainFormUnit::CellMap,
+                                                MainFormUnit::TimeLine, MainFormUnit::CurveEditor};
+constexpr MainFormUnit::Dock kRightColumn[] = {MainFormUnit::Attribute, MainFormUnit::LayoutInfo};
 
 // The path of the last file-open request of the system; empty until one arrives.
 QString& openedFile()
@@ -829,15 +835,8 @@ void MainFormUnit::arrangeDefaultDocks_()
     // attribute panel. The side columns take a share of the width, never less than their
     // panels need, and the middle one the rest, never less than the time line and the curve
     // editor need: the side columns give way first.
-    const std::array<std::vector<QDockWidget*>, 3> columns = {{
-        {m_docks[ProjectTree], m_docks[CellList], m_docks[InstanceList]},
-        {m_docks[LayoutCanvas], m_docks[CellMap], m_docks[TimeLine], m_docks[CurveEditor]},
-        {m_docks[Attribute], m_docks[LayoutInfo]},
-    }};
-    std::array<int, 3> least{};
-    for (size_t c = 0; c < columns.size(); ++c)
-        for (QDockWidget* d : columns[c])
-            least[c] = std::max(least[c], d->minimumSizeHint().width());
+    const std::array<int, 3> least = {leastWidth_(kLeftColumn), leastWidth_(kMiddleColumn),
+                                      leastWidth_(kRightColumn)};
     const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
     const int room = width() - 2 * separator;
     int left = std::max(least[0], room * 17 / 100);
@@ -888,12 +887,19 @@ void MainFormUnit::arrangeDefaultDocks_()
     // The attribute browser's columns size to their rows, which come with the first project,
     // after this arrangement: the column follows them then.
     auto* attributes = m_docks[Attribute]->findChild<AttributeWidget*>();
-    if (attributes && !m_attributeHeaderWatched) {
-        m_attributeHeaderWatched = true;
-        connect(attributes->attributeBrowser()->editorView()->header(), &QHeaderView::sectionResized, this,
-                &MainFormUnit::followAttributeHeader_, Qt::QueuedConnection);
-    }
+    if (attributes && !m_attributeHeaderFollow)
+        m_attributeHeaderFollow = connect(attributes->attributeBrowser()->editorView()->header(),
+                                          &QHeaderView::sectionResized, this,
+                                          &MainFormUnit::followAttributeHeader_, Qt::QueuedConnection);
     followAttributeHeader_();
+}
+
+int MainFormUnit::leastWidth_(std::span<const Dock> docks) const
+{
+    int least = 0;
+    for (Dock d : docks)
+        least = std::max(least, m_docks[d]->minimumSizeHint().width());
+    return least;
 }
 
 // Until the user sets the attribute column's width, the default arrangement widens it to show
@@ -905,6 +911,7 @@ void MainFormUnit::followAttributeHeader_()
         return;
     if (dock->width() != m_attributeWidthFollowed) {
         m_attributeWidthFollowed = -1;
+        disconnect(m_attributeHeaderFollow);
         return;
     }
     auto* attributes = dock->findChild<AttributeWidget*>();
@@ -914,10 +921,7 @@ void MainFormUnit::followAttributeHeader_()
     const int lacking = view->header()->length() - view->viewport()->width();
     if (lacking <= 0 || !view->isVisible())
         return;
-    int middleLeast = 0;
-    for (Dock d : {LayoutCanvas, CellMap, TimeLine, CurveEditor})
-        middleLeast = std::max(middleLeast, m_docks[d]->minimumSizeHint().width());
-    const int spare = m_docks[TimeLine]->width() - middleLeast;
+    const int spare = m_docks[TimeLine]->width() - leastWidth_(kMiddleColumn);
     const int grow = std::min(lacking, spare);
     if (grow <= 0)
         return;

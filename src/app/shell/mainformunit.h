@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void arrangeDefaultDocks_();
     void followAttributeHeader_();
+    // The widest of the docks' least widths.
+    int leastWidth_(std::span<const Dock> docks) const;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -245,7 +248,7 @@ private:
     // The attribute column's width as the default arrangement last set it; -1 once the user
     // gave it another, or when a saved layout was restored.
     int m_attributeWidthFollowed = -1;
-    bool m_attributeHeaderWatched = false;
+    QMetaObject::Connection m_attributeHeaderFollow;
     // The window's own entry restored before the first show, and where it put the window.
     QJsonObject m_restoredEntry;
     QRect m_restoredAt;

@@ -254,23 +254,26 @@ TEST(EditorSurface, TheAttributeColumnShowsItsHeadersUntilTheUserSetsItsWidth)
     EXPECT_TRUE(QTest::qWaitFor(wholeHeader, 5000))
         << tree->header()->length() << " of headers in " << tree->viewport()->width();
 
-    // The separator left of the column, dragged to the right as a person drags it.
+    // The separator left of the column, dragged to the right as a person drags it, until the
+    // headers no longer fit: the width the column would follow them from.
     QDockWidget* attribute = gMainFormUnit->dock(MainFormUnit::Attribute);
     const int before = attribute->width();
+    const int drag = tree->viewport()->width() - tree->header()->length() + 60;
     const QPoint grip = gMainFormUnit->mapToGlobal(
         QPoint(attribute->geometry().left() - 2, attribute->geometry().center().y()));
     kvtest::XPointerScope pointer;
     kvtest::xMovePointer(grip);
     kvtest::xSettle(150);
     kvtest::xButton(1, true);
-    for (int dx = 10; dx <= 60; dx += 10) {
-        kvtest::xMovePointer(grip + QPoint(dx, 0));
+    for (int dx = 10; dx < drag + 10; dx += 10) {
+        kvtest::xMovePointer(grip + QPoint(std::min(dx, drag), 0));
         kvtest::xSettle(40);
     }
     kvtest::xButton(1, false);
     kvtest::xSettle(300);
     const int chosen = attribute->width();
-    ASSERT_LT(chosen, before - 30) << "the drag left the column at " << chosen;
+    ASSERT_LT(chosen, before - drag / 2) << "the drag left the column at " << chosen;
+    ASSERT_FALSE(wholeHeader()) << "the headers still fit the dragged column";
 
     // Rows of another kind of part: the column keeps the user's width.
     for (const char* name : {"spark", "skin", "arm"}) {
