@@ -9,7 +9,7 @@
 // on three attributes) beside the project's own load and save of the same pack in a process
 // of its own (the load-once program with a folder to save into), the two in turn, the one
 // first in every other pair. Printed: the medians of each (export_ms, load_save_ms), the
-// median ratio of the pairs' wall times (x_load_save, bound 1.2) and processor times
+// median ratio of the pairs' wall times (x_load_save, beside its bound 1.2) and processor times
 // (x_load_save_cpu), and the peak memory of the editor's headless open alone
 // (open_peak_MiB, the whole process) beside the files (files_MiB) and over them
 // (open_peak_x_files), that less the peak of the editor's empty start (start_peak_MiB) over
@@ -206,6 +206,7 @@ void BM_HeadlessExportBesideLoadAndSave(benchmark::State& state)
     state.counters["export_ms"] = kvbench::median(exportMs);
     state.counters["load_save_ms"] = kvbench::median(floorMs);
     state.counters["x_load_save"] = kvbench::median(ratios);
+    state.counters["bound"] = 1.2;
     state.counters["x_load_save_cpu"] = kvbench::median(cpuRatios);
     state.counters["export_peak_MiB"] = kvbench::median(exportPeaks);
     state.counters["load_save_peak_MiB"] = kvbench::median(floorPeaks);

@@ -6,9 +6,45 @@
 
 #include <wels/codec_api.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+namespace {
+
+// The encoder's library is loaded with the first MP4, not at every start of the editor: its
+// own symbols alone are some 1,800 of the look-ups the loader makes at the start.
+struct OpenH264 {
+    decltype(&::WelsCreateSVCEncoder) create = nullptr;
+    decltype(&::WelsDestroySVCEncoder) destroy = nullptr;
+};
+
+// The loaded functions, or null when the library or a function is missing (logged once).
+const OpenH264* openH264()
+{
+    static const OpenH264* const loaded = []() -> const OpenH264* {
+        // Kept loaded for the rest of the run.
+        void* library = dlopen(KV_OPENH264_SONAME, RTLD_NOW | RTLD_LOCAL);
+        static OpenH264 functions;
+        if (library) {
+            functions.create = reinterpret_cast<decltype(functions.create)>(
+                dlsym(library, "WelsCreateSVCEncoder"));
+            functions.destroy = reinterpret_cast<decltype(functions.destroy)>(
+                dlsym(library, "WelsDestroySVCEncoder"));
+        }
+        if (!functions.create || !functions.destroy) {
+            const char* why = dlerror();
+            KvLog(ERR, "OpenH264 could not be loaded: %s", why ? why : "a function is missing");
+            return nullptr;
+        }
+        return &functions;
+    }();
+    return loaded;
+}
+
+} // namespace
 
 H264Encoder::~H264Encoder() = default;
 
@@ -81,7 +117,10 @@ bool OpenH264Encoder::init(const char* path, const H264Encoder::InitParams& para
                                                 KvPath::getFilenameOnly(given) + ".mp4");
     params_ = params;
     frameIndex_ = 0;
-    const int created = WelsCreateSVCEncoder(&encoder_);
+    const OpenH264* library = openH264();
+    if (!library)
+        return false;
+    const int created = library->create(&encoder_);
     if (created != 0 || !encoder_) {
         KvLog(ERR, "Failed to create OpenH264 encoder. result:%d", created);
         encoder_ = nullptr;
@@ -104,7 +143,7 @@ bool OpenH264Encoder::init(const char* path, const H264Encoder::InitParams& para
     const int initialised = encoder_->Initialize(&base);
     if (initialised != 0) {
         KvLog(ERR, "Failed to initialize OpenH264 encoder. result:%d", initialised);
-        WelsDestroySVCEncoder(encoder_);
+        library->destroy(encoder_);
         encoder_ = nullptr;
         return false;
     }
@@ -181,7 +220,8 @@ void OpenH264Encoder::release_()
 {
     if (encoder_) {
         encoder_->Uninitialize();
-        WelsDestroySVCEncoder(encoder_);
+        // An encoder exists only where the library loaded.
+        openH264()->destroy(encoder_);
         encoder_ = nullptr;
     }
     std::free(yuv_);

@@ -531,6 +531,35 @@ TEST(EditorProgram, QtMultimediaIsOpenedWithTheSoundAfterTheFirstPaint)
     endAsALogoutDoes(window);
 }
 
+// Every symbol the editor's libraries bind at the start is looked up in the launcher's needs
+// first, then in the editor library's in their order: the launcher names no C++ runtime, the
+// libraries most symbols are bound to come first, GLX is named (so it stands before the legacy
+// GL library GLEW brings, and GLEW's GLX calls bind to it), and OpenH264 waits for the first MP4.
+TEST(EditorProgram, TheStartLooksSymbolsUpInTheLibrariesMostAreBoundToFirst)
+{
+    const std::vector<std::string> launcher = neededLibraries(KV_EDITOR_EXE);
+    ASSERT_TRUE(mentions(launcher, "libc.so")) << "the launcher was not read";
+    for (const char* runtime : {"libstdc++", "libm.so", "libgcc_s"})
+        EXPECT_FALSE(mentions(launcher, runtime)) << runtime;
+
+    const std::string folder = std::filesystem::path(KV_EDITOR_EXE).parent_path().string();
+    const std::vector<std::string> editor = neededLibraries(folder + "/libkelvora7.so");
+    const auto at = [&editor](const char* part) {
+        return std::find_if(editor.begin(), editor.end(), [part](const std::string& n) { return has(n, part); }) -
+               editor.begin();
+    };
+    const std::vector<const char*> order{"libQt6Core", "libGLEW", "libstdc++", "libQt6Gui", "libQt6Widgets",
+                                         "libQt6Qml"};
+    for (size_t i = 0; i < order.size(); ++i) {
+        ASSERT_LT(at(order[i]), std::ptrdiff_t(editor.size())) << order[i];
+        if (i) {
+            EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i - 1] << " " << order[i];
+        }
+    }
+    EXPECT_TRUE(mentions(editor, "libGLX"));
+    EXPECT_FALSE(mentions(editor, "libopenh264"));
+}
+
 namespace {
 
 TEST(EditorProgram, TheEditTestsRunOnTheOpenedTestProjectAndPass)
