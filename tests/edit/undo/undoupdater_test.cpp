@@ -292,6 +292,11 @@ TEST(UndoUpdater, APassAfterOneOverManyKeyListsHandsOnlyItsOwn)
     EXPECT_EQ(scope.port.updated, std::set<KvAttrKeyList*>{one});
     pass({});
     EXPECT_EQ(told("update"), 0);
+    // The list asked for last in a pass over many.
+    pass(everyList);
+    pass({{'u', lists.back().get()}});
+    EXPECT_EQ(told("update"), 1);
+    EXPECT_EQ(scope.port.updated, std::set<KvAttrKeyList*>{lists.back().get()});
 
     pass(everyList);
     pass({{'i', lists[3].get()}, {'u', one}});
