@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -590,4 +591,58 @@ TEST(Animation, FindsThePartAnimationOfEveryPartAfterEveryChange)
     expectAsFiled(copy);
     EXPECT_EQ(copy.partAnimeDic().size(), s.walk->partAnimeDic().size());
     EXPECT_EQ(s.walk->anime(nullptr), nullptr);
+}
+
+// An undo takes out many part animations one after another, in the parts' order, and a redo
+// files them again: every question between the changes gets the part animation filed.
+TEST(Animation, EmptyingAndRefillingManyPartsKeepsEveryAnswer)
+{
+    Scene s;
+    std::vector<KvPart*> parts;
+    for (int i = 0; i < 64; ++i)
+        parts.push_back(animtest::addPart(s.pack.model, "p" + std::to_string(i)));
+    std::sort(parts.begin(), parts.end());
+    std::map<const KvPart*, KvPartAnime*> filed;
+    for (KvPart* part : parts)
+        filed[part] = s.walk->createPartAnime(part, -1);
+    auto expectAsFiled = [&](const KvAnimation& animation, size_t step) {
+        for (const KvPart* part : parts)
+            ASSERT_EQ(animation.anime(part), filed[part]) << "step " << step;
+    };
+    // A copy has part animations of its own, for the same parts.
+    auto expectCopiedAsFiled = [&](const KvAnimation& copy) {
+        for (const KvPart* part : parts) {
+            const KvPartAnime* found = copy.anime(part);
+            ASSERT_EQ(found != nullptr, filed[part] != nullptr);
+            if (found) {
+                EXPECT_EQ(found->part(), part);
+            }
+        }
+    };
+    std::vector<KvPartAnime*> taken;
+    for (size_t i = 0; i < parts.size() - 1; ++i) {
+        taken.push_back(s.walk->removePartAnime(parts[i], false));
+        filed[parts[i]] = nullptr;
+        expectAsFiled(*s.walk, i);
+    }
+    EXPECT_EQ(s.walk->partAnimeDic().size(), 1u);
+    // Back from the last taken, and a part new to the animation among them.
+    KvPart* newcomer = animtest::addPart(s.pack.model, "new");
+    for (size_t i = taken.size(); i-- > 0;) {
+        s.walk->addPartAnime(parts[i], taken[i]);
+        filed[parts[i]] = taken[i];
+        if (i == taken.size() / 2) {
+            parts.push_back(newcomer);
+            filed[newcomer] = s.walk->createPartAnime(newcomer, -1);
+        }
+        expectAsFiled(*s.walk, 100 + i);
+    }
+    expectCopiedAsFiled(KvAnimation(*s.walk));
+    // Half taken out again, every other one: the holes stand among the filed parts.
+    for (size_t i = 0; i < parts.size(); i += 2) {
+        s.walk->removePartAnime(parts[i], true);
+        filed[parts[i]] = nullptr;
+    }
+    expectAsFiled(*s.walk, 200);
+    expectCopiedAsFiled(KvAnimation(*s.walk));
 }

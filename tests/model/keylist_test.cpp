@@ -303,6 +303,18 @@ TEST(KeyList, CellKeysCountTheirOwnerInTheirCells)
         list.addKey(third.release());
         EXPECT_EQ(count(a), 1);
     }
+    // And every key taken at once.
+    {
+        KvKeyframe* const kept = list.equalKey(3);
+        std::unique_ptr<KvKeyframe> extra(animtest::cellKey(8, a));
+        list.addKey(extra.get());
+        EXPECT_EQ(count(a), 2);
+        list.takeAllKeys();
+        EXPECT_TRUE(list.empty());
+        EXPECT_EQ(count(a), 0);
+        list.addKey(kept);
+        EXPECT_EQ(count(a), 1);
+    }
     {
         KvAttrKeyList copy(list);
         EXPECT_EQ(count(a), 2);

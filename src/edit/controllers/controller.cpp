@@ -557,27 +557,17 @@ int KvController::SetFrameControlSelection(const KvFrameControlSelection& select
         pushPartsToViews(copy);
         views.curveEditorSetPartsSelection(copy);
     } else if (selection.chartPartSelection && !selection.chartPartSelection->empty()) {
-        // The set holds each part's cells together: a part is new where it differs from the last.
         // Every undo of a chart edit comes here: the list's nodes are kept for the next call.
         static std::list<KvPart*> spareNodes;
         constexpr size_t kMostSpareNodes = 64;
-        constexpr int kStepsInARun = 8;
-        const std::set<KvFrameControlSelection::PartCell>& cells = *selection.chartPartSelection;
         std::list<KvPart*> parts;
-        for (auto it = cells.begin(); it != cells.end();) {
-            KvPart* part = it->first;
+        for (KvPart* part : selection.ChartPartsInSetOrder()) {
             if (spareNodes.empty()) {
                 parts.push_back(part);
             } else {
                 parts.splice(parts.end(), spareNodes, spareNodes.begin());
                 parts.back() = part;
             }
-            // A few steps through the part's cells, then a jump past the rest: the undo of an
-            // edit over many frames costs the parts, not every cell.
-            for (int step = 0; it != cells.end() && it->first == part && step < kStepsInARun; ++step)
-                ++it;
-            if (it != cells.end() && it->first == part)
-                it = cells.upper_bound({part, INT_MAX});
         }
         pushPartsToViews(parts);
         if (spareNodes.size() + parts.size() <= kMostSpareNodes)

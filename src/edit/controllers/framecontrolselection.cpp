@@ -79,6 +79,7 @@ void KvFrameControlSelection::drop_(bool tree, bool chart)
         sortedChartParts.clear();
         chartAttrKinds.clear();
         sortedChartCells.clear();
+        m_notedSet = nullptr;
     }
 }
 
@@ -106,6 +107,7 @@ void KvFrameControlSelection::AssignCopy(const KvFrameControlSelection& other)
     chartAttrKinds = other.chartAttrKinds;
     sortedChartParts.clear();
     sortedChartCells.clear();
+    m_notedSet = nullptr;
     restoreTreeSelection = other.restoreTreeSelection;
     keepViewSelections = other.keepViewSelections;
     treePartStore.clear();
@@ -204,6 +206,42 @@ const std::vector<KvPart*>& KvFrameControlSelection::GetChartParts() const
     return sortedChartParts;
 }
 
+void KvFrameControlSelection::findChartParts_() const
+{
+    m_setOrderParts.clear();
+    if (!chartPartSelection)
+        return;
+    // The set holds each part's cells together: a part is new where it differs from the last.
+    // A few steps through the part's cells, then a jump past the rest: the cost follows the
+    // parts, not every cell.
+    constexpr int kStepsInARun = 8;
+    const std::set<PartCell>& cells = *chartPartSelection;
+    for (auto it = cells.begin(); it != cells.end();) {
+        KvPart* part = it->first;
+        m_setOrderParts.push_back(part);
+        for (int step = 0; it != cells.end() && it->first == part && step < kStepsInARun; ++step)
+            ++it;
+        if (it != cells.end() && it->first == part)
+            it = cells.upper_bound({part, INT_MAX});
+    }
+}
+
+const std::vector<KvPart*>& KvFrameControlSelection::ChartPartsInSetOrder() const
+{
+    if (!m_notedSet || m_notedSet != chartPartSelection || m_notedCells != m_notedSet->size()) {
+        m_notedSet = nullptr;
+        findChartParts_();
+    }
+    return m_setOrderParts;
+}
+
+void KvFrameControlSelection::NoteChartParts()
+{
+    findChartParts_();
+    m_notedSet = chartPartSelection;
+    m_notedCells = chartPartSelection ? chartPartSelection->size() : 0;
+}
+
 void KvFrameControlSelection::GetTimesInPartSelection(std::vector<int>* out,
                                                       const KvPart* part) const
 {
@@ -250,6 +288,7 @@ void KvFrameControlSelection::MoveTimes(int offset, int lastFrame)
     if (!chartPartSelection && !chartAttrSelection)
         return;
     resetRange_();
+    m_notedSet = nullptr;
     if (chartPartSelection)
         moveCells(*chartPartSelection, offset, lastFrame, minTime, maxTime);
     else
@@ -274,6 +313,7 @@ void KvFrameControlSelection::AddPartSelection(KvPart* part, int frame)
         ownsChartPartSelection = true;
     }
     chartPartSelection->emplace(part, frame);
+    m_notedSet = nullptr;
     UpdateTimeRange(frame);
 }
 
@@ -308,6 +348,7 @@ void addCells(std::set<Cell>*& set, bool& owns, std::vector<Cell>& cells, KvFram
 
 void KvFrameControlSelection::AddPartSelections(std::vector<PartCell>& cells)
 {
+    m_notedSet = nullptr;
     addCells(chartPartSelection, ownsChartPartSelection, cells, *this);
 }
 
@@ -327,6 +368,7 @@ void KvFrameControlSelection::RemoveChartSelectionExceptPart(KvPart* part)
 {
     if (!chartPartSelection)
         return;
+    m_notedSet = nullptr;
     std::erase_if(*chartPartSelection, [part](const PartCell& cell) { return cell.first != part; });
 }
 

@@ -49,6 +49,12 @@ public:
     // given, receives the display row of each part with cells.
     const std::vector<PartCell>& GetSortedChartParts(std::vector<int>* rowIndexes) const;
     const std::vector<KvPart*>& GetChartParts() const;
+    // The parts with chart cells, each once, in the set's order: those NoteChartParts() noted,
+    // while the set is the one it noted with as many cells, else found now.
+    const std::vector<KvPart*>& ChartPartsInSetOrder() const;
+    // Notes them for a selection kept as it is (an undo step's snapshot), so that applying it
+    // again does not search the set.
+    void NoteChartParts();
     void GetTimesInPartSelection(std::vector<int>* out, const KvPart* part) const;
     void GetTimesInAttrSelection(std::vector<int>* out, KvAttributeKind kind) const;
     // Moves the part cells (or, without them, the attribute cells); cells that leave
@@ -93,6 +99,10 @@ public:
 
 private:
     void resetRange_();
+    void findChartParts_() const;
+    mutable std::vector<KvPart*> m_setOrderParts;
+    mutable const std::set<PartCell>* m_notedSet = nullptr;
+    size_t m_notedCells = 0;
     // Clear but for the stores.
     void drop_(bool tree, bool chart);
 };

@@ -32,14 +32,18 @@ void KvKeyHandleRule::capture(const KvAttrKeyList& list, std::span<KvKeyframe* c
     for (KvKeyframe* key : keys)
         if (KvKeyframe* left = list.leftKey(key->time))
             m_left.push_back({left, left->curve.endTime, left->curve.endValue});
-    for (KvKeyframe* key : keys) {
-        const KvCurve& c = key->curve;
-        m_carried.push_back({c.prevEndTime, c.prevEndValue, c.hasPrevEndHandle});
-        key->curve.hasPrevEndHandle = false;
-        key->curve.prevEndTime = 0;
-        key->curve.prevEndValue = 0;
-    }
+    for (KvKeyframe* key : keys)
+        takeCarried(key);
     m_captured = true;
+}
+
+void KvKeyHandleRule::takeCarried(KvKeyframe* key)
+{
+    KvCurve& c = key->curve;
+    m_carried.push_back({c.prevEndTime, c.prevEndValue, c.hasPrevEndHandle});
+    c.hasPrevEndHandle = false;
+    c.prevEndTime = 0;
+    c.prevEndValue = 0;
 }
 
 void KvKeyHandleRule::insert(KvAttrKeyList& list, std::span<KvKeyframe* const> keys)
@@ -48,12 +52,23 @@ void KvKeyHandleRule::insert(KvAttrKeyList& list, std::span<KvKeyframe* const> k
     // the other would be, so that taking them out gives back what each one found.
     const bool capturing = !m_captured;
     const float defaultTime = -static_cast<float>(KvDefaultHandleFrames());
+    bool previousHadLeft = false;
+    if (capturing)
+        m_intoEmpty = list.empty();
     for (size_t i = 0; i < keys.size(); ++i) {
         KvKeyframe* key = keys[i];
-        if (capturing)
-            capture(list, keys.subspan(i, 1));
-        list.addKey(key);
+        // Filing a key leaves the keys before it as they are: its left neighbour is the same
+        // before and after.
         KvKeyframe* left = list.leftKey(key->time);
+        if (capturing) {
+            // The key filed just before, itself after a neighbour, takes its end handle anew
+            // whenever it is filed again: an undo has nothing to give back to it.
+            if (left && !(i > 0 && left == keys[i - 1] && previousHadLeft))
+                m_left.push_back({left, left->curve.endTime, left->curve.endValue});
+            takeCarried(key);
+            previousHadLeft = left != nullptr;
+        }
+        list.addKey(key);
         if (!left)
             continue;
         setEndHandle(key->curve, left->curve);
@@ -66,12 +81,18 @@ void KvKeyHandleRule::insert(KvAttrKeyList& list, std::span<KvKeyframe* const> k
             left->curve.endValue = 0;
         }
     }
+    if (capturing)
+        m_captured = true;
 }
 
 void KvKeyHandleRule::remove(KvAttrKeyList& list, std::span<KvKeyframe* const> keys) const
 {
     if (keys.size() == 1)
         list.removeKey(keys.front()->time, false);
+    else if (m_intoEmpty && list.size() == keys.size())
+        // Filed into an empty list, the keys are all it holds again when they leave: none
+        // needs finding.
+        list.takeAllKeys();
     else
         list.takeKeys(keys);
     // The last noted first: a neighbour noted twice ends with what it had before the first.

@@ -75,6 +75,8 @@ public:
     void remove(KvAttrKeyList& list, std::span<KvKeyframe* const> keys) const;
 
 private:
+    // Notes the handle the key carried on its left and clears it.
+    void takeCarried(KvKeyframe* key);
     // Only the handles the rule reads back: a smaller object to make and drop at every edit.
     struct LeftEnd {
         KvKeyframe* key;
@@ -89,6 +91,8 @@ private:
     KvFirstInPlace<LeftEnd> m_left;
     KvFirstInPlace<CarriedHandle> m_carried;
     bool m_captured = false;
+    // Captured as they were filed into a list without keys.
+    bool m_intoEmpty = false;
 };
 
 // Child undo objects built with their parent, performed in list order and deperformed in

@@ -125,6 +125,7 @@ private:
         : m_animation(partAnime->animation()), m_partAnime(partAnime), m_kind(kind),
           m_inner(WithoutContext{}, partAnime, kind, std::move(keys))
     {
+        m_inner.leaveEmptiedListToCaller();
         if (!m_animation)
             KvLog(WRN, "partAnime->animation is null before adding key list.");
         // The inner object, made just now, logged the part animation first.
@@ -333,7 +334,8 @@ void KvPartAnimeUndo::AddKeyUndo::onDeperform() { m_handles.remove(*m_list, m_ke
 void KvPartAnimeUndo::AddKeyUndo::onRequestUpdates()
 {
     KvUndoUpdater::requestRedrawPartAnime(partOf(m_partAnime));
-    KvUndoUpdater::requestUpdateKeyList(m_list);
+    if (!m_emptiedListGoes || !m_list->empty())
+        KvUndoUpdater::requestUpdateKeyList(m_list);
 }
 
 // ---- changing a key's value

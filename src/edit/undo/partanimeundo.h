@@ -63,10 +63,14 @@ public:
         // perform() into list, the part animation's list of the kind, which the caller found.
         void performIn(KvAttrKeyList* list);
         size_t keyCount() const { return m_keys.size(); }
+        // The caller takes the list away when the keys leave it empty and has it invalidated:
+        // no update is asked for it then.
+        void leaveEmptiedListToCaller() { m_emptiedListGoes = true; }
 
     private:
         KvPartAnime* m_partAnime;
         KvAttributeKind m_kind;
+        bool m_emptiedListGoes = false;
         KvAddedKeys m_keys;
         void logValues_();
 

@@ -11,10 +11,21 @@ inline void KvPerformAll(const std::vector<KvUndoObject*>& children)
         child->perform();
 }
 
+// An edit over many lists makes its children among the keys and values it makes with them,
+// so they lie apart in memory: the next few are asked for ahead (their first bytes, a key
+// list's undo object whole), so that undoing a large edit overlaps the waits for them
+// instead of taking them one after another.
 inline void KvDeperformAll(const std::vector<KvUndoObject*>& children)
 {
-    for (KvUndoObject* child : children)
-        child->deperform();
+    constexpr size_t kAhead = 4;
+    constexpr int kLines = 10;
+    const size_t n = children.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            for (int line = 0; line < kLines; ++line)
+                __builtin_prefetch(reinterpret_cast<const char*>(children[i + kAhead]) + 64 * line);
+        children[i]->deperform();
+    }
 }
 
 inline void KvDeleteAll(std::vector<KvUndoObject*>& children)

@@ -102,6 +102,11 @@ void KvUndoContext::saveFrameControlSelection()
         selection->OwnContainers();
     }
     selection->restoreTreeSelection = true;
+    // Over many cells the parts are found now, while the cells are fresh in memory, not at the
+    // undo, long after; a few cells cost the restore nothing to walk.
+    constexpr size_t kNotedFrom = 256;
+    if (selection->chartPartSelection && selection->chartPartSelection->size() > kNotedFrom)
+        selection->NoteChartParts();
     cellListSelection.emplace(KvGetEditorViewPort().cellListSelectedCells());
 }
 

@@ -215,6 +215,17 @@ template <class T> void insertRequest(std::set<T>& set, T value)
     set.insert(at, std::move(node));
 }
 
+// Key lists come from a pool of their own, and part animations are made one after another:
+// those of one edit are mostly asked for in address order, up or down, and at either end of
+// the set the place needs no search down the tree.
+template <class T> void insertAtAnEnd(std::set<T>& set, T value)
+{
+    if (!set.empty() && value < *set.begin())
+        set.insert(set.begin(), value);
+    else
+        set.insert(set.end(), value);
+}
+
 template <class T> void clearRequests(std::set<T>& set)
 {
     auto& spare = spareNodes<T>();
@@ -301,7 +312,7 @@ void KvUndoUpdater::requestUpdatePlaybackRange(const KvAnimationSettings::PlayAr
 void KvUndoUpdater::requestInvalidatePartAnime(KvPartAnime* partAnime)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(partAnime));
-    pendingSeldom().invalidatePartAnimes.insert(partAnime);
+    insertAtAnEnd(pendingSeldom().invalidatePartAnimes, partAnime);
 }
 
 void KvUndoUpdater::requestValidatePartAnime(KvPartAnime* partAnime)
@@ -470,7 +481,7 @@ void KvUndoUpdater::requestInvalidateKeyList(KvAttrKeyList* list)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(list));
     Requests& r = pendingSeldom();
-    r.invalidateKeyLists.insert(list);
+    insertAtAnEnd(r.invalidateKeyLists, list);
     if (r.lastUpdateKeyList == list)
         r.lastUpdateKeyList = nullptr;
     if (std::exchange(r.updateKeyListsHanded, false))
@@ -788,8 +799,13 @@ void KvUndoUpdater::updateView()
     if (!r.updateKeyListsHanded && !r.updateKeyLists.empty()) {
         KV_UNDO_DEBUG_LINE(__func__, "updateKeyLists count:%d", int(r.updateKeyLists.size()));
         views.curveEditorUpdateKeyLists(r.updateKeyLists);
-        r.updateKeyListsHanded = true;
         r.lastUpdateKeyList = nullptr;
+        // More lists than a step asks for again go now, while their nodes are in the cache,
+        // not at the next step's first request.
+        if (r.updateKeyLists.size() > kMostSpareNodes)
+            clearRequests(r.updateKeyLists);
+        else
+            r.updateKeyListsHanded = true;
         updateAttribute = true;
     }
     if (seldom || r.seldom)

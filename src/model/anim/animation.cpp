@@ -158,7 +158,13 @@ void KvAnimation::addPartAnime(KvPart* part, KvPartAnime* partAnime)
     partAnimeDic_.emplace(part, partAnime);
     // The index is in the map's order; the place is found in the index itself, since laying
     // it out again from the map for every part made reading an animation quadratic.
-    partAnimeIndex_.emplace(indexPlace_(part), part, partAnime);
+    const auto place = partAnimeIndex_.begin() + (indexPlace_(part) - partAnimeIndex_.cbegin());
+    if (place != partAnimeIndex_.end() && place->first == part) {
+        place->second = partAnime;
+        --indexHoles_;
+    } else {
+        partAnimeIndex_.emplace(place, part, partAnime);
+    }
     partAnime->setDeleting(false);
 }
 
@@ -171,7 +177,11 @@ KvPartAnime* KvAnimation::removePartAnime(KvPart* part, bool destroy)
     partAnimeDic_.erase(it);
     // The index holds each part once, in order: its place is found by halving, since a walk
     // from the front for every part made emptying an animation quadratic.
-    partAnimeIndex_.erase(indexPlace_(part));
+    (partAnimeIndex_.begin() + (indexPlace_(part) - partAnimeIndex_.cbegin()))->second = nullptr;
+    if (++indexHoles_ * 2 > partAnimeIndex_.size()) {
+        std::erase_if(partAnimeIndex_, [](const PartAndAnime& entry) { return !entry.second; });
+        indexHoles_ = 0;
+    }
     partAnime->setDeleting(true);
     if (destroy) {
         delete partAnime;

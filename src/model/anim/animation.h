@@ -140,6 +140,10 @@ private:
     // every change of the map changes it with it.
     using PartAndAnime = std::pair<const KvPart*, KvPartAnime*>;
     std::vector<PartAndAnime> partAnimeIndex_;
+    // A part animation taken out leaves its entry with a null animation, a hole: an undo takes
+    // out many one after another, and erasing each moved every entry after it. The holes go
+    // together once they are half the index; a part filed again fills its own.
+    size_t indexHoles_ = 0;
     // The first entry of the index not before the part.
     std::vector<PartAndAnime>::const_iterator indexPlace_(const KvPart* part) const;
     // The index entry anime() found last: an edit asks for one part's again and again. Any

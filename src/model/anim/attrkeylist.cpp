@@ -399,6 +399,15 @@ size_t KvAttrKeyList::takeKeys(std::span<KvKeyframe* const> keys,
     return taken;
 }
 
+void KvAttrKeyList::takeAllKeys()
+{
+    // Only cell and shader keys need reading on their way out.
+    if (partAnime_ && kindShowsCells(attrKind()))
+        for (const auto& [frame, key] : keyframeDic_)
+            releaseCellReferences_(key);
+    keyframeDic_.clear();
+}
+
 bool KvAttrKeyList::moveKeysAfter(int f, int offset)
 {
     const auto first = lowerBound_(f);

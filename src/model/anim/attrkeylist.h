@@ -105,6 +105,8 @@ public:
     // that stays (null for none). Returns how many came out.
     size_t takeKeys(std::span<KvKeyframe* const> keys,
                     const std::function<void(KvKeyframe* taken, KvKeyframe* keptBefore)>& each = {});
+    // Takes out every key, withdrawing their cell references; the caller takes them over.
+    void takeAllKeys();
     // Adds offset to the frame of every key at or after f. A shift that would put a moved key
     // on a key that does not move changes nothing, logs a warning and returns false.
     bool moveKeysAfter(int f, int offset);

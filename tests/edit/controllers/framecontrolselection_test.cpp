@@ -70,6 +70,45 @@ TEST(FrameControlSelection, AddingKeepsEachCellOnceAndATreePartDropsTheTreeAttri
     EXPECT_EQ(selection.maxTime, 9) << "the range is left as it was";
 }
 
+TEST(FrameControlSelection, TheChartsPartsComeOnceInTheSetsOrderAndNotedOnesOnlyWhileTheCellsStay)
+{
+    using Parts = std::vector<KvPart*>;
+    KvFrameControlSelection selection;
+    EXPECT_TRUE(selection.ChartPartsInSetOrder().empty());
+    // More cells of a part than a few steps take, so the walk jumps past the rest.
+    for (int frame = 0; frame < 20; ++frame)
+        selection.AddPartSelection(fakePart(2), frame);
+    selection.AddPartSelection(fakePart(3), 4);
+    selection.AddPartSelection(fakePart(1), 7);
+    const Parts all{fakePart(1), fakePart(2), fakePart(3)};
+    EXPECT_EQ(selection.ChartPartsInSetOrder(), all);
+    selection.NoteChartParts();
+    EXPECT_EQ(selection.ChartPartsInSetOrder(), all);
+
+    // Cells added or taken after the note: the parts are found again.
+    selection.AddPartSelection(fakePart(4), 0);
+    EXPECT_EQ(selection.ChartPartsInSetOrder(),
+              (Parts{fakePart(1), fakePart(2), fakePart(3), fakePart(4)}));
+    selection.NoteChartParts();
+    selection.RemoveChartSelectionExceptPart(fakePart(2));
+    EXPECT_EQ(selection.ChartPartsInSetOrder(), Parts{fakePart(2)});
+
+    // A copy of as many cells into the same set, or a new set in place of the noted one.
+    selection.NoteChartParts();
+    KvFrameControlSelection other;
+    for (int frame = 0; frame < 20; ++frame)
+        other.AddPartSelection(fakePart(5), frame);
+    const auto* set = selection.chartPartSelection;
+    selection.AssignCopy(other);
+    ASSERT_EQ(selection.chartPartSelection, set);
+    EXPECT_EQ(selection.ChartPartsInSetOrder(), Parts{fakePart(5)});
+    selection.NoteChartParts();
+    selection.Clear(false, true);
+    EXPECT_TRUE(selection.ChartPartsInSetOrder().empty());
+    selection.AddPartSelection(fakePart(6), 1);
+    EXPECT_EQ(selection.ChartPartsInSetOrder(), Parts{fakePart(6)});
+}
+
 TEST(FrameControlSelection, MovingDropsCellsOutsideTheAnimationAndMovesOnlyThePartCells)
 {
     KvFrameControlSelection selection;

@@ -210,6 +210,24 @@ TEST(UndoUpdater, AKeyListGoneBetweenTwoRequestsIsInvalidatedInstead)
 
 // The key-list set is kept from pass to pass: each pass hands the views its own requests
 // only, whether a step asks for the list of the pass before again, for another, or none.
+// A step's key-list requests, each 'u'pdate or 'i'nvalidate.
+using ListRequests = std::vector<std::pair<char, KvAttrKeyList*>>;
+
+// The requests and the pass that answers them, told to a port cleared first.
+void runKeyListPass(UpdaterScope& scope, KvUndoUpdater& updater, const ListRequests& requests)
+{
+    scope.port.calls.clear();
+    scope.port.updated.clear();
+    scope.port.invalidated.clear();
+    for (const auto& [kind, list] : requests) {
+        if (kind == 'u')
+            KvUndoUpdater::requestUpdateKeyList(list);
+        else
+            KvUndoUpdater::requestInvalidateKeyList(list);
+    }
+    updater.updateView();
+}
+
 TEST(UndoUpdater, EachPassHandsTheViewsOnlyItsOwnKeyLists)
 {
     UpdaterScope scope;
@@ -217,7 +235,7 @@ TEST(UndoUpdater, EachPassHandsTheViewsOnlyItsOwnKeyLists)
     KvAttrKeyList b(KvAttributeKind::POSY, nullptr);
     using Lists = std::set<KvAttrKeyList*>;
     struct Pass {
-        std::vector<std::pair<char, KvAttrKeyList*>> requests; // 'u'pdate or 'i'nvalidate
+        ListRequests requests;
         Lists updated;
         Lists invalidated;
     };
@@ -234,16 +252,7 @@ TEST(UndoUpdater, EachPassHandsTheViewsOnlyItsOwnKeyLists)
     };
     KvUndoUpdater updater;
     for (size_t i = 0; i < passes.size(); ++i) {
-        scope.port.calls.clear();
-        scope.port.updated.clear();
-        scope.port.invalidated.clear();
-        for (const auto& [kind, list] : passes[i].requests) {
-            if (kind == 'u')
-                KvUndoUpdater::requestUpdateKeyList(list);
-            else
-                KvUndoUpdater::requestInvalidateKeyList(list);
-        }
-        updater.updateView();
+        runKeyListPass(scope, updater, passes[i].requests);
         const auto told = [&](const char* call) {
             return std::count(scope.port.calls.begin(), scope.port.calls.end(), call);
         };
@@ -251,6 +260,90 @@ TEST(UndoUpdater, EachPassHandsTheViewsOnlyItsOwnKeyLists)
         EXPECT_EQ(scope.port.updated, passes[i].updated) << "pass " << i;
         EXPECT_EQ(told("invalidate"), passes[i].invalidated.empty() ? 0 : 1) << "pass " << i;
         EXPECT_EQ(scope.port.invalidated, passes[i].invalidated) << "pass " << i;
+    }
+}
+
+// A paste asks for a key list per part: a pass that hands the views that many leaves the next
+// pass to hand only its own lists, or none.
+TEST(UndoUpdater, APassAfterOneOverManyKeyListsHandsOnlyItsOwn)
+{
+    UpdaterScope scope;
+    std::vector<std::unique_ptr<KvAttrKeyList>> lists;
+    std::set<KvAttrKeyList*> all;
+    for (int i = 0; i < 200; ++i) {
+        lists.push_back(std::make_unique<KvAttrKeyList>(KvAttributeKind::POSX, nullptr));
+        all.insert(lists.back().get());
+    }
+    KvUndoUpdater updater;
+    const auto pass = [&](const ListRequests& requests) { runKeyListPass(scope, updater, requests); };
+    const auto told = [&](const char* call) {
+        return std::count(scope.port.calls.begin(), scope.port.calls.end(), call);
+    };
+    ListRequests everyList;
+    for (auto& list : lists)
+        everyList.emplace_back('u', list.get());
+    pass(everyList);
+    EXPECT_EQ(told("update"), 1);
+    EXPECT_EQ(scope.port.updated, all);
+
+    KvAttrKeyList* one = lists[7].get();
+    pass({{'u', one}, {'u', one}});
+    EXPECT_EQ(told("update"), 1);
+    EXPECT_EQ(scope.port.updated, std::set<KvAttrKeyList*>{one});
+    pass({});
+    EXPECT_EQ(told("update"), 0);
+    // The list asked for last in a pass over many.
+    pass(everyList);
+    pass({{'u', lists.back().get()}});
+    EXPECT_EQ(told("update"), 1);
+    EXPECT_EQ(scope.port.updated, std::set<KvAttrKeyList*>{lists.back().get()});
+
+    pass(everyList);
+    pass({{'i', lists[3].get()}, {'u', one}});
+    EXPECT_EQ(scope.port.updated, std::set<KvAttrKeyList*>{one});
+    EXPECT_EQ(scope.port.invalidated, std::set<KvAttrKeyList*>{lists[3].get()});
+    pass({});
+    EXPECT_TRUE(scope.port.calls.empty());
+}
+
+// The undo of an edit over very many chart cells hands the part views each part once, in
+// the set's order, as for a few cells.
+TEST(UndoContext, ASnapshotOverManyCellsRestoresEachPartOnce)
+{
+    UpdaterScope scope;
+    struct PartsPort : RecordingPort {
+        std::vector<KvPart*> layout;
+        std::vector<KvPart*> tree;
+        void layoutSetPartsSelection(const std::list<KvPart*>& parts) override
+        {
+            layout.assign(parts.begin(), parts.end());
+        }
+        void partTreeSetSelection(const std::list<KvPart*>& parts) override
+        {
+            tree.assign(parts.begin(), parts.end());
+        }
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    std::vector<KvPart*> inSetOrder{scope.a, scope.b, scope.c};
+    std::sort(inSetOrder.begin(), inSetOrder.end());
+    for (int frames : {2, 40, 400}) {
+        KvFrameControlSelection read;
+        read.activePart = scope.a;
+        for (KvPart* part : {scope.c, scope.a, scope.b})
+            for (int frame = 0; frame < (part == scope.b ? 1 : frames); ++frame)
+                read.AddPartSelection(part, frame);
+        const KvFrameControlSelection* before = KvLendTimeLineSelection(&read);
+        KvUndoContext context;
+        context.saveFrameControlSelection();
+        KvLendTimeLineSelection(before);
+        ASSERT_NE(context.selection, nullptr);
+        for (int restore = 0; restore < 2; ++restore) {
+            port.layout.clear();
+            port.tree.clear();
+            context.restoreToCurrent();
+            EXPECT_EQ(port.layout, inSetOrder) << frames << " frames";
+            EXPECT_EQ(port.tree, inSetOrder) << frames << " frames";
+        }
     }
 }
 
