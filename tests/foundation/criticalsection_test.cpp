@@ -114,6 +114,37 @@ TEST(CriticalSection, ScopesOpenOnManyThreadsAtOnceCountBackToWhereTheyBegan)
     EXPECT_GT(lowest.load(), before) << "a scope saw itself uncounted";
 }
 
+// Each thread counts in a slot of its own: a scope standing on another thread is in the count
+// read here, and a thread that ended takes its slot out without moving the count.
+TEST(CriticalSection, AScopeOnAnotherThreadCountsWhileItStandsAndItsEndedThreadLeavesNone)
+{
+    const int32_t before = KvCriticalSection::m_iLock;
+    std::promise<void> opened, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::thread other([&] {
+        KvCriticalSection outer;
+        KvCriticalSection inner;
+        opened.set_value();
+        released.wait();
+    });
+    opened.get_future().wait();
+    EXPECT_EQ(KvCriticalSection::m_iLock, before + 2);
+    {
+        KvCriticalSection here;
+        EXPECT_EQ(KvCriticalSection::m_iLock, before + 3);
+    }
+    release.set_value();
+    other.join();
+    EXPECT_EQ(KvCriticalSection::m_iLock, before);
+    // Threads that come and go, each with scopes of its own, leave it there too.
+    for (int round = 0; round < 3; ++round)
+        std::thread([&] {
+            KvCriticalSection scope;
+            EXPECT_GE(KvCriticalSection::m_iLock, before + 1);
+        }).join();
+    EXPECT_EQ(KvCriticalSection::m_iLock, before);
+}
+
 TEST_F(CriticalSections, FirstGLEntryRecordsItsThreadAndNestedScopesLockOnce)
 {
     std::atomic<bool> mainEntered{false};

@@ -4,8 +4,37 @@
 #include <QMutex>
 #include <QThread>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 QBasicMutex globalmutex;
+
+// The scope slots of the living threads, and what ended threads left open.
+struct ScopeSlots {
+    std::mutex lock;
+    std::vector<const KvCriticalSection::Slot*> living;
+    int32_t ended = 0;
+};
+
+ScopeSlots& scopeSlots()
+{
+    // Never destroyed: threads may end after the statics are gone.
+    static auto* const all = new ScopeSlots;
+    return *all;
+}
+
+// Takes the thread's slot out of the sum when the thread ends, keeping what it counted.
+struct SlotLeaver {
+    const KvCriticalSection::Slot* slot = nullptr;
+    ~SlotLeaver()
+    {
+        ScopeSlots& all = scopeSlots();
+        const std::lock_guard<std::mutex> guard(all.lock);
+        all.living.erase(std::find(all.living.begin(), all.living.end(), slot));
+        all.ended += slot->depth.load(std::memory_order_relaxed);
+    }
+};
 
 Qt::HANDLE currentId() { return QThread::currentThreadId(); }
 
@@ -35,6 +64,26 @@ void leave(std::atomic<int32_t>& depth, const std::atomic<Qt::HANDLE>& owner)
         globalmutex.unlock();
 }
 } // namespace
+
+void KvCriticalSection::countThread_()
+{
+    thread_local SlotLeaver leaver;
+    t_counted = true;
+    leaver.slot = &t_slot;
+    ScopeSlots& all = scopeSlots();
+    const std::lock_guard<std::mutex> guard(all.lock);
+    all.living.push_back(&t_slot);
+}
+
+KvCriticalSection::Count::operator int32_t() const
+{
+    ScopeSlots& all = scopeSlots();
+    const std::lock_guard<std::mutex> guard(all.lock);
+    int32_t sum = all.ended;
+    for (const Slot* slot : all.living)
+        sum += slot->depth.load(std::memory_order_relaxed);
+    return sum;
+}
 
 void KvGLCriticalSection::setThreadID()
 {

@@ -8,19 +8,47 @@
 #include <cstdint>
 #include <mutex>
 
-// A process-wide nesting counter that marks a scope and never blocks.
+// A process-wide nesting counter that marks a scope and never blocks. Each thread counts its
+// own scopes in a slot only it writes, so that a scope takes no locked instruction (every edit
+// step opens several); the count is the sum of the slots.
 class KvCriticalSection {
 public:
-    KvCriticalSection() { ++m_iLock; }
-    ~KvCriticalSection() { --m_iLock; }
+    KvCriticalSection()
+    {
+        if (!t_counted)
+            countThread_();
+        step_(1);
+    }
+    ~KvCriticalSection() { step_(-1); }
     KvCriticalSection(const KvCriticalSection&) = delete;
     KvCriticalSection& operator=(const KvCriticalSection&) = delete;
 
     // Nothing waits on the counter: the ticker must never block on this scope.
     static bool isLocked() { return false; }
 
-    // Scopes open on any thread.
-    static inline std::atomic<int32_t> m_iLock{0};
+    // The scopes open on every thread, read as a number.
+    class Count {
+    public:
+        operator int32_t() const;
+    };
+    static inline const Count m_iLock{};
+
+    // A thread's count, on a cache line of its own.
+    struct alignas(64) Slot {
+        std::atomic<int32_t> depth;
+    };
+
+private:
+    // Only the slot's own thread writes it.
+    static void step_(int32_t by)
+    {
+        t_slot.depth.store(t_slot.depth.load(std::memory_order_relaxed) + by,
+                           std::memory_order_relaxed);
+    }
+    static void countThread_();
+
+    static inline thread_local Slot t_slot{0};
+    static inline thread_local bool t_counted = false;
 };
 
 // The GL and the main kind are two scoped locks over one shared non-recursive mutex. Each kind
