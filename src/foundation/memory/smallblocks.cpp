@@ -2,37 +2,17 @@
 
 #include <new>
 
-namespace {
-
-constexpr size_t kStep = 16;
-constexpr size_t kClasses = KvSmallBlocks::kLargest / kStep;
-
-struct FreeBlock {
-    FreeBlock* next;
+// Frees the thread's kept blocks when the thread ends.
+struct KvSmallBlocksCloser {
+    ~KvSmallBlocksCloser();
 };
 
-// Trivially destructible, so that no access checks a first-use guard; the closer that frees
-// the blocks at the thread's end is set up when the thread first keeps one.
-struct Lists {
-    FreeBlock* head[kClasses];
-    unsigned count[kClasses];
-    // Set when the thread's lists are gone: what its last destructors free goes to the heap.
-    bool closed;
-    bool watched;
-};
-
-thread_local Lists tLists;
-
-struct Closer {
-    ~Closer();
-};
-
-Closer::~Closer()
+KvSmallBlocksCloser::~KvSmallBlocksCloser()
 {
-    Lists& lists = tLists;
+    KvSmallBlocks::Lists& lists = KvSmallBlocks::t_lists;
     lists.closed = true;
-    for (size_t c = 0; c < kClasses; ++c) {
-        while (FreeBlock* block = lists.head[c]) {
+    for (size_t c = 0; c < KvSmallBlocks::kClasses; ++c) {
+        while (KvSmallBlocks::FreeBlock* block = lists.head[c]) {
             lists.head[c] = block->next;
             ::operator delete(block);
         }
@@ -40,44 +20,27 @@ Closer::~Closer()
     }
 }
 
-void watch(Lists& lists)
-{
-    thread_local Closer closer;
-    (void)closer;
-    lists.watched = true;
-}
-
-// Every block of a class has the class's full size, so any thread may keep it for any
-// object of that class.
-size_t classOf(size_t size) { return size == 0 ? 0 : (size - 1) / kStep; }
-
-bool pooled(size_t size) { return KvSmallBlocks::kInUse && size <= KvSmallBlocks::kLargest; }
-
-} // namespace
-
-void* KvSmallBlocks::take(size_t size)
+void* KvSmallBlocks::takeAside_(size_t size)
 {
     if (!pooled(size))
         return ::operator new(size);
-    const size_t c = classOf(size);
-    // Closed lists are empty.
-    Lists& lists = tLists;
-    if (FreeBlock* block = lists.head[c]) {
-        lists.head[c] = block->next;
-        --lists.count[c];
-        return block;
-    }
-    return ::operator new((c + 1) * kStep);
+    return ::operator new((classOf(size) + 1) * kStep);
 }
 
-void KvSmallBlocks::give(void* block, size_t size) noexcept
+void KvSmallBlocks::giveAside_(void* block, size_t size) noexcept
 {
     if (!block)
         return;
-    Lists& lists = tLists;
+    Lists& lists = t_lists;
     if (!pooled(size) || lists.closed) {
         ::operator delete(block);
         return;
+    }
+    // The thread's first kept block: its lists are freed when it ends.
+    if (!lists.watched) {
+        thread_local KvSmallBlocksCloser closer;
+        (void)closer;
+        lists.watched = true;
     }
     const size_t c = classOf(size);
     if (lists.count[c] >= kMostKept) {
@@ -88,6 +51,4 @@ void KvSmallBlocks::give(void* block, size_t size) noexcept
     freed->next = lists.head[c];
     lists.head[c] = freed;
     ++lists.count[c];
-    if (!lists.watched)
-        watch(lists);
 }
