@@ -196,6 +196,32 @@ TEST(DebugUndoLogger, ValueForms)
     }
 }
 
+// An atom logged again and again is looked at again once any atom has gone: the one logged
+// last, destroyed, is marked deleted in the next line, and a living one stays plain.
+TEST(DebugUndoLogger, AnAtomLoggedAgainAfterItWentIsMarkedDeleted)
+{
+    auto hex = [](const void* p) {
+        return dnlib::Format("%llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+    };
+    Registered living;
+    auto going = std::make_unique<Registered>();
+    const KvAtom* address = going.get();
+    KvDebugUndoLogger first;
+    first.add("a", address).add("b", address);
+    KvDebugUndoLogger second;
+    second.add("c", static_cast<const KvAtom*>(&living)).add("d", address);
+    going.reset();
+    KvDebugUndoLogger after;
+    after.add("d", address).add("e", static_cast<const KvAtom*>(&living));
+    EXPECT_EQ(first.line(), " a:" + hex(address) + " b:" + hex(address));
+    EXPECT_EQ(second.line(), " c:" + hex(&living) + " d:" + hex(address));
+    EXPECT_EQ(after.line(), " d:" + hex(address) + " (deleted) e:" + hex(&living));
+    living.setDeleting(true);
+    KvDebugUndoLogger deleting;
+    deleting.add("e", static_cast<const KvAtom*>(&living));
+    EXPECT_EQ(deleting.line(), " e:" + hex(&living) + " (deleting)") << "the flag is read each time";
+}
+
 // A line is written out when it is read, with every value as it stood when it was added.
 TEST(DebugUndoLogger, ReadsOutWhatWasAdded)
 {

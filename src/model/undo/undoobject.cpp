@@ -5,6 +5,7 @@
 #include "foundation/platform/appfolders.h"
 #include "foundation/text/strings.h"
 #include "model/attr/value/attrvalue.h"
+#include "model/object/atomgone.h"
 #include "model/object/object.h"
 #include "model/undo/undobuffer.h"
 #include "model/undo/undohooks.h"
@@ -59,18 +60,49 @@ RecentNames& recentNamesOf(const std::type_info& type)
 }
 
 // A class not in the table, or an entry also written to the debug log: kept out of the
-// entry's path, which runs at every step.
-[[gnu::noinline]] void logEntryAside(const std::type_info& type, bool perform,
-                                     const KvDebugUndoLogger& logger, bool write)
+// entry's path, which runs at every step, and given only the object, so that the path keeps
+// nothing else at hand for it.
+[[gnu::noinline]] void logEntryAside(const KvUndoObject& object, bool perform)
 {
+    const std::type_info& type = typeid(object);
     RecentNames& slot = recentNamesOf(type);
     if (slot.type != &type) {
         const EntryNames* names = entryNamesOf(type);
         slot = {&type, {names->second.c_str(), names->first.c_str()}};
     }
-    KvUndoHooks::pushCommandLog(slot.names[perform], logger);
-    if (write)
-        KvLog(DBG, slot.names[perform] + logger.line());
+    KvUndoHooks::pushCommandLog(slot.names[perform], object.debugLogger());
+    if (KvUndoObject::s_enabledDebugLoggerAlways_)
+        KvLog(DBG, slot.names[perform] + object.debugLogger().line());
+}
+
+// The two atoms last found alive on this thread, the latest first, and how many atoms had gone
+// then: a step logs its part animation in several objects, between its new keys, and while
+// none has gone since, they are still alive.
+struct LastAlive {
+    const KvAtom* atoms[2] = {};
+    uint64_t goneThen = 0;
+};
+thread_local LastAlive tLastAlive;
+
+bool aliveNow(const KvAtom* atom)
+{
+    const uint64_t gone = KvGoneAtomCount();
+    LastAlive& last = tLastAlive;
+    if (gone == last.goneThen) {
+        if (atom == last.atoms[0])
+            return true;
+        if (atom == last.atoms[1]) {
+            std::swap(last.atoms[0], last.atoms[1]);
+            return true;
+        }
+    }
+    if (!KvAtom::isAlive(atom))
+        return false;
+    if (gone != last.goneThen)
+        last = {{atom, nullptr}, gone};
+    else
+        last.atoms[1] = std::exchange(last.atoms[0], atom);
+    return true;
 }
 
 } // namespace
@@ -121,7 +153,7 @@ void KvDebugUndoLogger::set_(const char* name, const KvAtom* value)
     Type type = Type::atom;
     if (!value)
         type = Type::nullAtom;
-    else if (!KvAtom::isAlive(value))
+    else if (!aliveNow(value))
         type = Type::deletedAtom;
     else if (value->isDeleting())
         type = Type::deletingAtom;
@@ -248,6 +280,17 @@ void KvUndoObject::onRedo()
     perform();
 }
 
+// In the perform and the deperform themselves: they run at every step, and their frame
+// serves the entry too.
+[[gnu::always_inline]] inline void KvUndoObject::logDebugEntry_(bool perform) const
+{
+    const std::type_info& type = typeid(*this);
+    const RecentNames& slot = recentNamesOf(type);
+    if (slot.type != &type || s_enabledDebugLoggerAlways_) [[unlikely]]
+        return logEntryAside(*this, perform);
+    KvUndoHooks::pushCommandLog(slot.names[perform], m_debugLogger);
+}
+
 void KvUndoObject::perform()
 {
     if (m_performed)
@@ -307,11 +350,3 @@ void KvUndoObject::setDebugLoggerEnabled(bool enabled, bool always)
     s_enabledDebugLoggerAlways_ = always;
 }
 
-void KvUndoObject::logDebugEntry_(bool perform) const
-{
-    const std::type_info& type = typeid(*this);
-    const RecentNames& slot = recentNamesOf(type);
-    if (slot.type != &type || s_enabledDebugLoggerAlways_)
-        return logEntryAside(type, perform, m_debugLogger, s_enabledDebugLoggerAlways_);
-    KvUndoHooks::pushCommandLog(slot.names[perform], m_debugLogger);
-}
