@@ -93,20 +93,27 @@ public:
             list = m_partAnime->keyframes(m_kind);
         }
         m_list = list;
+        // The keys' own perform asks for the list and the part's rows, which then need no
+        // second request here.
+        m_innerAsked = !m_inner.isPerformed();
         m_inner.performIn(list);
         if (m_created) {
             KvUndoUpdater::requestRedrawAnime(1);
             KvUndoUpdater::requestChangeCurrentAttribute(m_kind, 2);
         }
-        KvUndoUpdater::requestUpdateKeyList(list);
+        if (!m_innerAsked)
+            KvUndoUpdater::requestUpdateKeyList(list);
     }
     void onDeperform() override
     {
+        m_innerAsked = m_inner.isPerformed();
         m_inner.deperform();
-        // Undoing the keys leaves the list this perform found in place.
+        // Undoing the keys leaves the list this perform found in place; the keys asked for it
+        // while it keeps some.
         KvAttrKeyList* list = m_list;
         if (!list->empty()) {
-            KvUndoUpdater::requestUpdateKeyList(list);
+            if (!m_innerAsked)
+                KvUndoUpdater::requestUpdateKeyList(list);
             return;
         }
         list->setDeleting(true);
@@ -118,7 +125,11 @@ public:
             KvUndoUpdater::requestRebuildModel(nullptr, 7);
         }
     }
-    void onRequestUpdates() override { KvUndoUpdater::requestRedrawPartAnime(partOf(m_partAnime)); }
+    void onRequestUpdates() override
+    {
+        if (!std::exchange(m_innerAsked, false))
+            KvUndoUpdater::requestRedrawPartAnime(partOf(m_partAnime));
+    }
 
 private:
     KvAddAttrKeyListUndo(KvPartAnime* partAnime, KvAttributeKind kind, KvAddedKeys keys)
@@ -138,6 +149,8 @@ private:
     KvAttributeKind m_kind;
     KvAttrKeyList* m_created = nullptr;
     KvAttrKeyList* m_list = nullptr;
+    // The keys' perform or deperform just asked for the part's rows (and the list it keeps).
+    bool m_innerAsked = false;
     KvDetachedPartAnime m_detached;
     // Held in place, one allocation less per key; declared last, so it goes (with the keys it
     // still owns) before the part animation.

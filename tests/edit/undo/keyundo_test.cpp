@@ -31,6 +31,7 @@
 #include <memory>
 #include <utility>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -586,6 +587,75 @@ TEST(KeyUndo, AnAddedKeyTakesOneContextTheOneItsUndoAndRedoBringBack)
         EXPECT_NE(body->keyframes(kind)->equalKey(3), nullptr);
         EXPECT_EQ(CountedContext::restored, 2);
         EXPECT_EQ(CountedContext::made, 1);
+    }
+}
+
+// What an added key's passes hand the views: the part's rows each time, and its key list while
+// the list holds keys; a list that goes with the undo is invalidated instead.
+class KeyListPort : public KvEditorViewPort {
+public:
+    void timeLineUpdatePartAnime(KvPart* part) override { rows.push_back(part); }
+    void curveEditorUpdateKeyLists(const std::set<KvAttrKeyList*>& lists) override
+    {
+        updated.insert(lists.begin(), lists.end());
+    }
+    void curveEditorInvalidateKeyLists(const std::set<KvAttrKeyList*>& lists) override
+    {
+        invalidated.insert(lists.begin(), lists.end());
+    }
+    void clear()
+    {
+        rows.clear();
+        updated.clear();
+        invalidated.clear();
+    }
+    std::vector<KvPart*> rows;
+    std::set<KvAttrKeyList*> updated, invalidated;
+};
+
+TEST(KeyUndo, AnAddedKeysPassesRedrawItsRowsAndItsListWhileTheListHoldsKeys)
+{
+    EditScope scope;
+    KeysPack p;
+    ASSERT_TRUE(p.loaded);
+    KeyListPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    KvPartAnime* body = p.partAnime("walk", "body");
+    const std::vector<KvPart*> bodyRows{p.part("body")};
+    for (const KvAttributeKind kind : {KvAttributeKind::POSX, KvAttributeKind::SCLY}) {
+        SCOPED_TRACE(KvToString(kind));
+        const bool hadList = body->hasKeyframe(kind);
+        port.clear();
+        KvPartAnimeUndo::addKeyframe(body, kind, 3, nullptr);
+        KvAttrKeyList* list = body->keyframes(kind);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(port.rows, bodyRows);
+        EXPECT_EQ(port.updated, std::set<KvAttrKeyList*>{list});
+
+        port.clear();
+        ASSERT_TRUE(p.buffer()->undo());
+        EXPECT_EQ(port.rows, bodyRows);
+        if (hadList) {
+            EXPECT_EQ(port.updated, std::set<KvAttrKeyList*>{list});
+            EXPECT_TRUE(port.invalidated.empty());
+        } else {
+            EXPECT_TRUE(port.updated.empty());
+            EXPECT_EQ(port.invalidated, std::set<KvAttrKeyList*>{list});
+        }
+
+        port.clear();
+        ASSERT_TRUE(p.buffer()->redo());
+        EXPECT_EQ(port.rows, bodyRows);
+        EXPECT_EQ(port.updated, std::set<KvAttrKeyList*>{list});
+        // A second key in the same list: its own pass, the same updates.
+        port.clear();
+        KvPartAnimeUndo::addKeyframe(body, kind, 4, nullptr);
+        EXPECT_EQ(port.rows, bodyRows);
+        EXPECT_EQ(port.updated, std::set<KvAttrKeyList*>{list});
+        port.clear();
+        ASSERT_TRUE(p.buffer()->undo());
+        EXPECT_EQ(port.rows, bodyRows);
+        EXPECT_EQ(port.updated, std::set<KvAttrKeyList*>{list});
     }
 }
 
