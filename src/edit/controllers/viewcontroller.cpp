@@ -15,6 +15,8 @@
 #include "model/settings/bookmarksettings.h"
 #include "playback/state/drawcallstats.h"
 
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <list>
 
@@ -104,11 +106,39 @@ constinit Caption gCaption;
     caption.known = true;
 }
 
+// Compared here a word at a time: every step compares the same path again, and the library's
+// call costs more than a path's few words (and more where it has no wide-vector form).
+bool samePath(const std::string& a, const std::string& b)
+{
+    const size_t size = a.size();
+    if (size != b.size())
+        return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    const auto word = [](const char* at) {
+        uint64_t w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    };
+    constexpr size_t kWord = sizeof(uint64_t);
+    if (size < kWord) {
+        for (size_t at = 0; at < size; ++at)
+            if (p[at] != q[at])
+                return false;
+        return true;
+    }
+    // Whole words, then the last word, which may overlap the one before.
+    for (size_t at = 0; at + kWord < size; at += kWord)
+        if (word(p + at) != word(q + at))
+            return false;
+    return word(p + size - kWord) == word(q + size - kWord);
+}
+
 // Every edit updates the caption, and the name asks the file system, so the text is worked
 // out once per path and mark; changed says whether it differs from the last call's.
 const std::string& captionOf(const std::string& path, bool modified, bool& changed)
 {
-    changed = !gCaption.known || modified != gCaption.modified || path != gCaption.path;
+    changed = !gCaption.known || modified != gCaption.modified || !samePath(path, gCaption.path);
     if (changed)
         makeCaption(gCaption, path, modified);
     return gCaption.text;

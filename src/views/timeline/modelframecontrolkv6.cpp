@@ -295,10 +295,11 @@ void ModelFrameControlKV6::getVisibleItems(std::list<KvAtom*>& out)
 
 void ModelFrameControlKV6::visibleRowsOf(const std::vector<KvPart*>& parts, std::vector<int>& rows)
 {
-    rows.assign(parts.size(), -1);
-    if (IFrameControlPanel* panel = KvFrameControlPanel())
-        for (size_t i = 0; i < parts.size(); ++i)
-            rows[i] = panel->VisibleRowOf(parts[i]);
+    // Each row written once: a fill first would call the library for every edit's one part.
+    rows.clear();
+    IFrameControlPanel* panel = KvFrameControlPanel();
+    for (KvPart* part : parts)
+        rows.push_back(panel ? panel->VisibleRowOf(part) : -1);
 }
 
 void ModelFrameControlKV6::notificationSelectItem()

@@ -279,6 +279,35 @@ TEST(ViewControllerCaption, EveryPassShowsTheTitleAndPutsTheProjectsCaptionBackO
     }
 }
 
+// The path is compared with the last one a word at a time: a file name that differs in any one
+// place, the path as long as before, still makes a new caption, whatever the path's length.
+TEST(ViewControllerCaption, APathOfTheSameLengthDifferingAnywhereGivesItsOwnName)
+{
+    EditScope edit;
+    CommandPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    ProjectFixture fixture;
+    const std::string folder = fixture.project->filePath.substr(0, fixture.project->filePath.rfind('/') + 1);
+    const auto caption = [](const std::string& name) { return "* " + name + " - Brixol Kelvora"; };
+    // Eight lengths running: the name's bytes fall at every place of a word.
+    for (size_t length = 16; length < 24; ++length) {
+        const std::string name = std::string("abcdefghijklmnopqrstuvwxyz").substr(0, length);
+        fixture.project->filePath = folder + name + ".kvpj";
+        gViewController.UpdateProject(fixture.project);
+        ASSERT_EQ(gController.mainFormCaption(), caption(name));
+        for (size_t at : {size_t(0), size_t(5), size_t(8), size_t(13), length - 2, length - 1}) {
+            std::string other = name;
+            other[at] = 'Z';
+            fixture.project->filePath = folder + other + ".kvpj";
+            gViewController.UpdateProject(fixture.project);
+            EXPECT_EQ(gController.mainFormCaption(), caption(other)) << length << " " << at;
+            fixture.project->filePath = folder + name + ".kvpj";
+            gViewController.UpdateProject(fixture.project);
+            EXPECT_EQ(gController.mainFormCaption(), caption(name)) << length << " " << at;
+        }
+    }
+}
+
 TEST(ViewControllerSettings, NewSettingsRebuildTheViewsAndSelectWhatTheProjectRemembers)
 {
     EditScope edit;
