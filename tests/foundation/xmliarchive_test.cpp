@@ -1,6 +1,7 @@
 #include "foundation/values/enumnames.h"
 #include "foundation/xml/xmliarchive.h"
 
+#include "support/wholefile.h"
 #include "xmltestsupport.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cfloat>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <vector>
@@ -460,6 +462,69 @@ TEST(XmlArchives, EverySavedFormReadsBack)
     EXPECT_EQ(rseq, seq);
     EXPECT_EQ(rmap, map);
     EXPECT_EQ(rp, p);
+}
+
+// A document's text kept in memory is the bytes its file gets, and read from memory it reads
+// as that file does (line ends and all), its broken forms failing with the file's log line.
+TEST(XmlArchives, ATextInMemoryIsTheFilesBytesAndReadsAsTheFile)
+{
+    const std::string dir = kvtest::makeTempDir("text");
+    const std::string s = "  spaced <&> \r\n\t\xE6\x97\xA5  ";
+    const Pair p{9, "pp"};
+    const auto fill = [&](KvXmlOArchive& ar) {
+        ASSERT_TRUE(ar.createRootTag("R", "", "1", ""));
+        ar.save(KvNvp("s", &s));
+        ar.save(KvNvp("sa", &s, true));
+        KvXmlOArchive::saveNvp(ar, KvNvp("p", &p));
+    };
+    const std::string path = dir + "/a.xml";
+    KvXmlOArchive file(path);
+    fill(file);
+    ASSERT_TRUE(file.saveToFile());
+    KvXmlOArchive memory(dir + "/b.xml");
+    fill(memory);
+    std::string text;
+    ASSERT_TRUE(memory.saveToText(text));
+    EXPECT_EQ(text, kvtest::readFile(path));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/b.xml"));
+
+    KvXmlIArchive fromFile;
+    KvXmlIArchive fromText;
+    ASSERT_TRUE(fromFile.loadFromFile(path));
+    ASSERT_TRUE(fromText.loadFromText(text, path));
+    EXPECT_EQ(fromText.filePath(), path);
+    std::string versions[2];
+    std::string read[2][2];
+    Pair pairs[2];
+    KvXmlIArchive* archives[2] = {&fromFile, &fromText};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(archives[i]->getRootTag(nullptr, nullptr, &versions[i]));
+        EXPECT_TRUE(archives[i]->load(KvNvp("s", &read[i][0])));
+        EXPECT_TRUE(archives[i]->load(KvNvp("sa", &read[i][1], true)));
+        EXPECT_TRUE(KvXmlIArchive::loadNvp(*archives[i], KvNvp("p", &pairs[i])));
+    }
+    EXPECT_EQ(versions[1], versions[0]);
+    EXPECT_EQ(read[1][0], read[0][0]);
+    EXPECT_EQ(read[1][1], read[0][1]);
+    EXPECT_EQ(pairs[1], pairs[0]);
+
+    xmltest::LogCapture log;
+    KvXmlOArchive going(dir + "/c.xml");
+    fill(going);
+    going.writeAsItGoes();
+    EXPECT_FALSE(going.saveToText(text)) << "a document written as it goes has no whole text";
+    // Not UTF-8 either, the last one: the library reads it.
+    const std::string brokenTexts[] = {"just text", "<r><a>1</a>", std::string("\xFF\xFE<\0r\0", 6)};
+    for (const std::string& bytes : brokenTexts) {
+        SCOPED_TRACE(bytes);
+        xmltest::spit(path, bytes);
+        const size_t before = log.taken().size();
+        EXPECT_FALSE(fromFile.loadFromFile(path));
+        EXPECT_FALSE(fromText.loadFromText(bytes, path));
+        const auto lines = log.taken();
+        ASSERT_EQ(lines.size(), before + 2);
+        EXPECT_EQ(lines[before + 1], lines[before]);
+    }
 }
 
 TEST(XmlIArchive, AReleasedItemIsEmptyAndTheListReadsOnAsBefore)

@@ -625,6 +625,58 @@ TEST(AnimePackFile, StandaloneLoadAndSaveKeepTheListAsRead)
     EXPECT_FALSE(pack.loadFromFileIndependently(scope.path("none.kvae"), nullptr));
 }
 
+// The export copies a pack's frame through its text kept in memory: the text is the bytes the
+// file gets, its frame alone too, and read back it gives the pack the file gives.
+TEST(AnimePackFile, AStandaloneTextIsTheFilesBytesAndReadsBackAsTheFile)
+{
+    Scope scope;
+    const std::string original = kvtest::readFile(kvtest::fixture("animepack/hero.kvae"));
+    const std::string path = scope.path("hero.kvae");
+    kvtest::writeFile(path, original);
+    const bool ignoring = std::exchange(gIgnoreCellmapValidationInCellAnimeLoader, true);
+    KvAnimePack fromFile;
+    KvAnimePack::loadFromFileIndependentlyResult read;
+    ASSERT_TRUE(fromFile.loadFromFileIndependently(path, &read));
+    KvAnimePack fromText;
+    KvAnimePack::loadFromFileIndependentlyResult readFromText;
+    ASSERT_TRUE(fromText.loadFromTextIndependently(original, path, &readFromText));
+    gIgnoreCellmapValidationInCellAnimeLoader = ignoring;
+    EXPECT_EQ(readFromText.cellmapNames, read.cellmapNames);
+    EXPECT_EQ(fromText.filePath, path);
+    EXPECT_EQ(fromText.fileVersionNumber(), fromFile.fileVersionNumber());
+    EXPECT_EQ(fromText.editorVersionNumber(), fromFile.editorVersionNumber());
+    ASSERT_EQ(fromText.animes().size(), fromFile.animes().size());
+
+    KvLentPartAnimes frameOnly;
+    frameOnly.frameOnly = true;
+    const struct {
+        const char* what;
+        const std::vector<std::string>* names;
+        const KvLentPartAnimes* lent;
+    } cases[] = {{"the names as read", &read.cellmapNames, nullptr},
+                 {"computed names", nullptr, nullptr},
+                 {"the frame alone", nullptr, &frameOnly}};
+    const std::string copy = scope.path("copy.kvae");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(fromFile.saveToFileIndependently(copy, c.names, c.lent));
+        const std::string written = kvtest::readFile(copy);
+        std::string text;
+        ASSERT_TRUE(fromFile.saveToTextIndependently(text, c.names, c.lent));
+        EXPECT_EQ(text, written);
+        std::string again;
+        ASSERT_TRUE(fromText.saveToTextIndependently(again, c.names, c.lent));
+        EXPECT_EQ(again, written);
+        EXPECT_EQ(KvAnimePack::sSerializingInstance, nullptr);
+        EXPECT_EQ(fromFile.lentPartAnimes(), nullptr);
+    }
+
+    kvtest::LogLines log;
+    KvAnimePack broken;
+    EXPECT_FALSE(broken.loadFromTextIndependently(original.substr(0, original.size() / 2), path, nullptr));
+    EXPECT_TRUE(contains(log.lines, "Failed to load xml file:" + path)) << "the path it was given";
+}
+
 TEST(AnimePackFile, GivenNamesNumberTheKeys)
 {
     Scope scope;

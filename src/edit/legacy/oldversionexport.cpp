@@ -147,10 +147,33 @@ private:
     std::string m_path;
 };
 
+// The pack's frame written alone for the current editor version and read back from the same
+// bytes, kept in memory (a frame is small beside its keys), into a new pack that keeps the
+// source's path.
+KvAnimePack* duplicateFrame(KvAnimePack* source, const KvLentPartAnimes& lent)
+{
+    if (!source)
+        return nullptr;
+    const V previous = KvGetEditorVersionToSave();
+    KvSetEditorVersionToSave(V::v7_5_0);
+    std::string text;
+    const bool saved = source->saveToTextIndependently(text, nullptr, &lent);
+    KvSetEditorVersionToSave(previous);
+    if (!saved)
+        return nullptr;
+    auto copy = std::make_unique<KvAnimePack>();
+    KvAnimePack::loadFromFileIndependentlyResult result;
+    if (!copy->loadFromTextIndependently(text, source->filePath, &result))
+        return nullptr;
+    copy->cellmapNames = result.cellmapNames;
+    copy->filePath = source->filePath;
+    return copy.release();
+}
+
 // The object written alone for the current editor version into a private folder and read
 // back into a new object that keeps the source's path.
 template <class T>
-T* duplicate(T* source, const KvLentPartAnimes* lent = nullptr)
+T* duplicate(T* source)
 {
     if (!source)
         return nullptr;
@@ -165,7 +188,7 @@ T* duplicate(T* source, const KvLentPartAnimes* lent = nullptr)
     KvSafeFileWriter::ScratchScope scratch;
     bool saved = false;
     if constexpr (std::is_same_v<T, KvAnimePack>)
-        saved = source->saveToFileIndependently(path, nullptr, lent);
+        saved = source->saveToFileIndependently(path, nullptr);
     else
         saved = source->saveToFileIndependently(path);
     KvSetEditorVersionToSave(previous);
@@ -453,7 +476,7 @@ KvAnimePack* copyKeptFrame(KvAnimePack* source)
         // No event loop runs while the pack writes only its frame: nothing else may save it
         // meanwhile.
         KvSaveTurnsScope noTurns([] { return true; });
-        copy.reset(duplicate(source, &frameOnly));
+        copy.reset(duplicateFrame(source, frameOnly));
     }
     if (!copy)
         return nullptr;

@@ -569,6 +569,34 @@ bool KvPugiXmlDocument::Load(const std::string& path, KvXmlDocumentParseResult* 
         errno = 0;
         parsed = m_doc.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
     }
+    return loaded_(parsed, result);
+}
+
+bool KvPugiXmlDocument::LoadText(std::string_view text, KvXmlDocumentParseResult* result)
+{
+    if (result)
+        *result = KvXmlDocumentParseResult();
+    errno = 0;
+    m_doc.reset();
+    dropHeld_();
+    pugi::xml_parse_result parsed;
+    const size_t size = text.size();
+    if (m_buffer.capacity < size + 1) {
+        giveBackReadBuffer(m_buffer);
+        m_buffer = takeReadBuffer(size + 1);
+    }
+    if (m_buffer.data && guessedAsUtf8(text.data(), size)) {
+        std::memcpy(m_buffer.data, text.data(), size);
+        parseRead_(size, -1, parsed);
+    } else {
+        giveBackReadBuffer(m_buffer);
+        parsed = m_doc.load_buffer(text.data(), size, pugi::parse_default, pugi::encoding_auto);
+    }
+    return loaded_(parsed, result);
+}
+
+bool KvPugiXmlDocument::loaded_(const pugi::xml_parse_result& parsed, KvXmlDocumentParseResult* result)
+{
     const bool ok = static_cast<bool>(parsed);
     m_errorNo = ok ? 0 : errno;
     if (result) {
@@ -610,22 +638,28 @@ bool KvPugiXmlDocument::loadInPlace_(const std::string& path, pugi::xml_parse_re
         giveBackReadBuffer(m_buffer);
         return false;
     }
+    parseRead_(size, fd, parsed);
+    return true;
+}
+
+void KvPugiXmlDocument::parseRead_(size_t size, int fd, pugi::xml_parse_result& parsed)
+{
     // What load_file then does for a UTF-8 text: the zero-terminated buffer is parsed as
     // UTF-8, in place.
     m_buffer.data[size] = 0;
     errno = 0;
     if (!m_heldName.empty() && parseHoldingAside_(size, parsed)) {
-        // Kept to read again what releaseHeld gives back.
-        if (m_buffer.mapped)
+        // Kept to read again what releaseHeld gives back; a text from memory is not given back.
+        if (m_buffer.mapped && fd >= 0)
             m_fd = fd;
-        else
+        else if (fd >= 0)
             ::close(fd);
-        return true;
+        return;
     }
-    ::close(fd);
+    if (fd >= 0)
+        ::close(fd);
     parsed = m_doc.load_buffer_inplace(m_buffer.data, size + 1, pugi::parse_default,
                                        pugi::encoding_utf8);
-    return true;
 }
 
 namespace {
@@ -763,6 +797,20 @@ bool KvPugiXmlDocument::writeOut(pugi::xml_node node, const std::string& path)
             m_opened.push_back(Opened{chain[level], countAttributes(chain[level])});
         }
     }
+    return true;
+}
+
+bool KvPugiXmlDocument::SaveText(std::string& text)
+{
+    if (!m_held.empty() || m_out) {
+        m_errorNo = EINVAL;
+        return false;
+    }
+    StringWriter writer;
+    m_doc.save(writer, m_indent.c_str(), pugi::format_indent,
+               static_cast<pugi::xml_encoding>(m_encodingCode));
+    text = std::move(writer.text);
+    m_errorNo = 0;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +45,11 @@ public:
 
     bool Load(const std::string& path, KvXmlDocumentParseResult* result = nullptr) override;
     bool Save(const std::string& path) override;
+    // As Load of a file holding the text, which is copied first.
+    bool LoadText(std::string_view text, KvXmlDocumentParseResult* result = nullptr);
+    // The bytes Save would write into a file; false for a document written as it goes or
+    // with held contents.
+    bool SaveText(std::string& text);
     KvXmlNodeHandle CreateRootNode(const std::string& name, const std::string& ns) override;
     KvXmlNodeHandle GetRootNode() override;
     std::string GetEncoding() override;
@@ -111,6 +117,11 @@ private:
     // parses it there, exactly as load_file does. False, with nothing parsed, for any other
     // file: load_file itself then reads it.
     bool loadInPlace_(const std::string& path, pugi::xml_parse_result& parsed);
+    // Parses the size bytes read into m_buffer from fd (or from memory: -1) in place; fd
+    // is closed or kept.
+    void parseRead_(size_t size, int fd, pugi::xml_parse_result& parsed);
+    // The parse's outcome as Load gives it.
+    bool loaded_(const pugi::xml_parse_result& parsed, KvXmlDocumentParseResult* result);
     // Parses the file's size bytes in m_buffer with the held contents left out; false, with
     // nothing parsed and nothing held, when it cannot be done exactly.
     bool parseHoldingAside_(size_t size, pugi::xml_parse_result& parsed);

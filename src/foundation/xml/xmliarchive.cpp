@@ -37,6 +37,30 @@ bool KvXmlIArchive::loadFromFile(const std::string& path, const char* holdAside)
     return KvLoadXMLDocumentLogged_(path, m_doc, " ", holdAside);
 }
 
+bool KvXmlIArchive::loadFromText(std::string_view text, const std::string& path, const char* holdAside)
+{
+    m_path = path;
+    m_cursors.clear();
+    m_root = KvXmlNodeHandle();
+    m_current = KvXmlNodeHandle();
+    m_node = nullptr;
+    m_heldReading.reset();
+    m_doc = KvNewXMLDocument("1.0");
+    auto* doc = static_cast<KvPugiXmlDocument*>(m_doc.get());
+    if (holdAside && *holdAside)
+        doc->holdAside(holdAside);
+    // As a file's load: a failure, running out of memory too, is logged and answered false.
+    KvXmlDocumentParseResult result;
+    try {
+        doc->LoadText(text, &result);
+    } catch (...) {
+        result.ok = false;
+    }
+    if (!result.ok)
+        KvLogXmlLoadFailure_(path, result, m_doc, " ");
+    return result.ok;
+}
+
 namespace {
 KvPugiXmlDocument* pugiDocument(const KvXmlDocumentHandle& doc)
 {

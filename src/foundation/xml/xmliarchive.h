@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pugi {
@@ -57,6 +58,8 @@ public:
     // (most of a big file lies in a few such elements): their readers find them with
     // heldContent and read them themselves, or have them parsed with parseHeldContent.
     bool loadFromFile(const std::string& path, const char* holdAside = nullptr);
+    // As loadFromFile of a file at path holding the text.
+    bool loadFromText(std::string_view text, const std::string& path, const char* holdAside = nullptr);
     // Positions the archive on the root element and fills what is asked for; a missing
     // attribute reads as the empty text. The namespace is never filled.
     bool getRootTag(std::string* name = nullptr, std::string* ns = nullptr,

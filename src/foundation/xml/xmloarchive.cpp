@@ -6,7 +6,9 @@
 #include "foundation/text/floattext.h"
 #include "foundation/xml/pugixmlinterface.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 std::atomic<bool> KvXmlOArchive::setCreateEditorVersionTagEnabled_{true};
 
@@ -130,6 +132,17 @@ void KvXmlOArchive::writeOutLastChild()
     const pugi::xml_node last = KvPugiNodeOf(m_current).last_child();
     if (doc && last.type() == pugi::node_element)
         doc->writeOut(last, m_path);
+}
+
+bool KvXmlOArchive::saveToText(std::string& text)
+{
+    auto* doc = dynamic_cast<KvPugiXmlDocument*>(m_doc.get());
+    const bool ok = doc && !m_writeAsItGoes && doc->SaveText(text);
+    errorCode = ok ? 0 : EINVAL;
+    reason = ok ? std::string() : std::strerror(EINVAL);
+    if (!ok)
+        KvLog(ERR, "Failed to save xml document as text. file:%s", m_path.c_str());
+    return ok;
 }
 
 bool KvXmlOArchive::saveToFile()

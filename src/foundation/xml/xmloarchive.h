@@ -51,6 +51,8 @@ public:
     bool save(const KvNvp<std::string*>& nvp);
 
     bool saveToFile();
+    // The bytes saveToFile would write, for a document not written as it goes.
+    bool saveToText(std::string& text);
 
     // For a big file made front to back: from now on writeOutLastChild writes what the
     // document holds up to the current node's last child, that child included, into the

@@ -499,24 +499,42 @@ bool KvAnimePack::serialize_(KvXmlOArchive& ar)
     return save(ar, version.integer(KvVersionValue::threeParts));
 }
 
-bool KvAnimePack::saveToFileIndependently(const std::string& path,
-                                          const std::vector<std::string>* names,
-                                          const KvLentPartAnimes* lent)
+bool KvAnimePack::saveIndependently_(KvXmlOArchive& ar, const std::vector<std::string>* names,
+                                     const KvLentPartAnimes* lent, bool asItGoes,
+                                     const std::function<bool(KvXmlOArchive&)>& finish)
 {
     // For this write only: what a write around it was lent comes back after it.
     KvRestoreAfterScope<const KvLentPartAnimes> lending(lentPartAnimes_, lent);
     const KvVersionValue& version = packVersionToSave();
-    KvXmlOArchive ar(path);
     if (!ar.createRootTag(kRootName, "", version.string(KvVersionValue::threeParts), ""))
         return false;
-    // Most of a pack is its keys: the document holds one part animation's at a time.
-    ar.writeAsItGoes();
+    if (asItGoes)
+        ar.writeAsItGoes();
     saveBody_(ar, version.integer(KvVersionValue::threeParts), names);
-    const bool written = ar.saveToFile();
-    if (!written)
+    return finish(ar);
+}
+
+bool KvAnimePack::saveToFileIndependently(const std::string& path,
+                                          const std::vector<std::string>* names,
+                                          const KvLentPartAnimes* lent)
+{
+    KvXmlOArchive ar(path);
+    // Most of a pack is its keys: the document holds one part animation's at a time.
+    return saveIndependently_(ar, names, lent, true, [this](KvXmlOArchive& written) {
+        if (written.saveToFile())
+            return true;
         KvLogId(ERR, "ErrorFileSaveFailed", KvPath::convertSeparatorToNative(filePath).c_str(),
-                ar.errorCode, ar.reason.c_str());
-    return written;
+                written.errorCode, written.reason.c_str());
+        return false;
+    });
+}
+
+bool KvAnimePack::saveToTextIndependently(std::string& text, const std::vector<std::string>* names,
+                                          const KvLentPartAnimes* lent)
+{
+    KvXmlOArchive ar(filePath);
+    return saveIndependently_(ar, names, lent, false,
+                              [&text](KvXmlOArchive& written) { return written.saveToText(text); });
 }
 
 // ---- reading
@@ -680,10 +698,23 @@ bool KvAnimePack::loadFromFileIndependently(const std::string& path,
     KvUndoBuffer::RecordingOff recordingOff;
     filePath = path;
     KvXmlIArchive ar;
+    return ar.loadFromFile(path, heldAsideElement_()) && loadIndependently_(ar, result);
+}
+
+bool KvAnimePack::loadFromTextIndependently(std::string_view text, const std::string& path,
+                                            loadFromFileIndependentlyResult* result)
+{
+    KvUndoBuffer::RecordingOff recordingOff;
+    filePath = path;
+    KvXmlIArchive ar;
+    return ar.loadFromText(text, path, heldAsideElement_()) && loadIndependently_(ar, result);
+}
+
+bool KvAnimePack::loadIndependently_(KvXmlIArchive& ar, loadFromFileIndependentlyResult* result)
+{
     std::string versionText;
     std::string editorVersionText;
-    if (!ar.loadFromFile(path, heldAsideElement_()) ||
-        !ar.getRootTag(nullptr, nullptr, &versionText, &editorVersionText))
+    if (!ar.getRootTag(nullptr, nullptr, &versionText, &editorVersionText))
         return false;
     KvVersionValue version;
     version.setValue(versionText, KvVersionValue::threeParts);

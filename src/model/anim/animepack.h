@@ -16,9 +16,11 @@
 #include "model/object/fileobject.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class KvAnimation;
@@ -112,6 +114,12 @@ public:
     bool saveToFileIndependently(const std::string& path,
                                  const std::vector<std::string>* cellmapNames,
                                  const KvLentPartAnimes* lent = nullptr);
+    // The bytes saveToFileIndependently writes, and the pack read back from them as
+    // loadFromFileIndependently reads a file at path that holds them.
+    bool saveToTextIndependently(std::string& text, const std::vector<std::string>* cellmapNames,
+                                 const KvLentPartAnimes* lent = nullptr);
+    bool loadFromTextIndependently(std::string_view text, const std::string& path,
+                                   loadFromFileIndependentlyResult* result);
     // What the write under way was lent; null when none.
     const KvLentPartAnimes* lentPartAnimes() const { return lentPartAnimes_; }
 
@@ -144,9 +152,16 @@ private:
     // cell maps as the callers read them, then the animations and the repair.
     bool loadBody_(KvXmlIArchive& ar, unsigned version, bool inProject,
                    loadFromFileIndependentlyResult* result);
+    // What the file and text reads share, from the loaded archive on.
+    bool loadIndependently_(KvXmlIArchive& ar, loadFromFileIndependentlyResult* result);
     // Every "anime" child; false when one failed.
     bool loadAnimeList_(KvXmlIArchive& ar, unsigned version);
     void resolveCellMaps_();
+    // A standalone write: the root and body (as it goes, or whole) into ar, lent the part
+    // animations while finish writes the document out.
+    bool saveIndependently_(KvXmlOArchive& ar, const std::vector<std::string>* names,
+                            const KvLentPartAnimes* lent, bool asItGoes,
+                            const std::function<bool(KvXmlOArchive&)>& finish);
     // The body of the root with the given cell map names, or the computed ones.
     bool saveBody_(KvXmlOArchive& ar, unsigned version,
                    const std::vector<std::string>* names) const;

@@ -504,6 +504,13 @@ bool mentions(const std::vector<std::string>& names, const std::string& part)
 {
     return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return has(n, part); });
 }
+
+std::string programFolder() { return std::filesystem::path(KV_EDITOR_EXE).parent_path().string(); }
+
+std::string mapsOf(const QProcess& process)
+{
+    return kvtest::readFile("/proc/" + std::to_string(process.processId()) + "/maps");
+}
 } // namespace
 
 // Qt Multimedia, with the sound server's client and codecs it brings, is not loaded for the
@@ -513,11 +520,10 @@ TEST(EditorProgram, QtMultimediaIsOpenedWithTheSoundAfterTheFirstPaint)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "no display";
-    const std::string folder = std::filesystem::path(KV_EDITOR_EXE).parent_path().string();
-    const std::vector<std::string> editor = neededLibraries(folder + "/libkelvora7.so");
+    const std::vector<std::string> editor = neededLibraries(programFolder() + "/libkelvora7.so");
     ASSERT_TRUE(mentions(editor, "libQt6Widgets")) << "the editor's library was not read";
     EXPECT_FALSE(mentions(editor, "Multimedia"));
-    EXPECT_TRUE(mentions(neededLibraries(folder + "/libkvqtaudio.so"), "libQt6Multimedia"));
+    EXPECT_TRUE(mentions(neededLibraries(programFolder() + "/libkvqtaudio.so"), "libQt6Multimedia"));
 
     EditorHome home;
     QProcess window;
@@ -525,7 +531,7 @@ TEST(EditorProgram, QtMultimediaIsOpenedWithTheSoundAfterTheFirstPaint)
     ASSERT_TRUE(waitForLog(home, "audioDataCasheSize:")) << home.logText();
     const std::string log = home.logText();
     EXPECT_LT(log.find("Started auto backup task."), log.find("Available audio devices:")) << log;
-    const std::string maps = kvtest::readFile("/proc/" + std::to_string(window.processId()) + "/maps");
+    const std::string maps = mapsOf(window);
     EXPECT_TRUE(has(maps, "/libkvqtaudio.so"));
     EXPECT_TRUE(has(maps, "/libQt6Multimedia.so"));
     endAsALogoutDoes(window);
@@ -542,14 +548,12 @@ TEST(EditorProgram, TheStartLooksSymbolsUpInTheLibrariesMostAreBoundToFirst)
     for (const char* runtime : {"libstdc++", "libm.so", "libgcc_s"})
         EXPECT_FALSE(mentions(launcher, runtime)) << runtime;
 
-    const std::string folder = std::filesystem::path(KV_EDITOR_EXE).parent_path().string();
-    const std::vector<std::string> editor = neededLibraries(folder + "/libkelvora7.so");
+    const std::vector<std::string> editor = neededLibraries(programFolder() + "/libkelvora7.so");
     const auto at = [&editor](const char* part) {
         return std::find_if(editor.begin(), editor.end(), [part](const std::string& n) { return has(n, part); }) -
                editor.begin();
     };
-    const std::vector<const char*> order{"libQt6Core", "libGLEW", "libstdc++", "libQt6Gui", "libQt6Widgets",
-                                         "libQt6Qml"};
+    const std::vector<const char*> order{"libQt6Core", "libGLEW", "libstdc++", "libQt6Gui", "libQt6Widgets"};
     for (size_t i = 0; i < order.size(); ++i) {
         ASSERT_LT(at(order[i]), std::ptrdiff_t(editor.size())) << order[i];
         if (i) {
@@ -558,6 +562,43 @@ TEST(EditorProgram, TheStartLooksSymbolsUpInTheLibrariesMostAreBoundToFirst)
     }
     EXPECT_TRUE(mentions(editor, "libGLX"));
     EXPECT_FALSE(mentions(editor, "libopenh264"));
+}
+
+// Qt Qml and the Qt Network it brings are not loaded at the start: the editor's library does not
+// need them, and the script engine opens Qt Qml with the first snippet, here one whose "init"
+// throws an error the script computes, in the started program.
+TEST(EditorProgram, QtQmlIsOpenedWithTheFirstSnippet)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    const std::vector<std::string> editor = neededLibraries(programFolder() + "/libkelvora7.so");
+    for (const char* qt : {"libQt6Qml", "libQt6Network"})
+        EXPECT_FALSE(mentions(editor, qt)) << qt;
+    ASSERT_TRUE(mentions(editor, "libQt6Widgets")) << "the editor's library was not read";
+    {
+        EditorHome home;
+        QProcess window;
+        home.start(window, {}, true);
+        ASSERT_TRUE(waitForLog(home, "audioDataCasheSize:")) << home.logText();
+        EXPECT_FALSE(has(mapsOf(window), "/libQt6Qml.so"));
+        endAsALogoutDoes(window);
+    }
+    EditorHome home;
+    const std::string snippets = home.userBase() + "/plugins/snippets";
+    std::filesystem::create_directories(snippets);
+    kvtest::writeFile(snippets + "/counted.mjs",
+                      "export function init(s) { s.product = 'C'; s.auther = 'A'; s.version = '1';\n"
+                      "  s.description = 'D'; s.group = 'G';\n"
+                      "  throw new Error('counted ' + [6, 7].reduce((a, b) => a * b)); }\n"
+                      "export function main(s) {}\n");
+    QProcess window;
+    home.start(window, {}, true);
+    ASSERT_TRUE(waitForLog(home, "Error: counted 42")) << home.logText();
+    EXPECT_TRUE(has(home.logText(), "snippet error: ")) << home.logText();
+    EXPECT_TRUE(has(mapsOf(window), "/libQt6Qml.so"));
+    ASSERT_TRUE(waitForLog(home, "audioDataCasheSize:")) << home.logText();
+    EXPECT_EQ(window.state(), QProcess::Running) << home.logText();
+    endAsALogoutDoes(window);
 }
 
 namespace {
