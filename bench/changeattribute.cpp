@@ -51,8 +51,8 @@ public:
     void layoutRequestUpdate() override { ++calls; }
     void attributePanelUpdate() override { ++calls; }
     void curveEditorUpdateKeyLists(const std::set<KvAttrKeyList*>&) override { ++calls; }
-    void curveEditorInvalidateKeyLists(const std::set<KvAttrKeyList*>&) override { ++calls; }
-    void curveEditorInvalidatePartAnimes(const std::set<KvPartAnime*>&) override { ++calls; }
+    void curveEditorInvalidateKeyLists(const std::vector<KvAttrKeyList*>&) override { ++calls; }
+    void curveEditorInvalidatePartAnimes(const std::vector<KvPartAnime*>&) override { ++calls; }
     void playbackRebuild() override { ++calls; }
     void partTreeOnChangeTime(int) override { ++calls; }
 

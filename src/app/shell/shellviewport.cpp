@@ -175,7 +175,7 @@ void KvShellViewPort::curveEditorReset()
         panel->ResetForAnimation();
 }
 
-void KvShellViewPort::curveEditorInvalidateKeyLists(const std::set<KvAttrKeyList*>& lists)
+void KvShellViewPort::curveEditorInvalidateKeyLists(const std::vector<KvAttrKeyList*>& lists)
 {
     if (CurveEditerGadget* panel = curveEditor())
         panel->InvalidateKeyLists(lists);
@@ -241,7 +241,7 @@ void KvShellViewPort::curveEditorSetPartsSelection(const std::list<KvPart*>& par
         panel->SetPartsSelection(std::vector<KvPart*>(parts.begin(), parts.end()));
 }
 
-void KvShellViewPort::curveEditorInvalidatePartAnimes(const std::set<KvPartAnime*>& animes)
+void KvShellViewPort::curveEditorInvalidatePartAnimes(const std::vector<KvPartAnime*>& animes)
 {
     if (CurveEditerGadget* panel = curveEditor())
         panel->InvalidatePartAnimes(animes);

@@ -28,13 +28,13 @@ public:
     void timeLineFoldOrExpand() override;
     void curveEditorRebuild(KvProject* project) override;
     void curveEditorReset() override;
-    void curveEditorInvalidateKeyLists(const std::set<KvAttrKeyList*>& lists) override;
+    void curveEditorInvalidateKeyLists(const std::vector<KvAttrKeyList*>& lists) override;
     void curveEditorClearKeySelection() override;
     KvAttrKeyList* curveEditorKeyList() override;
     void curveEditorShowKeyList(KvAttrKeyList* list) override;
     void curveEditorUpdateKeyLists(const std::set<KvAttrKeyList*>& lists) override;
     void curveEditorSetPartsSelection(const std::list<KvPart*>& parts) override;
-    void curveEditorInvalidatePartAnimes(const std::set<KvPartAnime*>& animes) override;
+    void curveEditorInvalidatePartAnimes(const std::vector<KvPartAnime*>& animes) override;
     int curveEditorCurrentAttributeKind() override;
     bool curveEditorIsActive() override;
     KvPart* curveEditorCurrentPart() override;

@@ -535,7 +535,7 @@ void KvController::ChangeCurrentCellReferencedFromPart(KvPart* part)
 
 namespace {
 // The layout canvas and the part tree take the list.
-void pushPartsToViews(std::list<KvPart*>& parts)
+void pushPartsToViews(const std::list<KvPart*>& parts)
 {
     KvEditorViewPort& views = KvGetEditorViewPort();
     views.layoutSetPartsSelection(parts);
@@ -556,6 +556,9 @@ int KvController::SetFrameControlSelection(const KvFrameControlSelection& select
         std::list<KvPart*> copy = *selection.treePartSelection;
         pushPartsToViews(copy);
         views.curveEditorSetPartsSelection(copy);
+    } else if (const std::list<KvPart*>* noted = selection.NotedChartPartList();
+               noted && !noted->empty()) {
+        pushPartsToViews(*noted);
     } else if (selection.chartPartSelection && !selection.chartPartSelection->empty()) {
         // Every undo of a chart edit comes here: the list's nodes are kept for the next call.
         static std::list<KvPart*> spareNodes;

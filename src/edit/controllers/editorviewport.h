@@ -86,10 +86,11 @@ public:
     // Curve editor.
     virtual void curveEditorReset() {}
     virtual void curveEditorRebuild(KvProject*) {}
-    virtual void curveEditorInvalidateKeyLists(const std::set<KvAttrKeyList*>&) {}
+    // The invalidated lists and part animations come sorted, each once.
+    virtual void curveEditorInvalidateKeyLists(const std::vector<KvAttrKeyList*>&) {}
     virtual void curveEditorUpdateKeyLists(const std::set<KvAttrKeyList*>&) {}
     virtual void curveEditorSetPartsSelection(const std::list<KvPart*>&) {}
-    virtual void curveEditorInvalidatePartAnimes(const std::set<KvPartAnime*>&) {}
+    virtual void curveEditorInvalidatePartAnimes(const std::vector<KvPartAnime*>&) {}
     // The attribute kind the curve editor edits, -1 for none, and its part.
     virtual int curveEditorCurrentAttributeKind() { return -1; }
     // True while the curve editor's window is the active one.

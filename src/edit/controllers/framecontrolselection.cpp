@@ -226,9 +226,14 @@ void KvFrameControlSelection::findChartParts_() const
     }
 }
 
+bool KvFrameControlSelection::notedStands_() const
+{
+    return m_notedSet && m_notedSet == chartPartSelection && m_notedCells == m_notedSet->size();
+}
+
 const std::vector<KvPart*>& KvFrameControlSelection::ChartPartsInSetOrder() const
 {
-    if (!m_notedSet || m_notedSet != chartPartSelection || m_notedCells != m_notedSet->size()) {
+    if (!notedStands_()) {
         m_notedSet = nullptr;
         findChartParts_();
     }
@@ -240,6 +245,13 @@ void KvFrameControlSelection::NoteChartParts()
     findChartParts_();
     m_notedSet = chartPartSelection;
     m_notedCells = chartPartSelection ? chartPartSelection->size() : 0;
+    // Made now, with the snapshot, so that the undo it restores allocates nothing per part.
+    m_notedPartList.assign(m_setOrderParts.begin(), m_setOrderParts.end());
+}
+
+const std::list<KvPart*>* KvFrameControlSelection::NotedChartPartList() const
+{
+    return notedStands_() ? &m_notedPartList : nullptr;
 }
 
 void KvFrameControlSelection::GetTimesInPartSelection(std::vector<int>* out,

@@ -55,6 +55,9 @@ public:
     // Notes them for a selection kept as it is (an undo step's snapshot), so that applying it
     // again does not search the set.
     void NoteChartParts();
+    // The same parts as the list the part views take, made when they were noted; null while
+    // none are noted for the set as it stands.
+    const std::list<KvPart*>* NotedChartPartList() const;
     void GetTimesInPartSelection(std::vector<int>* out, const KvPart* part) const;
     void GetTimesInAttrSelection(std::vector<int>* out, KvAttributeKind kind) const;
     // Moves the part cells (or, without them, the attribute cells); cells that leave
@@ -103,6 +106,8 @@ private:
     mutable std::vector<KvPart*> m_setOrderParts;
     mutable const std::set<PartCell>* m_notedSet = nullptr;
     size_t m_notedCells = 0;
+    std::list<KvPart*> m_notedPartList;
+    bool notedStands_() const;
     // Clear but for the stores.
     void drop_(bool tree, bool chart);
 };

@@ -52,6 +52,8 @@ void KvKeyHandleRule::insert(KvAttrKeyList& list, std::span<KvKeyframe* const> k
     // the other would be, so that taking them out gives back what each one found.
     const bool capturing = !m_captured;
     const float defaultTime = -static_cast<float>(KvDefaultHandleFrames());
+    if (std::exchange(m_leftEndsOwed, false))
+        giveLeftEndsBack_();
     bool previousHadLeft = false;
     if (capturing)
         m_intoEmpty = list.empty();
@@ -85,16 +87,26 @@ void KvKeyHandleRule::insert(KvAttrKeyList& list, std::span<KvKeyframe* const> k
         m_captured = true;
 }
 
-void KvKeyHandleRule::remove(KvAttrKeyList& list, std::span<KvKeyframe* const> keys) const
+void KvKeyHandleRule::remove(KvAttrKeyList& list, std::span<KvKeyframe* const> keys)
 {
-    if (keys.size() == 1)
+    if (keys.size() == 1) {
         list.removeKey(keys.front()->time, false);
-    else if (m_intoEmpty && list.size() == keys.size())
+    } else if (m_intoEmpty && list.size() == keys.size()) {
         // Filed into an empty list, the keys are all it holds again when they leave: none
-        // needs finding.
+        // needs finding. Every neighbour noted is one of them, out of every list now, read by
+        // nothing before it is filed again: it gets its handle back then, while the keys are
+        // being read anyway, not now, long after they were.
         list.takeAllKeys();
-    else
+        m_leftEndsOwed = m_left.size() > 0;
+        return;
+    } else {
         list.takeKeys(keys);
+    }
+    giveLeftEndsBack_();
+}
+
+void KvKeyHandleRule::giveLeftEndsBack_() const
+{
     // The last noted first: a neighbour noted twice ends with what it had before the first.
     for (size_t i = m_left.size(); i-- > 0;) {
         KvCurve& curve = m_left[i].key->curve;

@@ -71,10 +71,11 @@ public:
     // is captured as it comes, against the list holding the keys before it.
     void insert(KvAttrKeyList& list, std::span<KvKeyframe* const> keys);
     // Takes the keys out (not destroyed), together, and gives the left neighbours their end
-    // handles back.
-    void remove(KvAttrKeyList& list, std::span<KvKeyframe* const> keys) const;
+    // handles back (those among the keys, by the time they are filed again).
+    void remove(KvAttrKeyList& list, std::span<KvKeyframe* const> keys);
 
 private:
+    void giveLeftEndsBack_() const;
     // Notes the handle the key carried on its left and clears it.
     void takeCarried(KvKeyframe* key);
     // Only the handles the rule reads back: a smaller object to make and drop at every edit.
@@ -93,6 +94,8 @@ private:
     bool m_captured = false;
     // Captured as they were filed into a list without keys.
     bool m_intoEmpty = false;
+    // Taken out, the keys still owe the neighbours noted among them their end handles.
+    bool m_leftEndsOwed = false;
 };
 
 // Child undo objects built with their parent, performed in list order and deperformed in

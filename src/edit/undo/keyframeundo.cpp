@@ -125,9 +125,10 @@ KvPasteKeyframeUndo::KvPasteKeyframeUndo(const KvKeyframeAndTimeList& list, bool
 
     // The cells the paste writes, as (part, kind, frame); of rows, a frame once.
     std::vector<std::tuple<KvPart*, KvAttributeKind, int>> cells;
+    std::vector<NewKeys> newKeys;
 
     if (!m_multiRow) {
-        createUndos_(part, list.keys, cells);
+        createUndos_(part, list.keys, cells, newKeys);
         m_pastedParts.push_back(part);
     } else if (IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl()) {
         const std::vector<KvPart*> visible = timeLine->visibleParts();
@@ -149,16 +150,42 @@ KvPasteKeyframeUndo::KvPasteKeyframeUndo(const KvKeyframeAndTimeList& list, bool
                 }
                 if (!target)
                     break;
-                createUndos_(target, list.rows[row], cells);
+                createUndos_(target, list.rows[row], cells, newKeys);
                 m_pastedParts.push_back(target);
             }
         }
     }
+    createAddUndos_(newKeys);
     if (m_insert)
         m_insertFrames =
             KvAnimationUndo::insertAnimeFrameUndo(m_animation, destTime, list.frameLength,
                                                   &m_pastedParts);
     selectPasted_(cells);
+}
+
+// Made one after another, after every key: the objects an undo walks lie together in memory,
+// not each among the keys of its row.
+void KvPasteKeyframeUndo::createAddUndos_(std::vector<NewKeys>& newKeys)
+{
+    size_t lists = 0;
+    for (NewKeys& each : newKeys) {
+        lists += each.added.size();
+        if (each.created) {
+            each.partAnime = new KvPartAnime();
+            each.partAnime->reserveKeyLists(each.added.size());
+            each.partAnime->setAnimation_(m_animation);
+            each.partAnime->setPart_(each.created);
+        }
+    }
+    m_adds.reserve(m_adds.size() + lists);
+    for (NewKeys& each : newKeys)
+        for (auto& [kind, keys] : each.added)
+            m_adds.push_back(
+                KvPartAnimeUndo::createAddKeyframesUndo(each.partAnime, kind, std::move(keys)));
+    for (const NewKeys& each : newKeys)
+        if (each.created)
+            m_partAnimes.push_back(
+                KvAnimationUndo::createAddPartAnimeUndo(m_animation, each.created, each.partAnime));
 }
 
 // The written cells become the selection, added all at once, as the set takes them fastest.
@@ -180,16 +207,12 @@ void KvPasteKeyframeUndo::selectPasted_(const std::vector<std::tuple<KvPart*, Kv
 }
 
 void KvPasteKeyframeUndo::createUndos_(KvPart* part, const std::vector<KvKeyframeAndTime>& row,
-                                       std::vector<std::tuple<KvPart*, KvAttributeKind, int>>& cells)
+                                       std::vector<std::tuple<KvPart*, KvAttributeKind, int>>& cells,
+                                       std::vector<NewKeys>& newKeys)
 {
+    // Without one, the part animation is made with the objects that file it.
     KvPartAnime* partAnime = m_animation->anime(part);
     const bool created = partAnime == nullptr;
-    if (created) {
-        partAnime = new KvPartAnime();
-        partAnime->setAnimation_(m_animation);
-        partAnime->setPart_(part);
-    }
-    const size_t addsBefore = m_adds.size();
     // The new keys of each kind, in the row's order: one object a list, whose keys leave it
     // together on undo.
     std::vector<std::pair<KvAttributeKind, std::vector<KvKeyframe*>>> added;
@@ -228,7 +251,7 @@ void KvPasteKeyframeUndo::createUndos_(KvPart* part, const std::vector<KvKeyfram
                     }
                 }
             }
-            KvKeyframe* existing = m_insert ? nullptr : partAnime->keyframe(kind, t);
+            KvKeyframe* existing = m_insert || created ? nullptr : partAnime->keyframe(kind, t);
             if (existing) {
                 KvAttrKeyList* keys = partAnime->keyframes(kind);
                 if (copy) {
@@ -277,16 +300,9 @@ void KvPasteKeyframeUndo::createUndos_(KvPart* part, const std::vector<KvKeyfram
             m_keyRecords.emplace_back(part, entry.kind, t);
     }
 
-    for (auto& [kind, keys] : added)
-        m_adds.push_back(
-            KvPartAnimeUndo::createAddKeyframesUndo(partAnime, kind, std::move(keys)));
-    if (created) {
-        if (m_adds.size() > addsBefore)
-            m_partAnimes.push_back(
-                KvAnimationUndo::createAddPartAnimeUndo(m_animation, part, partAnime));
-        else
-            delete partAnime;
-    } else if (!m_insert) {
+    if (!added.empty())
+        newKeys.push_back({partAnime, created ? part : nullptr, std::move(added)});
+    if (!created && !m_insert) {
         for (int frame : framesToClear)
             m_changes.push_back(
                 KvPartAnimeUndo::createRemoveKeyframesOfAllAttrsUndo(partAnime, frame, -1));

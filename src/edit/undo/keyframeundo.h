@@ -76,8 +76,17 @@ public:
     const std::vector<KvPart*>& pastedParts() const { return m_pastedParts; }
 
 private:
+    // The new keys of one part animation, each kind's in the row's order; with created (its
+    // part) set, the part animation is still to be made.
+    struct NewKeys {
+        KvPartAnime* partAnime;
+        KvPart* created;
+        std::vector<std::pair<KvAttributeKind, std::vector<KvKeyframe*>>> added;
+    };
     void createUndos_(KvPart* part, const std::vector<KvKeyframeAndTime>& row,
-                      std::vector<std::tuple<KvPart*, KvAttributeKind, int>>& cells);
+                      std::vector<std::tuple<KvPart*, KvAttributeKind, int>>& cells,
+                      std::vector<NewKeys>& newKeys);
+    void createAddUndos_(std::vector<NewKeys>& newKeys);
     void selectPasted_(const std::vector<std::tuple<KvPart*, KvAttributeKind, int>>& cells);
 
     bool m_insert;

@@ -3,6 +3,7 @@
 
 #include "model/undo/undoobject.h"
 
+#include <cstdint>
 #include <vector>
 
 inline void KvPerformAll(const std::vector<KvUndoObject*>& children)
@@ -18,12 +19,15 @@ inline void KvPerformAll(const std::vector<KvUndoObject*>& children)
 inline void KvDeperformAll(const std::vector<KvUndoObject*>& children)
 {
     constexpr size_t kAhead = 4;
-    constexpr int kLines = 10;
+    constexpr uintptr_t kLine = 64, kBytes = 640;
     const size_t n = children.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n)
-            for (int line = 0; line < kLines; ++line)
-                __builtin_prefetch(reinterpret_cast<const char*>(children[i + kAhead]) + 64 * line);
+        if (i + kAhead < n) {
+            // Every line the first bytes touch: a block of the heap starts anywhere in a line.
+            const auto at = reinterpret_cast<uintptr_t>(children[i + kAhead]);
+            for (uintptr_t line = at & ~(kLine - 1); line < at + kBytes; line += kLine)
+                __builtin_prefetch(reinterpret_cast<const void*>(line));
+        }
         children[i]->deperform();
     }
 }

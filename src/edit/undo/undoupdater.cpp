@@ -59,6 +59,25 @@ public:
         settle_();
         return m_items.size();
     }
+    // In order, each once.
+    const std::vector<T>& items()
+    {
+        settle_();
+        return m_items;
+    }
+    // Hands the items, in order and each once, to f, leaving none pending. What f asks for
+    // meanwhile stays pending; the capacity is kept.
+    template <class F> void handOver(F&& f)
+    {
+        settle_();
+        std::vector<T> handed;
+        handed.swap(m_items);
+        m_sorted = 0;
+        f(std::as_const(handed));
+        handed.clear();
+        if (m_items.empty())
+            m_items.swap(handed);
+    }
     void clear()
     {
         m_items.clear();
@@ -82,8 +101,24 @@ public:
 private:
     [[gnu::noinline]] void add_(T value)
     {
-        if (m_sorted == m_items.size() && (m_items.empty() || std::less<T>()(m_items.back(), value)))
-            ++m_sorted;
+        if (m_items.empty() || (m_sorted == m_items.size() && std::less<T>()(m_items.back(), value))) {
+            m_sorted += m_sorted == m_items.size();
+            m_items.push_back(value);
+            return;
+        }
+        // An undo asks again for what its children asked for, in the same order: a repeat of
+        // the first request, or of the one after the repeat found last, is kept once as it
+        // comes, in order or not.
+        size_t at = m_repeat + 1;
+        if (at >= m_items.size() || m_items[at] != value)
+            at = 0;
+        if (m_items[at] != value && m_sorted == m_items.size())
+            at = size_t(std::lower_bound(m_items.begin(), m_items.end(), value, std::less<T>()) -
+                        m_items.begin());
+        if (m_items[at] == value) {
+            m_repeat = at;
+            return;
+        }
         m_items.push_back(value);
     }
     // Inline only the test: the sorting would be copied into every loop that reads.
@@ -95,7 +130,11 @@ private:
     [[gnu::noinline]] void sortIn_()
     {
         const auto middle = m_items.begin() + ptrdiff_t(m_sorted);
-        std::sort(middle, m_items.end(), std::less<T>());
+        // Objects made one after another are often asked for from the last made back.
+        if (std::is_sorted(middle, m_items.end(), std::greater<T>()))
+            std::reverse(middle, m_items.end());
+        else
+            std::sort(middle, m_items.end(), std::less<T>());
         std::inplace_merge(m_items.begin(), middle, m_items.end(), std::less<T>());
         m_items.erase(std::unique(m_items.begin(), m_items.end()), m_items.end());
         m_sorted = m_items.size();
@@ -103,6 +142,7 @@ private:
 
     std::vector<T> m_items;
     size_t m_sorted = 0; // the items before this are in order, without repeats
+    size_t m_repeat = 0; // where the last repeat was found
 };
 
 // Pending requests, shared by every caller until a pass consumes them.
@@ -131,9 +171,9 @@ struct Requests {
     // step nearly always asks for the same list again, and then the set stands as it is.
     bool updateKeyListsHanded = false;
     KvAttrKeyList* lastUpdateKeyList = nullptr; // pending in updateKeyLists, or null
-    std::set<KvAttrKeyList*> invalidateKeyLists;
+    RequestSet<KvAttrKeyList*> invalidateKeyLists;
     RequestSet<KvPart*> redrawPartAnimes;
-    std::set<KvPartAnime*> invalidatePartAnimes;
+    RequestSet<KvPartAnime*> invalidatePartAnimes;
     bool rebuildAnimeSettings = false;
     unsigned rebuildAnimeSettingsFlags = 0;
     bool hasPlayRange = false;
@@ -213,17 +253,6 @@ template <class T> void insertRequest(std::set<T>& set, T value)
     spare.pop_back();
     node.value() = value;
     set.insert(at, std::move(node));
-}
-
-// Key lists come from a pool of their own, and part animations are made one after another:
-// those of one edit are mostly asked for in address order, up or down, and at either end of
-// the set the place needs no search down the tree.
-template <class T> void insertAtAnEnd(std::set<T>& set, T value)
-{
-    if (!set.empty() && value < *set.begin())
-        set.insert(set.begin(), value);
-    else
-        set.insert(set.end(), value);
 }
 
 template <class T> void clearRequests(std::set<T>& set)
@@ -312,7 +341,7 @@ void KvUndoUpdater::requestUpdatePlaybackRange(const KvAnimationSettings::PlayAr
 void KvUndoUpdater::requestInvalidatePartAnime(KvPartAnime* partAnime)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(partAnime));
-    insertAtAnEnd(pendingSeldom().invalidatePartAnimes, partAnime);
+    pendingSeldom().invalidatePartAnimes.insert(partAnime);
 }
 
 void KvUndoUpdater::requestValidatePartAnime(KvPartAnime* partAnime)
@@ -481,7 +510,7 @@ void KvUndoUpdater::requestInvalidateKeyList(KvAttrKeyList* list)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(list));
     Requests& r = pendingSeldom();
-    insertAtAnEnd(r.invalidateKeyLists, list);
+    r.invalidateKeyLists.insert(list);
     if (r.lastUpdateKeyList == list)
         r.lastUpdateKeyList = nullptr;
     if (std::exchange(r.updateKeyListsHanded, false))
@@ -663,13 +692,13 @@ namespace {
 }
 
 // Invalidated key lists or part animations: each named in the debug log, then handed on.
-template <class T, class Hand> void handInvalidated(const char* what, std::set<T*>& items, Hand hand)
+template <class T, class Hand> void handInvalidated(const char* what, RequestSet<T*>& items, Hand hand)
 {
     KV_UNDO_DEBUG_LINE("updateView", "%s count:%d", what, int(items.size()));
-    for (T* item : items)
-        KV_UNDO_DEBUG_LINE("updateView", "  0x%llx", addr(item));
-    hand(items);
-    items.clear();
+    if (sDebug)
+        for (T* item : items.items())
+            KV_UNDO_DEBUG_LINE("updateView", "  0x%llx", addr(item));
+    items.handOver(hand);
 }
 
 [[gnu::noinline]] void updateAnimeSettingsViews(Requests& r, KvEditorViewPort& views,
@@ -1028,6 +1057,8 @@ void KvUndoBuffer_clearAllRequests()
     reuse(kept.redrawParts, r.redrawParts);
     reuse(kept.redrawPartAnimes, r.redrawPartAnimes);
     reuse(kept.redrawCells, r.redrawCells);
+    reuse(kept.invalidateKeyLists, r.invalidateKeyLists);
+    reuse(kept.invalidatePartAnimes, r.invalidatePartAnimes);
     r = std::move(kept);
 }
 

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 class KvSlotPool {
@@ -69,4 +70,33 @@ private:
     size_t spares_ = 0;
     size_t slabs_ = 0;
     size_t inUse_ = 0;
+};
+
+// For node containers (std::map, std::set) whose nodes an edit reads many of together: each
+// node comes from one pool per node type, arrays (and all under the leak checkers) from the
+// heap.
+template <class T> struct KvSlotPoolAllocator {
+    using value_type = T;
+    KvSlotPoolAllocator() = default;
+    template <class U> KvSlotPoolAllocator(const KvSlotPoolAllocator<U>&) {}
+    static KvSlotPool& pool()
+    {
+        // Kept for the whole process: containers may outlive every other static object.
+        static KvSlotPool* const nodes = new KvSlotPool(sizeof(T), alignof(T));
+        return *nodes;
+    }
+    T* allocate(size_t n)
+    {
+        if (!KvSlotPool::kInUse || n != 1)
+            return std::allocator<T>().allocate(n);
+        return static_cast<T*>(pool().allocate());
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (!KvSlotPool::kInUse || n != 1)
+            std::allocator<T>().deallocate(p, n);
+        else
+            pool().release(p);
+    }
+    template <class U> bool operator==(const KvSlotPoolAllocator<U>&) const { return true; }
 };

@@ -176,8 +176,13 @@ KvPartAnime* KvAnimation::removePartAnime(KvPart* part, bool destroy)
     KvPartAnime* partAnime = it->second;
     partAnimeDic_.erase(it);
     // The index holds each part once, in order: its place is found by halving, since a walk
-    // from the front for every part made emptying an animation quadratic.
-    (partAnimeIndex_.begin() + (indexPlace_(part) - partAnimeIndex_.cbegin()))->second = nullptr;
+    // from the front for every part made emptying an animation quadratic; mostly anime() has
+    // just found it.
+    const size_t last = lastPlace_.load(std::memory_order_relaxed);
+    const size_t place = last < partAnimeIndex_.size() && partAnimeIndex_[last].first == part
+                             ? last
+                             : size_t(indexPlace_(part) - partAnimeIndex_.cbegin());
+    partAnimeIndex_[place].second = nullptr;
     if (++indexHoles_ * 2 > partAnimeIndex_.size()) {
         std::erase_if(partAnimeIndex_, [](const PartAndAnime& entry) { return !entry.second; });
         indexHoles_ = 0;

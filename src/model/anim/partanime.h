@@ -5,6 +5,7 @@
 // then keyframes(kind). The operations ending in "NonUndo" change the keys directly; the
 // undo actions call them in their perform and undo steps.
 
+#include "foundation/memory/slotpool.h"
 #include "model/attr/attributekind.h"
 #include "model/object/atom.h"
 
@@ -51,7 +52,11 @@ public:
         void operator()(KvPartAnime* partAnime, KvAttributeKind kind, KvKeyframe* key) override;
     };
 
-    using AttrKeyListDic = std::map<KvAttributeKind, KvAttrKeyList*>;
+    // The nodes come one after another as the lists are filed, apart from the keys' other
+    // blocks: an undo over many parts reads them from a few pages.
+    using AttrKeyListDic =
+        std::map<KvAttributeKind, KvAttrKeyList*, std::less<KvAttributeKind>,
+                 KvSlotPoolAllocator<std::pair<const KvAttributeKind, KvAttrKeyList*>>>;
 
     // No animation, no part, no key lists.
     KvPartAnime();
@@ -104,6 +109,9 @@ public:
     // the list of kind and hands it over (null when there is none). The keys stay in the list.
     void attachKeyList_(KvAttrKeyList* list);
     KvAttrKeyList* detachKeyList_(KvAttributeKind kind);
+    // Room for count lists, made now: a part animation made to be filled soon keeps its list
+    // of lists beside it in memory.
+    void reserveKeyLists(size_t count) { keyLists_.reserve(count); }
 
     // Appends the cell map of every cell that the cell and shader keys show (duplicates
     // included) and, with lostMapIds, the cell map numbers of references whose cell is gone.

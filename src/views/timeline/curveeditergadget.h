@@ -113,8 +113,9 @@ public:
     // The list being edited; null while it is the stand-in list of a part without keys.
     KvAttrKeyList* GetKeyList() const { return m_pKeyList == m_pDummyKeyList.get() ? nullptr : m_pKeyList; }
     int CurrentAttributeKind() const { return m_currentKind; }
-    // Key lists that an edit, undo or redo replaced: their keys leave the selection.
-    void InvalidateKeyLists(const std::set<KvAttrKeyList*>& lists);
+    // Key lists that an edit, undo or redo replaced (sorted, each once): their keys leave the
+    // selection.
+    void InvalidateKeyLists(const std::vector<KvAttrKeyList*>& lists);
     void SetCurrent(int frame);
     int GetCurrent() const { return m_currentFrame; }
 
@@ -131,7 +132,8 @@ public:
     void SetPartsSelection(const std::vector<KvPart*>& parts);
     void updatePartList(const std::vector<KvPart*>* parts);
     void ValidatePartAnime(KvPartAnime* anime);
-    void InvalidatePartAnimes(const std::set<KvPartAnime*>& animes);
+    // Part animations taken out (sorted, each once): they leave the part list.
+    void InvalidatePartAnimes(const std::vector<KvPartAnime*>& animes);
     void updateVisibleAttrKeyListMap(bool force);
     std::vector<KvAttrKeyList*> getVisibleAttrKeyList(int kind) const;
     std::vector<KvAttrKeyList*> GetVisibleKeyLists() const;

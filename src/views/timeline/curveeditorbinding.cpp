@@ -404,10 +404,13 @@ void CurveEditerGadget::ValidatePartAnime(KvPartAnime* anime)
     updatePartList(&alone);
 }
 
-void CurveEditerGadget::InvalidateKeyLists(const std::set<KvAttrKeyList*>& lists)
+void CurveEditerGadget::InvalidateKeyLists(const std::vector<KvAttrKeyList*>& lists)
 {
+    const auto invalidated = [&lists](KvAttrKeyList* list) {
+        return std::binary_search(lists.begin(), lists.end(), list);
+    };
     for (auto it = m_keySelection.begin(); it != m_keySelection.end();)
-        it = lists.count(it->first) ? m_keySelection.erase(it) : std::next(it);
+        it = invalidated(it->first) ? m_keySelection.erase(it) : std::next(it);
     m_modifier->clearTarget();
     m_modifier->addTargets(m_keySelection);
     for (KvAttrKeyList* list : lists) {
@@ -421,21 +424,24 @@ void CurveEditerGadget::InvalidateKeyLists(const std::set<KvAttrKeyList*>& lists
     }
 }
 
-void CurveEditerGadget::InvalidatePartAnimes(const std::set<KvPartAnime*>& animes)
+void CurveEditerGadget::InvalidatePartAnimes(const std::vector<KvPartAnime*>& animes)
 {
+    const auto invalidated = [&animes](KvPartAnime* anime) {
+        return std::binary_search(animes.begin(), animes.end(), anime);
+    };
     m_bVisibleMapDirty = true;
     const bool updating = std::exchange(m_bUpdatingPartList, true);
     for (int i = 0; i < m_listWidgetPart->count(); ++i) {
         QListWidgetItem* item = m_listWidgetPart->item(i);
-        if (animes.count(animeOf(item))) {
+        if (invalidated(animeOf(item))) {
             item->setData(kPartRole, QVariant::fromValue(static_cast<void*>(nullptr)));
             item->setCheckState(Qt::Unchecked);
         }
     }
     m_bUpdatingPartList = updating;
-    std::erase_if(m_visibleParts, [&](KvPartAnime* a) { return animes.count(a) > 0; });
+    std::erase_if(m_visibleParts, invalidated);
     // The stand-in list names its part animation too: it goes with it.
-    if (m_pDummyKeyList && animes.count(m_pDummyKeyList->partAnime())) {
+    if (m_pDummyKeyList && invalidated(m_pDummyKeyList->partAnime())) {
         if (m_pKeyList == m_pDummyKeyList.get())
             SetKeyList(nullptr);
         m_pDummyKeyList.reset();

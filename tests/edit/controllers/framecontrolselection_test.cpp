@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <list>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -74,7 +75,15 @@ TEST(FrameControlSelection, TheChartsPartsComeOnceInTheSetsOrderAndNotedOnesOnly
 {
     using Parts = std::vector<KvPart*>;
     KvFrameControlSelection selection;
+    // The list handed to the part views while the note stands, as the parts found now.
+    const auto notedList = [&selection]() -> std::optional<Parts> {
+        const std::list<KvPart*>* list = selection.NotedChartPartList();
+        if (!list)
+            return std::nullopt;
+        return Parts(list->begin(), list->end());
+    };
     EXPECT_TRUE(selection.ChartPartsInSetOrder().empty());
+    EXPECT_EQ(notedList(), std::nullopt);
     // More cells of a part than a few steps take, so the walk jumps past the rest.
     for (int frame = 0; frame < 20; ++frame)
         selection.AddPartSelection(fakePart(2), frame);
@@ -82,15 +91,20 @@ TEST(FrameControlSelection, TheChartsPartsComeOnceInTheSetsOrderAndNotedOnesOnly
     selection.AddPartSelection(fakePart(1), 7);
     const Parts all{fakePart(1), fakePart(2), fakePart(3)};
     EXPECT_EQ(selection.ChartPartsInSetOrder(), all);
+    EXPECT_EQ(notedList(), std::nullopt);
     selection.NoteChartParts();
     EXPECT_EQ(selection.ChartPartsInSetOrder(), all);
+    EXPECT_EQ(notedList(), all);
 
     // Cells added or taken after the note: the parts are found again.
     selection.AddPartSelection(fakePart(4), 0);
+    EXPECT_EQ(notedList(), std::nullopt);
     EXPECT_EQ(selection.ChartPartsInSetOrder(),
               (Parts{fakePart(1), fakePart(2), fakePart(3), fakePart(4)}));
     selection.NoteChartParts();
+    EXPECT_EQ(notedList(), (Parts{fakePart(1), fakePart(2), fakePart(3), fakePart(4)}));
     selection.RemoveChartSelectionExceptPart(fakePart(2));
+    EXPECT_EQ(notedList(), std::nullopt);
     EXPECT_EQ(selection.ChartPartsInSetOrder(), Parts{fakePart(2)});
 
     // A copy of as many cells into the same set, or a new set in place of the noted one.
@@ -101,9 +115,11 @@ TEST(FrameControlSelection, TheChartsPartsComeOnceInTheSetsOrderAndNotedOnesOnly
     const auto* set = selection.chartPartSelection;
     selection.AssignCopy(other);
     ASSERT_EQ(selection.chartPartSelection, set);
+    EXPECT_EQ(notedList(), std::nullopt);
     EXPECT_EQ(selection.ChartPartsInSetOrder(), Parts{fakePart(5)});
     selection.NoteChartParts();
     selection.Clear(false, true);
+    EXPECT_EQ(notedList(), std::nullopt);
     EXPECT_TRUE(selection.ChartPartsInSetOrder().empty());
     selection.AddPartSelection(fakePart(6), 1);
     EXPECT_EQ(selection.ChartPartsInSetOrder(), Parts{fakePart(6)});

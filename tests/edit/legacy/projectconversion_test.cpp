@@ -229,7 +229,7 @@ namespace {
 class NamedObjectsPort : public KvEditorViewPort {
 public:
     std::set<const void*> named;
-    void curveEditorInvalidateKeyLists(const std::set<KvAttrKeyList*>& lists) override
+    void curveEditorInvalidateKeyLists(const std::vector<KvAttrKeyList*>& lists) override
     {
         named.insert(lists.begin(), lists.end());
     }
@@ -237,7 +237,7 @@ public:
     {
         named.insert(lists.begin(), lists.end());
     }
-    void curveEditorInvalidatePartAnimes(const std::set<KvPartAnime*>& partAnimes) override
+    void curveEditorInvalidatePartAnimes(const std::vector<KvPartAnime*>& partAnimes) override
     {
         named.insert(partAnimes.begin(), partAnimes.end());
     }

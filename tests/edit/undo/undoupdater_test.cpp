@@ -36,6 +36,9 @@ public:
     std::vector<std::string> calls;
     std::vector<KvPart*> updatedParts;
     std::set<KvAttrKeyList*> invalidated;
+    // As handed, and the part animations likewise.
+    std::vector<KvAttrKeyList*> invalidatedLists;
+    std::vector<KvPartAnime*> invalidatedAnimes;
     std::set<KvAttrKeyList*> updated;
     bool reenterOnUpdatePart = false;
     void updatePart(KvPart* part) override
@@ -46,10 +49,15 @@ public:
             KvUndoBuffer::setGroup(false);
         }
     }
-    void curveEditorInvalidateKeyLists(const std::set<KvAttrKeyList*>& lists) override
+    void curveEditorInvalidateKeyLists(const std::vector<KvAttrKeyList*>& lists) override
     {
         calls.push_back("invalidate");
-        invalidated = lists;
+        invalidated = std::set<KvAttrKeyList*>(lists.begin(), lists.end());
+        invalidatedLists = lists;
+    }
+    void curveEditorInvalidatePartAnimes(const std::vector<KvPartAnime*>& animes) override
+    {
+        invalidatedAnimes = animes;
     }
     void curveEditorUpdateKeyLists(const std::set<KvAttrKeyList*>& lists) override
     {
@@ -304,6 +312,90 @@ TEST(UndoUpdater, APassAfterOneOverManyKeyListsHandsOnlyItsOwn)
     EXPECT_EQ(scope.port.invalidated, std::set<KvAttrKeyList*>{lists[3].get()});
     pass({});
     EXPECT_TRUE(scope.port.calls.empty());
+}
+
+// The views look the invalidated lists and part animations up by halving: whatever order
+// the requests come in, with repeats, a pass hands each once and in address order, and the
+// next pass only its own.
+TEST(UndoUpdater, InvalidatedListsAndPartAnimationsAreHandedInOrderEachOnce)
+{
+    UpdaterScope scope;
+    constexpr int kCount = 300;
+    std::vector<std::unique_ptr<KvAttrKeyList>> lists;
+    std::vector<std::unique_ptr<KvPartAnime>> animes;
+    for (int i = 0; i < kCount; ++i) {
+        lists.push_back(std::make_unique<KvAttrKeyList>(KvAttributeKind::POSX, nullptr));
+        animes.push_back(std::make_unique<KvPartAnime>());
+    }
+    // The objects by address, so that each order below is one of addresses.
+    std::sort(lists.begin(), lists.end());
+    std::sort(animes.begin(), animes.end());
+    std::vector<int> up(kCount), down(kCount), scrambled, upThenDown;
+    for (int i = 0; i < kCount; ++i)
+        up[i] = i, down[i] = kCount - 1 - i;
+    for (int i = 0; i < kCount; ++i)
+        scrambled.push_back(i * 7 % kCount), scrambled.push_back(i * 13 % kCount);
+    for (int i = 0; i < kCount; i += 2)
+        upThenDown.push_back(i);
+    for (int i = kCount - 1; i > 0; i -= 2)
+        upThenDown.push_back(i);
+    upThenDown.push_back(kCount - 2);
+    const std::vector<std::pair<const char*, std::vector<int>>> orders = {
+        {"up", up},
+        {"down", down},
+        {"down, each twice", [&] {
+             std::vector<int> twice;
+             for (int i : down)
+                 twice.insert(twice.end(), {i, i});
+             return twice;
+         }()},
+        {"scrambled with repeats", scrambled},
+        {"up, then down, then one again", upThenDown},
+        // An undo's children ask, then the objects that made them ask again, in that order.
+        {"scrambled, then the same again", [&] {
+             std::vector<int> again;
+             for (int i = 0; i < kCount; ++i)
+                 again.push_back(i * 7 % kCount);
+             again.insert(again.end(), again.begin(), again.end());
+             return again;
+         }()},
+        {"one, then up", [&] {
+             std::vector<int> order{kCount / 2};
+             order.insert(order.end(), up.begin(), up.end());
+             return order;
+         }()},
+        {"up, then the same again", [&] {
+             std::vector<int> again = up;
+             again.insert(again.end(), up.begin(), up.end());
+             return again;
+         }()},
+        {"a few", {5, 2, 9, 2}},
+    };
+    KvUndoUpdater updater;
+    for (const auto& [name, order] : orders) {
+        scope.port.invalidatedLists.clear();
+        scope.port.invalidatedAnimes.clear();
+        for (int i : order) {
+            KvUndoUpdater::requestInvalidateKeyList(lists[i].get());
+            KvUndoUpdater::requestInvalidatePartAnime(animes[i].get());
+        }
+        updater.updateView();
+        std::set<int> asked(order.begin(), order.end());
+        std::vector<KvAttrKeyList*> wantLists;
+        std::vector<KvPartAnime*> wantAnimes;
+        for (int i : asked) {
+            wantLists.push_back(lists[i].get());
+            wantAnimes.push_back(animes[i].get());
+        }
+        EXPECT_EQ(scope.port.invalidatedLists, wantLists) << name;
+        EXPECT_EQ(scope.port.invalidatedAnimes, wantAnimes) << name;
+
+        scope.port.calls.clear();
+        KvUndoUpdater::requestInvalidateKeyList(lists[1].get());
+        updater.updateView();
+        EXPECT_EQ(scope.port.calls, std::vector<std::string>{"invalidate"}) << name;
+        EXPECT_EQ(scope.port.invalidatedLists, std::vector<KvAttrKeyList*>{lists[1].get()}) << name;
+    }
 }
 
 // The undo of an edit over very many chart cells hands the part views each part once, in
