@@ -599,7 +599,7 @@ public:
     {
         updated.insert(lists.begin(), lists.end());
     }
-    void curveEditorInvalidateKeyLists(const std::set<KvAttrKeyList*>& lists) override
+    void curveEditorInvalidateKeyLists(const std::vector<KvAttrKeyList*>& lists) override
     {
         invalidated.insert(lists.begin(), lists.end());
     }
