@@ -539,8 +539,8 @@ TEST(EditorProgram, QtMultimediaIsOpenedWithTheSoundAfterTheFirstPaint)
 
 // Every symbol the editor's libraries bind at the start is looked up in the launcher's needs
 // first, then in the editor library's in their order: the launcher names no C++ runtime, the
-// libraries most symbols are bound to come first, GLX is named (so it stands before the legacy
-// GL library GLEW brings, and GLEW's GLX calls bind to it), and OpenH264 waits for the first MP4.
+// libraries most symbols are bound to come first, GLX is named, GLEW waits for the first OpenGL
+// initialisation and OpenH264 for the first MP4.
 TEST(EditorProgram, TheStartLooksSymbolsUpInTheLibrariesMostAreBoundToFirst)
 {
     const std::vector<std::string> launcher = neededLibraries(KV_EDITOR_EXE);
@@ -553,7 +553,7 @@ TEST(EditorProgram, TheStartLooksSymbolsUpInTheLibrariesMostAreBoundToFirst)
         return std::find_if(editor.begin(), editor.end(), [part](const std::string& n) { return has(n, part); }) -
                editor.begin();
     };
-    const std::vector<const char*> order{"libQt6Core", "libGLEW", "libstdc++", "libQt6Gui", "libQt6Widgets"};
+    const std::vector<const char*> order{"libQt6Core", "libstdc++", "libQt6Gui", "libQt6Widgets"};
     for (size_t i = 0; i < order.size(); ++i) {
         ASSERT_LT(at(order[i]), std::ptrdiff_t(editor.size())) << order[i];
         if (i) {
@@ -561,7 +561,46 @@ TEST(EditorProgram, TheStartLooksSymbolsUpInTheLibrariesMostAreBoundToFirst)
         }
     }
     EXPECT_TRUE(mentions(editor, "libGLX"));
+    EXPECT_FALSE(mentions(editor, "libGLEW"));
     EXPECT_FALSE(mentions(editor, "libopenh264"));
+}
+
+// GLEW, and the legacy GL library it brings, is not loaded by a run without a window, an export
+// here, as the loader itself reports; the window's OpenGL initialisation opens it, its checks
+// pass and the window goes on.
+TEST(EditorProgram, GlewIsOpenedWithTheFirstOpenGLInitialisation)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    {
+        EditorHome home;
+        const std::string loader = home.root + "/loader";
+        home.extra.insert("LD_DEBUG", "files");
+        home.extra.insert("LD_DEBUG_OUTPUT", QString::fromStdString(loader));
+        const std::string dir = home.root + "/simple";
+        std::filesystem::copy(kvtest::fixture("oldexport/simple"), dir, std::filesystem::copy_options::recursive);
+        const EditorRun run = home.run({"--nogui", "--command", exportTasks(dir, "v5_8", home.root + "/out")});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_TRUE(std::filesystem::exists(home.root + "/out/game.kvpj"));
+        std::string loaded;
+        for (const auto& entry : std::filesystem::directory_iterator(home.root))
+            if (entry.path().filename().string().rfind("loader.", 0) == 0)
+                loaded += kvtest::readFile(entry.path().string());
+        ASSERT_TRUE(has(loaded, "libQt6Widgets")) << "the loader's report was not read";
+        EXPECT_FALSE(has(loaded, "libGLEW"));
+        EXPECT_FALSE(has(loaded, "libGL.so.1"));
+    }
+    EditorHome home;
+    QProcess window;
+    home.start(window, {}, true);
+    ASSERT_TRUE(waitForLog(home, "GlewInit End")) << home.logText();
+    ASSERT_TRUE(waitForLog(home, "audioDataCasheSize:")) << home.logText();
+    const std::string log = home.logText();
+    EXPECT_FALSE(has(log, "glewInit error")) << log;
+    EXPECT_TRUE(has(mapsOf(window), "/libGLEW.so"));
+    EXPECT_EQ(window.state(), QProcess::Running) << log;
+    endAsALogoutDoes(window);
 }
 
 // Qt Qml and the Qt Network it brings are not loaded at the start: the editor's library does not
