@@ -1,5 +1,7 @@
 #include "foundation/memory/smallblocks.h"
 
+#include "heapcount.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,43 +11,6 @@
 #include <new>
 #include <thread>
 #include <vector>
-
-// Where the pool ships (no sanitizer), this program's heap counts the calls each thread makes
-// and notes when one watched block goes back: what the pool keeps is what the heap never
-// sees. The sanitizers keep their own heap.
-namespace {
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-constexpr bool kHeapCounted = true;
-#else
-constexpr bool kHeapCounted = false;
-#endif
-thread_local unsigned tHeapTakes = 0;
-thread_local unsigned tHeapGives = 0;
-std::atomic<void*> g_watched{nullptr};
-std::atomic<bool> g_watchedGiven{false};
-} // namespace
-
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-void* operator new(std::size_t size)
-{
-    ++tHeapTakes;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    if (p) {
-        ++tHeapGives;
-        if (p == g_watched.load())
-            g_watchedGiven = true;
-    }
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
-#endif
 
 namespace {
 

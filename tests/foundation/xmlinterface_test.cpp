@@ -1,11 +1,13 @@
 #include "foundation/xml/pugixmlinterface.h"
 #include "foundation/xml/xmlinterface.h"
 
+#include "heapcount.h"
 #include "xmltestsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <thread>
 
 using xmltest::slurp;
 using xmltest::spit;
@@ -240,4 +242,49 @@ TEST(XmlNodeDeathTest, AttributesAnswerNameValueAndNextOnly)
     EXPECT_DEATH(attr->GetChildNodes(), "invalid");
     EXPECT_DEATH(attr->SetAttribute("a", "b"), "invalid");
     EXPECT_DEATH(doc->GetRootNode()->GetAttributeNodes()->Add(attr), "no implement");
+}
+
+// A thread keeps the node wrappers it drops for its next nodes and gives them back to the heap
+// when it ends; one dropped by the thread's last destructors, after its list went, goes
+// straight to the heap rather than onto a list nobody empties again.
+TEST(XmlNode, AThreadsKeptWrappersGoBackToTheHeapWhenItEnds)
+{
+    if (!kHeapCounted)
+        GTEST_SKIP() << "every wrapper is the heap's under the sanitizers";
+    KvXmlDocumentHandle doc = KvNewXMLDocument();
+    KvXmlNodeHandle root = doc->CreateRootNode("r", "");
+    // Read into locals and checked after the threads: a failed check would use the heap itself.
+    bool reused = false;
+    bool keptWhileRunning = false;
+    std::thread([&] {
+        KvXmlNodeHandle first = root->AddChild("a");
+        void* const kept = first.get();
+        first = KvXmlNodeHandle();
+        KvXmlNodeHandle second = root->AddChild("b");
+        reused = second.get() == kept;
+        g_watched = kept;
+        g_watchedGiven = false;
+        second = KvXmlNodeHandle();
+        keptWhileRunning = !g_watchedGiven;
+    }).join();
+    const bool givenAtEnd = g_watchedGiven;
+
+    struct LateDrop {
+        KvXmlNodeHandle node;
+    };
+    std::thread([&] {
+        // Made before the thread keeps its first wrapper, so it goes after the list.
+        thread_local LateDrop late;
+        late.node = root->AddChild("late");
+        root->AddChild("c");
+        g_watched = late.node.get();
+        g_watchedGiven = false;
+    }).join();
+    const bool lateGiven = g_watchedGiven;
+    g_watched = nullptr;
+
+    EXPECT_TRUE(reused) << "a dropped wrapper serves the thread's next node";
+    EXPECT_TRUE(keptWhileRunning) << "while the thread runs, its list keeps the wrapper";
+    EXPECT_TRUE(givenAtEnd) << "the thread's end gives its kept wrappers back";
+    EXPECT_TRUE(lateGiven) << "a wrapper dropped after the list went goes back to the heap";
 }

@@ -68,25 +68,41 @@ int countChildren(pugi::xml_node node)
 
 // Freed node wrappers of this thread, linked through their first bytes; a wrapper freed on
 // another thread than made it simply joins that thread's list. The sanitizers see every
-// wrapper go back to the general allocator instead.
+// wrapper go back to the general allocator instead. Trivially destructible, so that a thread
+// reaches it without a first-use check (in the editor's library every such check is a call):
+// the closer, made when the thread first keeps a wrapper, empties it when the thread ends.
 struct WrapperPool {
     static constexpr size_t kKept = 4096;
     void* head = nullptr;
     size_t size = 0;
-    // Wrappers dropped after the thread's pool went (static objects at exit) go straight
+    // The closer stands for this thread's list.
+    bool closing = false;
+    // Wrappers dropped after the thread's list went (static objects at exit) go straight
     // back to the allocator.
     bool closed = false;
-    ~WrapperPool()
-    {
-        closed = true;
-        while (head) {
-            void* next = *static_cast<void**>(head);
-            ::operator delete(head);
-            head = next;
-        }
-    }
 };
 thread_local WrapperPool t_wrappers;
+
+struct WrapperPoolCloser {
+    ~WrapperPoolCloser()
+    {
+        WrapperPool& pool = t_wrappers;
+        pool.closed = true;
+        while (pool.head) {
+            void* next = *static_cast<void**>(pool.head);
+            ::operator delete(pool.head);
+            pool.head = next;
+        }
+        pool.size = 0;
+    }
+};
+
+[[gnu::noinline]] void closeAtThreadEnd(WrapperPool& pool)
+{
+    thread_local WrapperPoolCloser closer;
+    (void)closer;
+    pool.closing = true;
+}
 
 } // namespace
 
@@ -150,11 +166,12 @@ KvXmlNodeHandle KvPugiWrap(pugi::xml_node node) { return wrap(node); }
 
 void* KvPugiXmlNode::operator new(size_t size)
 {
-    if (KV_POOL_XML_WRAPPERS && size == sizeof(KvPugiXmlNode) && !t_wrappers.closed &&
-        t_wrappers.head) {
-        void* p = t_wrappers.head;
-        t_wrappers.head = *static_cast<void**>(p);
-        --t_wrappers.size;
+    // A closed list holds nothing.
+    WrapperPool& pool = t_wrappers;
+    if (KV_POOL_XML_WRAPPERS && size == sizeof(KvPugiXmlNode) && pool.head) {
+        void* p = pool.head;
+        pool.head = *static_cast<void**>(p);
+        --pool.size;
         return p;
     }
     return ::operator new(size);
@@ -162,11 +179,14 @@ void* KvPugiXmlNode::operator new(size_t size)
 
 void KvPugiXmlNode::operator delete(void* p, size_t size)
 {
-    if (KV_POOL_XML_WRAPPERS && size == sizeof(KvPugiXmlNode) && !t_wrappers.closed &&
-        t_wrappers.size < WrapperPool::kKept) {
-        *static_cast<void**>(p) = t_wrappers.head;
-        t_wrappers.head = p;
-        ++t_wrappers.size;
+    WrapperPool& pool = t_wrappers;
+    if (KV_POOL_XML_WRAPPERS && size == sizeof(KvPugiXmlNode) && !pool.closed &&
+        pool.size < WrapperPool::kKept) {
+        if (!pool.closing) [[unlikely]]
+            closeAtThreadEnd(pool);
+        *static_cast<void**>(p) = pool.head;
+        pool.head = p;
+        ++pool.size;
         return;
     }
     ::operator delete(p);
