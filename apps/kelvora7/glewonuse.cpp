@@ -101,7 +101,7 @@ void* symbol(const char* name)
 
 void openOnce()
 {
-    gGlew.library = ::dlopen(KV_GLEW_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    gGlew.library = ::dlopen(KV_GLEW_LIBRARY, RTLD_LAZY | RTLD_LOCAL);
     if (!gGlew.library)
         fail(::dlerror());
     gGlew.init = reinterpret_cast<Init>(symbol("glewInit"));
