@@ -18,7 +18,8 @@ IKvUndoContext* KvUndoContextFacyory() { return new KvUndoContext; }
 namespace {
 // A dropped snapshot with its containers, for the next one to be copied into, so that a step
 // does not build and free its sets again; and the last snapshot taken, which the next step
-// shares while the time line's selection stays as it was.
+// shares while the time line's selection stays as it was. Neither is kept for a selection
+// over very many cells, so that no more than a few nodes outlive the steps.
 struct Snapshots {
     std::unique_ptr<KvFrameControlSelection> spare;
     std::shared_ptr<KvFrameControlSelection> last;
@@ -36,16 +37,20 @@ Snapshots& snapshots()
     return kept;
 }
 
+bool fewCells(const KvFrameControlSelection& selection)
+{
+    constexpr size_t kMostKept = 64;
+    const auto size = [](const auto* container) { return container ? container->size() : 0; };
+    return size(selection.treePartSelection) <= kMostKept &&
+           size(selection.treeAttrSelection) <= kMostKept &&
+           size(selection.chartPartSelection) <= kMostKept &&
+           size(selection.chartAttrSelection) <= kMostKept;
+}
+
 void keepSpare(KvFrameControlSelection* selection)
 {
     std::unique_ptr<KvFrameControlSelection> dropped(selection);
-    // Not the nodes of a selection over very many cells.
-    constexpr size_t kMostKept = 64;
-    const auto size = [](const auto* container) { return container ? container->size() : 0; };
-    if (size(selection->treePartSelection) > kMostKept ||
-        size(selection->treeAttrSelection) > kMostKept ||
-        size(selection->chartPartSelection) > kMostKept ||
-        size(selection->chartAttrSelection) > kMostKept)
+    if (!fewCells(*selection))
         return;
     Snapshots& kept = snapshots();
     if (!kept.gone && !kept.spare)
@@ -121,7 +126,10 @@ void KvUndoContext::saveFrameControlSelection()
             selection = newSnapshot(true);
             selection->AssignCopy(*read);
             selection->restoreTreeSelection = true;
-            last = selection;
+            if (fewCells(*selection))
+                last = selection;
+            else
+                last.reset();
         }
     } else {
         // Filled where it is kept, then made to own its containers: no second copy.

@@ -570,6 +570,16 @@ TEST(UndoContext, StepsOverAnUnchangedSelectionShareOneSnapshotThatAChangeLeaves
     read.AddPartSelection(scope.b, 6);
     auto fourth = snapshot();
     EXPECT_EQ(*fourth->selection->chartPartSelection, *first->selection->chartPartSelection);
+    // Over very many cells each step keeps its own, so that none outlives the steps.
+    KvFrameControlSelection many;
+    many.activePart = scope.a;
+    for (int frame = 0; frame < 100; ++frame)
+        many.AddPartSelection(scope.a, frame);
+    KvLendTimeLineSelection(&many);
+    auto large = snapshot();
+    auto largeAgain = snapshot();
+    EXPECT_NE(large->selection, largeAgain->selection);
+    EXPECT_EQ(*large->selection->chartPartSelection, *largeAgain->selection->chartPartSelection);
     KvLendTimeLineSelection(before);
 
     std::vector<KvPart*> two{scope.a, scope.b}, three{scope.a, scope.b, scope.c};
