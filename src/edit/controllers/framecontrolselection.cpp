@@ -46,6 +46,12 @@ template <class T> void own(T*& container, bool& owned)
     own(container, owned, static_cast<T*>(nullptr));
 }
 
+// Both absent, or both present and equal.
+template <class T> bool sameContainer(const T* a, const T* b)
+{
+    return a == b || (a && b && *a == *b);
+}
+
 } // namespace
 
 KvFrameControlSelection::KvFrameControlSelection() { Clear(true, true); }
@@ -112,6 +118,18 @@ void KvFrameControlSelection::AssignCopy(const KvFrameControlSelection& other)
     keepViewSelections = other.keepViewSelections;
     treePartStore.clear();
     chartPartStore.clear();
+}
+
+bool KvFrameControlSelection::HoldsCopyOf(const KvFrameControlSelection& other) const
+{
+    return activePart == other.activePart && minTime == other.minTime &&
+           maxTime == other.maxTime && timeLength == other.timeLength &&
+           keepViewSelections == other.keepViewSelections &&
+           sameContainer(chartPartSelection, other.chartPartSelection) &&
+           sameContainer(chartAttrSelection, other.chartAttrSelection) &&
+           sameContainer(treePartSelection, other.treePartSelection) &&
+           sameContainer(treeAttrSelection, other.treeAttrSelection) &&
+           chartAttrKinds == other.chartAttrKinds;
 }
 
 void KvFrameControlSelection::Reset()

@@ -44,6 +44,10 @@ public:
     // Makes it what Duplicate() would give, in place: the stores' contents move into
     // containers it owns, lent containers are copied, owned ones stay.
     void OwnContainers();
+    // Whether AssignCopy(other) would give what this holds: the same active part, containers
+    // present and equal, range, attribute kinds and view flag. The sorted lists, the stores
+    // and restoreTreeSelection are not compared.
+    bool HoldsCopyOf(const KvFrameControlSelection& other) const;
 
     // The chart cells of visible parts in the time line's display order; rowIndexes, when
     // given, receives the display row of each part with cells.

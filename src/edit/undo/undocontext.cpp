@@ -16,37 +16,63 @@
 IKvUndoContext* KvUndoContextFacyory() { return new KvUndoContext; }
 
 namespace {
-// A dropped step's snapshot with its containers: the next snapshot is copied into them, so a
-// step does not build and free its sets again.
-std::unique_ptr<KvFrameControlSelection>& spareSelection()
+// A dropped snapshot with its containers, for the next one to be copied into, so that a step
+// does not build and free its sets again; and the last snapshot taken, which the next step
+// shares while the time line's selection stays as it was. Neither is kept for a selection
+// over very many cells, so that no more than a few nodes outlive the steps.
+struct Snapshots {
+    std::unique_ptr<KvFrameControlSelection> spare;
+    std::shared_ptr<KvFrameControlSelection> last;
+    bool gone = false;
+    ~Snapshots()
+    {
+        gone = true;
+        last.reset();
+    }
+};
+
+Snapshots& snapshots()
 {
-    thread_local std::unique_ptr<KvFrameControlSelection> spare;
-    return spare;
+    thread_local Snapshots kept;
+    return kept;
 }
 
-void keepSpare(std::unique_ptr<KvFrameControlSelection> selection)
+bool fewCells(const KvFrameControlSelection& selection)
 {
-    // Not the nodes of a selection over very many cells.
     constexpr size_t kMostKept = 64;
     const auto size = [](const auto* container) { return container ? container->size() : 0; };
-    if (size(selection->treePartSelection) > kMostKept ||
-        size(selection->treeAttrSelection) > kMostKept ||
-        size(selection->chartPartSelection) > kMostKept ||
-        size(selection->chartAttrSelection) > kMostKept)
+    return size(selection.treePartSelection) <= kMostKept &&
+           size(selection.treeAttrSelection) <= kMostKept &&
+           size(selection.chartPartSelection) <= kMostKept &&
+           size(selection.chartAttrSelection) <= kMostKept;
+}
+
+void keepSpare(KvFrameControlSelection* selection)
+{
+    std::unique_ptr<KvFrameControlSelection> dropped(selection);
+    if (!fewCells(*selection))
         return;
-    std::unique_ptr<KvFrameControlSelection>& spare = spareSelection();
-    if (!spare)
-        spare = std::move(selection);
+    Snapshots& kept = snapshots();
+    if (!kept.gone && !kept.spare)
+        kept.spare = std::move(dropped);
+}
+
+// Given back to the spare when the last context sharing it goes; the spare itself only to be
+// copied into, as a whole.
+std::shared_ptr<KvFrameControlSelection> newSnapshot(bool copiedInto)
+{
+    std::unique_ptr<KvFrameControlSelection>& spare = snapshots().spare;
+    KvFrameControlSelection* made =
+        copiedInto && spare ? spare.release() : new KvFrameControlSelection;
+    return std::shared_ptr<KvFrameControlSelection>(made, &keepSpare);
 }
 } // namespace
 
 KvUndoContext::~KvUndoContext()
 {
-    // A pass must never apply a selection that is gone.
-    if (selection) {
-        KvUndoUpdater::withdrawFrameControlSelection(selection.get());
-        keepSpare(std::move(selection));
-    }
+    // A pass must never apply a selection that is gone, nor one this context no longer asks for.
+    if (selection)
+        KvUndoUpdater::withdrawFrameControlSelection(this);
     if (cellListSelection)
         KvUndoUpdater::withdrawCellListSelection(&*cellListSelection);
     if (curveEditor)
@@ -91,23 +117,41 @@ void KvUndoContext::saveFrameControlSelection()
     if (selection)
         return;
     if (const KvFrameControlSelection* read = KvLentTimeLineSelection()) {
-        // The edit under way read the time line already.
-        std::unique_ptr<KvFrameControlSelection>& spare = spareSelection();
-        selection = spare ? std::move(spare) : std::make_unique<KvFrameControlSelection>();
-        selection->AssignCopy(*read);
+        // The edit under way read the time line already; a selection as the last step found
+        // it is that step's snapshot.
+        std::shared_ptr<KvFrameControlSelection>& last = snapshots().last;
+        if (last && last->HoldsCopyOf(*read)) {
+            selection = last;
+        } else {
+            selection = newSnapshot(true);
+            selection->AssignCopy(*read);
+            selection->restoreTreeSelection = true;
+            if (fewCells(*selection))
+                last = selection;
+            else
+                last.reset();
+        }
     } else {
         // Filled where it is kept, then made to own its containers: no second copy.
-        selection = std::make_unique<KvFrameControlSelection>();
+        selection = newSnapshot(false);
         gController.GetFrameControlSelection(*selection);
         selection->OwnContainers();
+        selection->restoreTreeSelection = true;
     }
-    selection->restoreTreeSelection = true;
     // Over many cells the parts are found now, while the cells are fresh in memory, not at the
     // undo, long after; a few cells cost the restore nothing to walk.
     constexpr size_t kNotedFrom = 256;
-    if (selection->chartPartSelection && selection->chartPartSelection->size() > kNotedFrom)
+    if (selection->chartPartSelection && selection->chartPartSelection->size() > kNotedFrom &&
+        !selection->NotedChartPartList())
         selection->NoteChartParts();
     cellListSelection.emplace(KvGetEditorViewPort().cellListSelectedCells());
+}
+
+void KvUndoContext::noteSelectionParts_()
+{
+    if (selection && selection->chartPartSelection && !selection->chartPartSelection->empty() &&
+        !selection->NotedChartPartList())
+        selection->NoteChartParts();
 }
 
 void KvUndoContext::restoreToCurrent()
@@ -130,8 +174,10 @@ void KvUndoContext::restoreToCurrent()
     }
     if (frame != gController.getTime_())
         gController.SetCurrentTime(frame);
-    if (selection)
+    if (selection) {
+        noteSelectionParts_();
         gController.SetFrameControlSelection(*selection);
+    }
     if (curveEditor)
         KvGetEditorViewPort().curveEditorSetContext(*curveEditor);
     // Not the toggle: a quick redo after an undo must still land in the right mode.
@@ -158,8 +204,10 @@ void KvUndoContext::requestRestoreToCurrent()
     KvUndoUpdater::requestChangeCurrentPart(part);
     KvUndoUpdater::requestChangeCurrentAttribute(static_cast<KvAttributeKind>(attribute), 2);
     KvUndoUpdater::requestChangeCurrentTime(frame);
-    if (selection)
-        KvUndoUpdater::requestChangeFlameControlSelection(selection.get());
+    if (selection) {
+        noteSelectionParts_();
+        KvUndoUpdater::requestChangeFlameControlSelection(selection.get(), this);
+    }
     if (curveEditor)
         KvUndoUpdater::requestChangeCurveEditorContext(curveEditor.get());
     if (cellListSelection)

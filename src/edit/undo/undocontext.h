@@ -36,13 +36,19 @@ public:
     KvCell* cell = nullptr;
     int frame = 0;
     KvObject* projectItem = nullptr;
-    std::unique_ptr<KvFrameControlSelection> selection;
+    // Shared with the next steps' contexts while the time line's selection stays the same: it
+    // is never changed once taken, only its parts noted for the restore.
+    std::shared_ptr<KvFrameControlSelection> selection;
     // In place: most steps keep no cells, and each step saves one.
     std::optional<std::vector<KvCell*>> cellListSelection;
     bool setupMode = false;
     bool autoWeight = false;
     // What the curve editor showed; none without one.
     std::unique_ptr<CurveEditorContext> curveEditor;
+
+private:
+    // The snapshot's parts noted once, so that each restore of it hands the views their list.
+    void noteSelectionParts_();
 };
 
 IKvUndoContext* KvUndoContextFacyory();

@@ -159,6 +159,8 @@ struct Requests {
     bool hasCellMap = false;
     KvCellMap* cellMap = nullptr;
     const KvFrameControlSelection* selection = nullptr;
+    // Who asked for selection, to withdraw it.
+    const void* selectionBy = nullptr;
     bool hasSetupMode = false;
     bool setupMode = false;
     bool rebuildModel = false;
@@ -570,7 +572,8 @@ void KvUndoUpdater::requestChangeProjectItem(KvObject* item)
     pendingChange().selectedItem = item;
 }
 
-void KvUndoUpdater::requestChangeFlameControlSelection(const KvFrameControlSelection* selection)
+void KvUndoUpdater::requestChangeFlameControlSelection(const KvFrameControlSelection* selection,
+                                                       const void* by)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(selection));
     // Nothing picked (cell-map or mesh work) is no fault; picked parts without the active one
@@ -580,7 +583,9 @@ void KvUndoUpdater::requestChangeFlameControlSelection(const KvFrameControlSelec
         (picked(selection->treePartSelection) || picked(selection->chartPartSelection) ||
          picked(selection->chartAttrSelection)))
         KvLog(ERR, "fcSelection.ActivePart = null");
-    pendingChange().selection = selection;
+    Requests& r = pendingChange();
+    r.selection = selection;
+    r.selectionBy = by ? by : selection;
 }
 
 void KvUndoUpdater::requestChangeSetupMode(bool on)
@@ -602,10 +607,13 @@ void KvUndoUpdater::withdrawCurveEditorContext(const CurveEditorContext* context
         pending().curveEditorContext = nullptr;
 }
 
-void KvUndoUpdater::withdrawFrameControlSelection(const KvFrameControlSelection* selection)
+void KvUndoUpdater::withdrawFrameControlSelection(const void* by)
 {
-    if (pending().selection == selection)
-        pending().selection = nullptr;
+    Requests& r = pending();
+    if (r.selection && r.selectionBy == by) {
+        r.selection = nullptr;
+        r.selectionBy = nullptr;
+    }
 }
 
 void KvUndoUpdater::withdrawSequence(const KvSequence* sequence)

@@ -75,8 +75,10 @@ public:
     static void requestChangeCurrentCellMap(KvCellMap* cellMap);
     // The project tree's selected object.
     static void requestChangeProjectItem(KvObject* item);
-    // Not owned; must outlive the pass or be withdrawn.
-    static void requestChangeFlameControlSelection(const KvFrameControlSelection* selection);
+    // Not owned; must outlive the pass or be withdrawn. by names the requester that withdraws
+    // it (the selection itself when null): a selection may be shared by several.
+    static void requestChangeFlameControlSelection(const KvFrameControlSelection* selection,
+                                                   const void* by = nullptr);
     static void requestChangeSetupMode(bool on);
     // The layout's automatic bone weights, with its command's check mark.
     static void requestChangeAutoWeightMode(bool on);
@@ -89,8 +91,8 @@ public:
     // owned; must outlive the pass or be withdrawn.
     static void requestChangeCurveEditorContext(const CurveEditorContext* context);
     static void withdrawCurveEditorContext(const CurveEditorContext* context);
-    // Drops a pending selection request that names selection.
-    static void withdrawFrameControlSelection(const KvFrameControlSelection* selection);
+    // Drops a pending selection request made by by (the selection, when it named none).
+    static void withdrawFrameControlSelection(const void* by);
 
     // Drops the pending requests that name a sequence about to be freed.
     static void withdrawSequence(const KvSequence* sequence);

@@ -34,6 +34,21 @@ public:
 
 KvPart* fakePart(int n) { return reinterpret_cast<KvPart*>(static_cast<uintptr_t>(0x1000 * n)); }
 
+// Part 2 active and picked in the tree, cells at part 2 frame 4 and part 3 frame 7, attribute
+// kind 3 shown; the containers point at the stores.
+void fillTwoParts(KvFrameControlSelection& s)
+{
+    s.activePart = fakePart(2);
+    s.treePartStore.push_back(fakePart(2));
+    s.treePartSelection = &s.treePartStore;
+    s.chartPartStore.insert({fakePart(2), 4});
+    s.chartPartStore.insert({fakePart(3), 7});
+    s.chartPartSelection = &s.chartPartStore;
+    s.UpdateTimeRange(4);
+    s.UpdateTimeRange(7);
+    s.chartAttrKinds = {3};
+}
+
 TEST(FrameControlSelection, ANewSelectionPrintsEveryMemberNull)
 {
     KvFrameControlSelection selection;
@@ -336,15 +351,7 @@ TEST(FrameControlSelection, CopyingIntoASelectionKeepsTheContainersItOwnsAndDrop
     const auto* ownedCells = target.chartPartSelection;
 
     KvFrameControlSelection source;
-    source.activePart = fakePart(2);
-    source.treePartStore.push_back(fakePart(2));
-    source.treePartSelection = &source.treePartStore;
-    source.chartPartStore.insert({fakePart(2), 4});
-    source.chartPartStore.insert({fakePart(3), 7});
-    source.chartPartSelection = &source.chartPartStore;
-    source.UpdateTimeRange(4);
-    source.UpdateTimeRange(7);
-    source.chartAttrKinds = {3};
+    fillTwoParts(source);
     target.AssignCopy(source);
     source.treePartStore.clear();
     source.chartPartStore.clear();
@@ -362,6 +369,61 @@ TEST(FrameControlSelection, CopyingIntoASelectionKeepsTheContainersItOwnsAndDrop
     EXPECT_EQ(std::make_tuple(target.minTime, target.maxTime, target.timeLength),
               std::make_tuple(4, 7, 4));
     EXPECT_EQ(target.chartAttrKinds, std::vector<int>{3});
+}
+
+// A selection holds a copy of another exactly when a copy would change nothing it holds: one
+// difference anywhere, an empty container against none, or one cell more, is a different one.
+TEST(FrameControlSelection, ASelectionHoldsACopyOfAnotherOnlyWhileEverythingACopyTakesIsTheSame)
+{
+    const auto fill = [](KvFrameControlSelection& s) {
+        fillTwoParts(s);
+        s.AddAttrSelection(KvAttributeKind::POSY, 2);
+    };
+    const std::pair<const char*, void (*)(KvFrameControlSelection&)> changes[] = {
+        {"active part", [](KvFrameControlSelection& s) { s.activePart = fakePart(3); }},
+        {"no active part", [](KvFrameControlSelection& s) { s.activePart = nullptr; }},
+        {"tree part", [](KvFrameControlSelection& s) { s.treePartStore.push_back(fakePart(4)); }},
+        {"no tree parts", [](KvFrameControlSelection& s) { s.treePartSelection = nullptr; }},
+        {"tree attribute", [](KvFrameControlSelection& s) {
+             s.treeAttrSelection = new std::set<KvAttributeKind>{KvAttributeKind::ROTZ};
+             s.ownsTreeAttrSelection = true;
+         }},
+        {"empty tree attributes", [](KvFrameControlSelection& s) {
+             s.treeAttrSelection = new std::set<KvAttributeKind>;
+             s.ownsTreeAttrSelection = true;
+         }},
+        {"part cell", [](KvFrameControlSelection& s) { s.chartPartStore.insert({fakePart(3), 8}); }},
+        {"part cell moved", [](KvFrameControlSelection& s) {
+             s.chartPartStore.erase({fakePart(3), 7});
+             s.chartPartStore.insert({fakePart(3), 6});
+         }},
+        {"no part cells", [](KvFrameControlSelection& s) { s.chartPartSelection = nullptr; }},
+        {"attribute cell", [](KvFrameControlSelection& s) {
+             s.AddAttrSelection(KvAttributeKind::POSX, 2);
+         }},
+        {"min time", [](KvFrameControlSelection& s) { s.minTime = 3; }},
+        {"max time", [](KvFrameControlSelection& s) { s.maxTime = 8; }},
+        {"length", [](KvFrameControlSelection& s) { s.timeLength = 9; }},
+        {"attribute kinds", [](KvFrameControlSelection& s) { s.chartAttrKinds = {3, 4}; }},
+        {"view selections kept", [](KvFrameControlSelection& s) { s.keepViewSelections = true; }},
+    };
+    KvFrameControlSelection read;
+    fill(read);
+    KvFrameControlSelection copy;
+    copy.AssignCopy(read);
+    EXPECT_TRUE(copy.HoldsCopyOf(read));
+    EXPECT_TRUE(read.HoldsCopyOf(copy));
+    // Not what a copy takes: the sorted lists, the stores as such and the restore flag.
+    copy.restoreTreeSelection = true;
+    copy.GetChartParts();
+    EXPECT_TRUE(copy.HoldsCopyOf(read));
+    for (const auto& [name, change] : changes) {
+        KvFrameControlSelection changed;
+        fill(changed);
+        change(changed);
+        EXPECT_FALSE(copy.HoldsCopyOf(changed)) << name;
+        EXPECT_FALSE(changed.HoldsCopyOf(copy)) << name;
+    }
 }
 
 } // namespace

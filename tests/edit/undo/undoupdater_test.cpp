@@ -507,14 +507,17 @@ TEST(UndoUpdater, AGroupClosedWhileTheViewsUpdateIsRefused)
     EXPECT_FALSE(KvUndoBuffer::isGrouping());
 }
 
+// Counts the selections applied to the part tree.
+struct TreeSelectionCount : RecordingPort {
+    int* applied;
+    void partTreeSetSelection(const std::list<KvPart*>&) override { ++*applied; }
+};
+
 TEST(UndoContext, ADestroyedContextWithdrawsItsPendingSelection)
 {
     UpdaterScope scope;
     int applied = 0;
-    struct CountingPort : RecordingPort {
-        int* applied;
-        void partTreeSetSelection(const std::list<KvPart*>&) override { ++*applied; }
-    } port;
+    TreeSelectionCount port;
     port.applied = &applied;
     kvtest::HookScope views(&KvSetEditorViewPort, &port);
     {
@@ -524,6 +527,98 @@ TEST(UndoContext, ADestroyedContextWithdrawsItsPendingSelection)
     }
     KvUndoUpdater().respondChangeRequests();
     EXPECT_EQ(applied, 0);
+}
+
+// Steps over a selection that stays share one snapshot; a changed selection gets its own, and
+// the earlier steps keep what they took.
+TEST(UndoContext, StepsOverAnUnchangedSelectionShareOneSnapshotThatAChangeLeavesAsItWas)
+{
+    UpdaterScope scope;
+    struct PartsPort : RecordingPort {
+        std::vector<std::vector<KvPart*>> tree;
+        void partTreeSetSelection(const std::list<KvPart*>& parts) override
+        {
+            tree.emplace_back(parts.begin(), parts.end());
+        }
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    KvFrameControlSelection read;
+    read.activePart = scope.a;
+    read.AddPartSelection(scope.a, 3);
+    read.AddPartSelection(scope.b, 6);
+    const KvFrameControlSelection* before = KvLendTimeLineSelection(&read);
+    const auto snapshot = [] {
+        auto context = std::make_unique<KvUndoContext>();
+        context->saveFrameControlSelection();
+        return context;
+    };
+    auto first = snapshot();
+    auto second = snapshot();
+    ASSERT_NE(first->selection, nullptr);
+    EXPECT_EQ(first->selection, second->selection);
+
+    read.AddPartSelection(scope.c, 9);
+    auto third = snapshot();
+    ASSERT_NE(third->selection, nullptr);
+    EXPECT_NE(third->selection, first->selection);
+    EXPECT_EQ(third->selection->chartPartSelection->size(), 3u);
+    EXPECT_EQ(first->selection->chartPartSelection->size(), 2u);
+    // Back as the first steps had it.
+    read.Clear(true, true);
+    read.activePart = scope.a;
+    read.AddPartSelection(scope.a, 3);
+    read.AddPartSelection(scope.b, 6);
+    auto fourth = snapshot();
+    EXPECT_EQ(*fourth->selection->chartPartSelection, *first->selection->chartPartSelection);
+    // Over very many cells each step keeps its own, so that none outlives the steps.
+    KvFrameControlSelection many;
+    many.activePart = scope.a;
+    for (int frame = 0; frame < 100; ++frame)
+        many.AddPartSelection(scope.a, frame);
+    KvLendTimeLineSelection(&many);
+    auto large = snapshot();
+    auto largeAgain = snapshot();
+    EXPECT_NE(large->selection, largeAgain->selection);
+    EXPECT_EQ(*large->selection->chartPartSelection, *largeAgain->selection->chartPartSelection);
+    KvLendTimeLineSelection(before);
+
+    std::vector<KvPart*> two{scope.a, scope.b}, three{scope.a, scope.b, scope.c};
+    std::sort(two.begin(), two.end());
+    std::sort(three.begin(), three.end());
+    const std::vector<std::vector<KvPart*>> restored{two, two, three, two, two};
+    for (KvUndoContext* context : {first.get(), second.get(), third.get(), fourth.get(), first.get()})
+        context->restoreToCurrent();
+    EXPECT_EQ(port.tree, restored);
+}
+
+// A context that shares its snapshot withdraws only its own request, not another's.
+TEST(UndoContext, ADroppedContextLeavesTheRequestOfAnotherSharingItsSnapshot)
+{
+    UpdaterScope scope;
+    int applied = 0;
+    TreeSelectionCount port;
+    port.applied = &applied;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    KvFrameControlSelection read;
+    read.activePart = scope.a;
+    read.AddPartSelection(scope.a, 3);
+    const KvFrameControlSelection* before = KvLendTimeLineSelection(&read);
+    auto asking = std::make_unique<KvUndoContext>();
+    asking->saveFrameControlSelection();
+    auto sharing = std::make_unique<KvUndoContext>();
+    sharing->saveFrameControlSelection();
+    KvLendTimeLineSelection(before);
+    ASSERT_EQ(asking->selection, sharing->selection);
+
+    asking->requestRestoreToCurrent();
+    sharing.reset();
+    KvUndoUpdater().respondChangeRequests();
+    EXPECT_EQ(applied, 1);
+
+    asking->requestRestoreToCurrent();
+    asking.reset();
+    KvUndoUpdater().respondChangeRequests();
+    EXPECT_EQ(applied, 1);
 }
 
 TEST(UndoContext, ASnapshotDuringAnEditCopiesTheSelectionTheEditReadEachTime)
