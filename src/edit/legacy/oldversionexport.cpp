@@ -17,6 +17,7 @@
 #include "foundation/values/classhash.h"
 #include "foundation/values/valuetext.h"
 #include "foundation/xml/safefilewriter.h"
+#include "foundation/xml/xmloarchive.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
@@ -147,7 +148,7 @@ private:
     std::string m_path;
 };
 
-// The pack's frame written alone for the current editor version and read back from the same
+// The pack's frame written alone for the current editor version and read back as from its
 // bytes, kept in memory (a frame is small beside its keys), into a new pack that keeps the
 // source's path.
 KvAnimePack* duplicateFrame(KvAnimePack* source, const KvLentPartAnimes& lent)
@@ -156,14 +157,14 @@ KvAnimePack* duplicateFrame(KvAnimePack* source, const KvLentPartAnimes& lent)
         return nullptr;
     const V previous = KvGetEditorVersionToSave();
     KvSetEditorVersionToSave(V::v7_5_0);
-    std::string text;
-    const bool saved = source->saveToTextIndependently(text, nullptr, &lent);
+    KvXmlOArchive written(source->filePath);
+    const bool saved = source->saveToDocumentIndependently(written, nullptr, &lent);
     KvSetEditorVersionToSave(previous);
     if (!saved)
         return nullptr;
     auto copy = std::make_unique<KvAnimePack>();
     KvAnimePack::loadFromFileIndependentlyResult result;
-    if (!copy->loadFromTextIndependently(text, source->filePath, &result))
+    if (!copy->loadFromWrittenIndependently(written, source->filePath, &result))
         return nullptr;
     copy->cellmapNames = result.cellmapNames;
     copy->filePath = source->filePath;
