@@ -62,7 +62,11 @@
 #include <type_traits>
 #include <unordered_set>
 #include <iterator>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -151,7 +155,9 @@ private:
 // The pack's frame written alone for the current editor version and read back as from its
 // bytes, kept in memory (a frame is small beside its keys), into a new pack that keeps the
 // source's path.
-KvAnimePack* duplicateFrame(KvAnimePack* source, const KvLentPartAnimes& lent)
+// Once written, the frame is not read when stop says so.
+KvAnimePack* duplicateFrame(KvAnimePack* source, const KvLentPartAnimes& lent,
+                            const std::function<bool()>& stop)
 {
     if (!source)
         return nullptr;
@@ -160,7 +166,7 @@ KvAnimePack* duplicateFrame(KvAnimePack* source, const KvLentPartAnimes& lent)
     KvXmlOArchive written(source->filePath);
     const bool saved = source->saveToDocumentIndependently(written, nullptr, &lent);
     KvSetEditorVersionToSave(previous);
-    if (!saved)
+    if (!saved || (stop && stop()))
         return nullptr;
     auto copy = std::make_unique<KvAnimePack>();
     KvAnimePack::loadFromFileIndependentlyResult result;
@@ -468,7 +474,7 @@ namespace {
 // file, for a pack whose file would give every part animation back as it stands, when the
 // frame takes them all: the part animations, nearly all of a pack, are then copied or lent in
 // memory.
-KvAnimePack* copyKeptFrame(KvAnimePack* source)
+KvAnimePack* copyKeptFrame(KvAnimePack* source, const std::function<bool()>& stop = {})
 {
     std::unique_ptr<KvAnimePack> copy;
     {
@@ -477,7 +483,7 @@ KvAnimePack* copyKeptFrame(KvAnimePack* source)
         // No event loop runs while the pack writes only its frame: nothing else may save it
         // meanwhile.
         KvSaveTurnsScope noTurns([] { return true; });
-        copy.reset(duplicateFrame(source, frameOnly));
+        copy.reset(duplicateFrame(source, frameOnly, stop));
     }
     if (!copy)
         return nullptr;
@@ -486,6 +492,64 @@ KvAnimePack* copyKeptFrame(KvAnimePack* source)
     for (auto it = source->animes().begin(); takes && it != source->animes().end(); ++it)
         takes = takesPartAnimes(it->second, copy->anime(it->first), parts);
     return takes ? copy.release() : nullptr;
+}
+
+// The walk over a pack's keys for an export, and the copy of its frame made meanwhile on this
+// thread, for the walk to lend the keys to; the frame is not read back once the walk found a
+// key its file would not keep.
+struct FrameBesideWalk {
+    PackKeys walk;
+    std::unique_ptr<KvAnimePack> frame;
+};
+
+FrameBesideWalk frameBesideWalk(KvAnimePack* source, const KvOldVersionConversionTest& test)
+{
+    FrameBesideWalk out;
+    // The walk only reads; the frame's write builds the model's part list first if it must,
+    // so it is built before the two run side by side.
+    if (const KvModel* model = source->model())
+        model->partArray();
+    std::atomic<bool> lost{false};
+    struct Joined : std::thread {
+        ~Joined()
+        {
+            if (joinable())
+                join();
+        }
+    } walker;
+    try {
+        static_cast<std::thread&>(walker) = std::thread([&] {
+            out.walk = walkPackKeys(source, &test);
+            lost = !out.walk.keep;
+        });
+    } catch (const std::system_error&) {
+        out.walk = walkPackKeys(source, &test);
+        if (!out.walk.converted && out.walk.keep)
+            out.frame.reset(copyKeptFrame(source));
+        return out;
+    }
+    out.frame.reset(copyKeptFrame(source, [&lost] { return lost.load(); }));
+    walker.join();
+    return out;
+}
+
+// A pack with any key the file would not give back as it stands goes through the file whole;
+// frame, when given, is the pack's frame copied already.
+KvAnimePack* copyForExport(KvAnimePack* source, std::unique_ptr<KvAnimePack> frame)
+{
+    if (!source)
+        return nullptr;
+    std::unique_ptr<KvAnimePack> copy;
+    // A repair after loading would see the pack's frame without its keys.
+    if (!KvAnimePack::enableCorrectInvalidDataAfterLoading && walkPackKeys(source, nullptr).keep)
+        copy = frame ? std::move(frame) : std::unique_ptr<KvAnimePack>(copyKeptFrame(source));
+    if (!copy)
+        return KvDuplicateFileObjectViaTempFile(source);
+    PartsByName parts;
+    KvUndoBuffer::RecordingOff recordingOff;
+    for (const auto& [name, animation] : source->animes())
+        copyPartAnimes(animation, copy->anime(name), parts);
+    return copy.release();
 }
 } // namespace
 
@@ -503,25 +567,11 @@ KvAnimePack* KvCopyAnimePackFrameForExport(KvAnimePack* source,
 {
     if (!source || KvAnimePack::enableCorrectInvalidDataAfterLoading)
         return nullptr;
-    const KvOldVersionConversionTest test(settings);
-    const PackKeys walk = walkPackKeys(source, &test);
-    return walk.converted || !walk.keep ? nullptr : copyKeptFrame(source);
+    FrameBesideWalk made = frameBesideWalk(source, KvOldVersionConversionTest(settings));
+    return made.walk.converted || !made.walk.keep ? nullptr : made.frame.release();
 }
 
-// A pack with any key the file would not give back as it stands goes through the file whole.
-KvAnimePack* KvCopyAnimePackForExport(KvAnimePack* source)
-{
-    if (!source)
-        return nullptr;
-    std::unique_ptr<KvAnimePack> copy(KvCopyAnimePackFrameForExport(source));
-    if (!copy)
-        return KvDuplicateFileObjectViaTempFile(source);
-    PartsByName parts;
-    KvUndoBuffer::RecordingOff recordingOff;
-    for (const auto& [name, animation] : source->animes())
-        copyPartAnimes(animation, copy->anime(name), parts);
-    return copy.release();
-}
+KvAnimePack* KvCopyAnimePackForExport(KvAnimePack* source) { return copyForExport(source, nullptr); }
 
 bool KvSaveAnimePackFrameWithKeysOf(KvAnimePack* frame, KvAnimePack* source,
                                     const std::string& path)
@@ -924,11 +974,18 @@ private:
             if (!pack || !exportable(pack->filePath))
                 continue;
             // Keys nothing converts are written from the open project's own pack, uncopied.
-            KvAnimePack* copy =
-                m_target >= V::v5_8 ? KvCopyAnimePackFrameForExport(pack, m_settings) : nullptr;
+            KvAnimePack* copy = nullptr;
+            std::unique_ptr<KvAnimePack> frame;
+            if (m_target >= V::v5_8 && !KvAnimePack::enableCorrectInvalidDataAfterLoading) {
+                FrameBesideWalk made = frameBesideWalk(pack, KvOldVersionConversionTest(m_settings));
+                if (!made.walk.converted && made.walk.keep)
+                    copy = made.frame.release();
+                else
+                    frame = std::move(made.frame);
+            }
             KvAnimePack* lender = copy ? pack : nullptr;
             if (!copy)
-                copy = KvCopyAnimePackForExport(pack);
+                copy = copyForExport(pack, std::move(frame));
             if (!copy || !adopt(pack, copy))
                 continue;
             if (!lender)
