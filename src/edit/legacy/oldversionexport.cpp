@@ -502,9 +502,36 @@ struct FrameBesideWalk {
     std::unique_ptr<KvAnimePack> frame;
 };
 
+// Whether the pack holds lists of a kind whose keys the walk never keeps (cells, colours and
+// every other value but flags, numbers and decimals): such a pack, as most packs of cell
+// animations, goes through its file whatever its other keys are.
+bool holdsUnkeptKinds(const KvAnimePack* pack)
+{
+    for (const auto& [name, animation] : pack->animes()) {
+        for (const auto& [part, partAnime] : animation->partAnimeDic()) {
+            if (!partAnime)
+                continue;
+            for (const auto& [kind, list] : partAnime->attrKeyListDic()) {
+                const KvAttributeTraits* traits =
+                    kind == KvAttributeKind::invalid ? nullptr : KvAttributeConst::get(kind);
+                if (!traits || (traits->valueType != KvValueType::boolean &&
+                                traits->valueType != KvValueType::integer &&
+                                traits->valueType != KvValueType::decimal))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 FrameBesideWalk frameBesideWalk(KvAnimePack* source, const KvOldVersionConversionTest& test)
 {
     FrameBesideWalk out;
+    // The walk alone where it cannot keep the keys: no frame is made for nothing.
+    if (holdsUnkeptKinds(source)) {
+        out.walk = walkPackKeys(source, &test);
+        return out;
+    }
     // The walk only reads; the frame's write builds the model's part list first if it must,
     // so it is built before the two run side by side.
     if (const KvModel* model = source->model())
