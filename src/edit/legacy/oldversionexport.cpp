@@ -502,36 +502,50 @@ struct FrameBesideWalk {
     std::unique_ptr<KvAnimePack> frame;
 };
 
-// Whether the pack holds lists of a kind whose keys the walk never keeps (cells, colours and
-// every other value but flags, numbers and decimals): such a pack, as most packs of cell
-// animations, goes through its file whatever its other keys are.
-bool holdsUnkeptKinds(const KvAnimePack* pack)
+// Below this many part animations a walk is quicker than a thread started for it.
+constexpr size_t kWalkBesideFrameFrom = 1024;
+
+// Whether the walk over the pack's keys is worth a thread of its own beside the copy of its
+// frame: a pack of many part animations, and none of a kind whose keys the walk never keeps
+// (cells, colours and every other value but flags, numbers and decimals), for such a pack, as
+// most packs of cell animations, goes through its file whatever its other keys are.
+bool walkBesideFrame(const KvAnimePack* pack)
 {
+    size_t partAnimes = 0;
     for (const auto& [name, animation] : pack->animes()) {
         for (const auto& [part, partAnime] : animation->partAnimeDic()) {
             if (!partAnime)
                 continue;
+            ++partAnimes;
             for (const auto& [kind, list] : partAnime->attrKeyListDic()) {
                 const KvAttributeTraits* traits =
                     kind == KvAttributeKind::invalid ? nullptr : KvAttributeConst::get(kind);
                 if (!traits || (traits->valueType != KvValueType::boolean &&
                                 traits->valueType != KvValueType::integer &&
                                 traits->valueType != KvValueType::decimal))
-                    return true;
+                    return false;
             }
         }
     }
-    return false;
+    return partAnimes >= kWalkBesideFrameFrom;
+}
+
+// The walk, then the frame where the walk keeps the keys.
+FrameBesideWalk walkThenFrame(KvAnimePack* source, const KvOldVersionConversionTest& test)
+{
+    FrameBesideWalk out;
+    out.walk = walkPackKeys(source, &test);
+    if (!out.walk.converted && out.walk.keep)
+        out.frame.reset(copyKeptFrame(source));
+    return out;
 }
 
 FrameBesideWalk frameBesideWalk(KvAnimePack* source, const KvOldVersionConversionTest& test)
 {
+    // The walk first where it is quick or cannot keep the keys: no frame is made for nothing.
+    if (!walkBesideFrame(source))
+        return walkThenFrame(source, test);
     FrameBesideWalk out;
-    // The walk alone where it cannot keep the keys: no frame is made for nothing.
-    if (holdsUnkeptKinds(source)) {
-        out.walk = walkPackKeys(source, &test);
-        return out;
-    }
     // The walk only reads; the frame's write builds the model's part list first if it must,
     // so it is built before the two run side by side.
     if (const KvModel* model = source->model())
@@ -550,10 +564,7 @@ FrameBesideWalk frameBesideWalk(KvAnimePack* source, const KvOldVersionConversio
             lost = !out.walk.keep;
         });
     } catch (const std::system_error&) {
-        out.walk = walkPackKeys(source, &test);
-        if (!out.walk.converted && out.walk.keep)
-            out.frame.reset(copyKeptFrame(source));
-        return out;
+        return walkThenFrame(source, test);
     }
     out.frame.reset(copyKeptFrame(source, [&lost] { return lost.load(); }));
     walker.join();
