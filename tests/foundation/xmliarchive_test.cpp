@@ -527,6 +527,100 @@ TEST(XmlArchives, ATextInMemoryIsTheFilesBytesAndReadsAsTheFile)
     }
 }
 
+// A written document is read as it stands only where a load of its text would find the same
+// nodes: its values then read as from the text, and a missing one is reported at the offset
+// it has in the text. Texts a parse would drop or change, text beside an element and names
+// that are not names send the reader to the text.
+TEST(XmlArchives, AWrittenDocumentReadsAsItsTextOrIsLeftToTheText)
+{
+    const std::string dir = kvtest::makeTempDir("written");
+    const std::string path = dir + "/w.xml";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* name;
+        bool asAttr;
+        bool mixed;
+        bool asItStands;
+    } cases[] = {
+        {"spaces, escapes, a line feed, a control byte and UTF-8",
+         "  spaced <&> \n\t\x01\xE6\x97\xA5  ", "s", false, false, true},
+        {"an empty text", "", "s", false, false, true},
+        {"an attribute's white space and carriage return", " \r\n\t", "s", true, false, true},
+        {"white space alone", " \t\n", "s", false, false, false},
+        {"a carriage return", "a\r\nb", "s", false, false, false},
+        {"text beside an element", "t", "s", false, true, false},
+        {"a name with a space", "x", "a b", false, false, false},
+        {"a name starting with a digit", "x", "1a", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Pair p{7, "pp"};
+        KvXmlOArchive written(path);
+        ASSERT_TRUE(written.createRootTag("R", "", "1", ""));
+        const KvXmlNodeHandle root = KvXmlOArchive::pushNode_(written, "inner");
+        written.save(KvNvp<std::string>(c.name, &c.text, c.asAttr));
+        KvXmlOArchive::saveNvp(written, KvNvp("p", &p));
+        if (c.mixed) {
+            const KvXmlNodeHandle inner = KvXmlOArchive::pushNode_(written, "m");
+            written.save(KvNvp<std::string>("", &c.text));
+            written.save(KvNvp<std::string>("child", &c.text));
+            KvXmlOArchive::popNode_(written, inner);
+        }
+        KvXmlOArchive::popNode_(written, root);
+        std::string text;
+        ASSERT_TRUE(written.saveToText(text));
+
+        KvXmlIArchive fromWritten;
+        ASSERT_EQ(fromWritten.loadFromWritten(written.document(), path), c.asItStands);
+        if (!c.asItStands)
+            continue;
+        KvXmlIArchive fromText;
+        ASSERT_TRUE(fromText.loadFromText(text, path));
+        KvXmlIArchive* archives[2] = {&fromText, &fromWritten};
+        std::string read[2];
+        Pair pairs[2];
+        int missing[2] = {0, 0};
+        std::vector<std::pair<unsigned, std::string>> warnings[2];
+        for (int i = 0; i < 2; ++i) {
+            xmltest::LogCapture log;
+            KvXmlIArchive& ar = *archives[i];
+            ASSERT_TRUE(ar.getRootTag());
+            const KvXmlNodeHandle at = ar.pushNode("inner");
+            ASSERT_TRUE(at);
+            EXPECT_TRUE(ar.load(KvNvp<std::string>(c.name, &read[i], c.asAttr)));
+            EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("p", &pairs[i])));
+            EXPECT_FALSE(ar.load(KvNvp("absent", &missing[i])));
+            ar.popNode(at);
+            EXPECT_FALSE(ar.load(KvNvp("absentToo", &missing[i])));
+            warnings[i] = log.taken();
+        }
+        EXPECT_EQ(read[1], c.text);
+        EXPECT_EQ(read[1], read[0]);
+        EXPECT_EQ(pairs[1], pairs[0]);
+        ASSERT_EQ(warnings[0].size(), 2u);
+        EXPECT_EQ(warnings[0][0].second.find("offset:-1"), std::string::npos);
+        EXPECT_EQ(warnings[1], warnings[0]) << "the same lines, the text's offsets";
+    }
+// Read back as it stands, the document is still the one written.
+    KvXmlOArchive again(path);
+    ASSERT_TRUE(again.createRootTag("R", "", "1", ""));
+    const Pair p{3, "q"};
+    KvXmlOArchive::saveNvp(again, KvNvp("p", &p));
+    std::string before;
+    ASSERT_TRUE(again.saveToText(before));
+    KvXmlIArchive reader;
+    ASSERT_TRUE(reader.loadFromWritten(again.document(), path));
+    ASSERT_TRUE(reader.getRootTag());
+    Pair read;
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(reader, KvNvp("p", &read)));
+    EXPECT_EQ(read, p);
+    reader.releaseCurrent();
+    std::string after;
+    ASSERT_TRUE(again.saveToText(after));
+    EXPECT_EQ(after, before);
+}
+
 TEST(XmlIArchive, AReleasedItemIsEmptyAndTheListReadsOnAsBefore)
 {
     KvXmlIArchive ar;

@@ -2,10 +2,14 @@
 
 #include "foundation/files/path.h"
 #include "foundation/text/pseudonym.h"
+#include "foundation/xml/xmliarchive.h"
+#include "foundation/xml/xmloarchive.h"
 #include "model/anim/animationsettings.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/partanimesaving.h"
 #include "model/message/msgstore.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
 #include "model/part/partlinks.h"
 #include "model/project/project.h"
 #include "model/project/versioncompat.h"
@@ -675,6 +679,56 @@ TEST(AnimePackFile, AStandaloneTextIsTheFilesBytesAndReadsBackAsTheFile)
     KvAnimePack broken;
     EXPECT_FALSE(broken.loadFromTextIndependently(original.substr(0, original.size() / 2), path, nullptr));
     EXPECT_TRUE(contains(log.lines, "Failed to load xml file:" + path)) << "the path it was given";
+}
+
+// Read back from the document it was written into, a pack is the pack its text gives: as the
+// document stands, and through the text where a part's name of white space alone would not
+// read back from it.
+TEST(AnimePackFile, APackReadFromItsWrittenDocumentIsThePackItsTextGives)
+{
+    Scope scope;
+    const std::string path = scope.path("hero.kvae");
+    kvtest::writeFile(path, kvtest::readFile(kvtest::fixture("animepack/hero.kvae")));
+    const bool ignoring = std::exchange(gIgnoreCellmapValidationInCellAnimeLoader, true);
+    KvAnimePack source;
+    ASSERT_TRUE(source.loadFromFileIndependently(path, nullptr));
+    KvLentPartAnimes frameOnly;
+    frameOnly.frameOnly = true;
+    KvPart* renamed = source.model()->partArray().back();
+    const std::string ownName = renamed->name();
+    for (const char* name : {"", "  "}) {
+        SCOPED_TRACE(std::string("a part named \"") + name + "\"");
+        // Only for the write: the model's name table keeps the part's own name.
+        if (*name)
+            renamed->setName(name);
+        for (const KvLentPartAnimes* lent : {static_cast<const KvLentPartAnimes*>(nullptr),
+                                             static_cast<const KvLentPartAnimes*>(&frameOnly)}) {
+            std::string text;
+            ASSERT_TRUE(source.saveToTextIndependently(text, nullptr, lent));
+            KvXmlOArchive written(path);
+            ASSERT_TRUE(source.saveToDocumentIndependently(written, nullptr, lent));
+            KvXmlIArchive probe;
+            EXPECT_EQ(probe.loadFromWritten(written.document(), path), !*name);
+            KvAnimePack fromText;
+            KvAnimePack fromWritten;
+            KvAnimePack::loadFromFileIndependentlyResult readText;
+            KvAnimePack::loadFromFileIndependentlyResult readWritten;
+            ASSERT_TRUE(fromText.loadFromTextIndependently(text, path, &readText));
+            ASSERT_TRUE(fromWritten.loadFromWrittenIndependently(written, path, &readWritten));
+            EXPECT_EQ(readWritten.cellmapNames, readText.cellmapNames);
+            EXPECT_EQ(fromWritten.filePath, path);
+            EXPECT_EQ(fromWritten.fileVersionNumber(), fromText.fileVersionNumber());
+            EXPECT_EQ(fromWritten.editorVersionNumber(), fromText.editorVersionNumber());
+            std::string again[2];
+            ASSERT_TRUE(fromText.saveToTextIndependently(again[0], nullptr, nullptr));
+            ASSERT_TRUE(fromWritten.saveToTextIndependently(again[1], nullptr, nullptr));
+            EXPECT_EQ(again[1], again[0]);
+            EXPECT_EQ(fromWritten.model()->partArray().back()->name(),
+                      fromText.model()->partArray().back()->name());
+        }
+    }
+    renamed->setName(ownName);
+    gIgnoreCellmapValidationInCellAnimeLoader = ignoring;
 }
 
 TEST(AnimePackFile, GivenNamesNumberTheKeys)

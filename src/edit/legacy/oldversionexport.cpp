@@ -17,6 +17,7 @@
 #include "foundation/values/classhash.h"
 #include "foundation/values/valuetext.h"
 #include "foundation/xml/safefilewriter.h"
+#include "foundation/xml/xmloarchive.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
@@ -61,7 +62,11 @@
 #include <type_traits>
 #include <unordered_set>
 #include <iterator>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -147,23 +152,25 @@ private:
     std::string m_path;
 };
 
-// The pack's frame written alone for the current editor version and read back from the same
+// The pack's frame written alone for the current editor version and read back as from its
 // bytes, kept in memory (a frame is small beside its keys), into a new pack that keeps the
 // source's path.
-KvAnimePack* duplicateFrame(KvAnimePack* source, const KvLentPartAnimes& lent)
+// Once written, the frame is not read when stop says so.
+KvAnimePack* duplicateFrame(KvAnimePack* source, const KvLentPartAnimes& lent,
+                            const std::function<bool()>& stop)
 {
     if (!source)
         return nullptr;
     const V previous = KvGetEditorVersionToSave();
     KvSetEditorVersionToSave(V::v7_5_0);
-    std::string text;
-    const bool saved = source->saveToTextIndependently(text, nullptr, &lent);
+    KvXmlOArchive written(source->filePath);
+    const bool saved = source->saveToDocumentIndependently(written, nullptr, &lent);
     KvSetEditorVersionToSave(previous);
-    if (!saved)
+    if (!saved || (stop && stop()))
         return nullptr;
     auto copy = std::make_unique<KvAnimePack>();
     KvAnimePack::loadFromFileIndependentlyResult result;
-    if (!copy->loadFromTextIndependently(text, source->filePath, &result))
+    if (!copy->loadFromWrittenIndependently(written, source->filePath, &result))
         return nullptr;
     copy->cellmapNames = result.cellmapNames;
     copy->filePath = source->filePath;
@@ -467,7 +474,7 @@ namespace {
 // file, for a pack whose file would give every part animation back as it stands, when the
 // frame takes them all: the part animations, nearly all of a pack, are then copied or lent in
 // memory.
-KvAnimePack* copyKeptFrame(KvAnimePack* source)
+KvAnimePack* copyKeptFrame(KvAnimePack* source, const std::function<bool()>& stop = {})
 {
     std::unique_ptr<KvAnimePack> copy;
     {
@@ -476,7 +483,7 @@ KvAnimePack* copyKeptFrame(KvAnimePack* source)
         // No event loop runs while the pack writes only its frame: nothing else may save it
         // meanwhile.
         KvSaveTurnsScope noTurns([] { return true; });
-        copy.reset(duplicateFrame(source, frameOnly));
+        copy.reset(duplicateFrame(source, frameOnly, stop));
     }
     if (!copy)
         return nullptr;
@@ -485,6 +492,102 @@ KvAnimePack* copyKeptFrame(KvAnimePack* source)
     for (auto it = source->animes().begin(); takes && it != source->animes().end(); ++it)
         takes = takesPartAnimes(it->second, copy->anime(it->first), parts);
     return takes ? copy.release() : nullptr;
+}
+
+// The walk over a pack's keys for an export, and the copy of its frame made meanwhile on this
+// thread, for the walk to lend the keys to; the frame is not read back once the walk found a
+// key its file would not keep.
+struct FrameBesideWalk {
+    PackKeys walk;
+    std::unique_ptr<KvAnimePack> frame;
+};
+
+// Below this many part animations a walk is quicker than a thread started for it.
+constexpr size_t kWalkBesideFrameFrom = 1024;
+
+// Whether the walk over the pack's keys is worth a thread of its own beside the copy of its
+// frame: a pack of many part animations, and none of a kind whose keys the walk never keeps
+// (cells, colours and every other value but flags, numbers and decimals), for such a pack, as
+// most packs of cell animations, goes through its file whatever its other keys are.
+bool walkBesideFrame(const KvAnimePack* pack)
+{
+    size_t partAnimes = 0;
+    for (const auto& [name, animation] : pack->animes()) {
+        for (const auto& [part, partAnime] : animation->partAnimeDic()) {
+            if (!partAnime)
+                continue;
+            ++partAnimes;
+            for (const auto& [kind, list] : partAnime->attrKeyListDic()) {
+                const KvAttributeTraits* traits =
+                    kind == KvAttributeKind::invalid ? nullptr : KvAttributeConst::get(kind);
+                if (!traits || (traits->valueType != KvValueType::boolean &&
+                                traits->valueType != KvValueType::integer &&
+                                traits->valueType != KvValueType::decimal))
+                    return false;
+            }
+        }
+    }
+    return partAnimes >= kWalkBesideFrameFrom;
+}
+
+// The walk, then the frame where the walk keeps the keys.
+FrameBesideWalk walkThenFrame(KvAnimePack* source, const KvOldVersionConversionTest& test)
+{
+    FrameBesideWalk out;
+    out.walk = walkPackKeys(source, &test);
+    if (!out.walk.converted && out.walk.keep)
+        out.frame.reset(copyKeptFrame(source));
+    return out;
+}
+
+FrameBesideWalk frameBesideWalk(KvAnimePack* source, const KvOldVersionConversionTest& test)
+{
+    // The walk first where it is quick or cannot keep the keys: no frame is made for nothing.
+    if (!walkBesideFrame(source))
+        return walkThenFrame(source, test);
+    FrameBesideWalk out;
+    // The walk only reads; the frame's write builds the model's part list first if it must,
+    // so it is built before the two run side by side.
+    if (const KvModel* model = source->model())
+        model->partArray();
+    std::atomic<bool> lost{false};
+    struct Joined : std::thread {
+        ~Joined()
+        {
+            if (joinable())
+                join();
+        }
+    } walker;
+    try {
+        static_cast<std::thread&>(walker) = std::thread([&] {
+            out.walk = walkPackKeys(source, &test);
+            lost = !out.walk.keep;
+        });
+    } catch (const std::system_error&) {
+        return walkThenFrame(source, test);
+    }
+    out.frame.reset(copyKeptFrame(source, [&lost] { return lost.load(); }));
+    walker.join();
+    return out;
+}
+
+// A pack with any key the file would not give back as it stands goes through the file whole;
+// frame, when given, is the pack's frame copied already.
+KvAnimePack* copyForExport(KvAnimePack* source, std::unique_ptr<KvAnimePack> frame)
+{
+    if (!source)
+        return nullptr;
+    std::unique_ptr<KvAnimePack> copy;
+    // A repair after loading would see the pack's frame without its keys.
+    if (!KvAnimePack::enableCorrectInvalidDataAfterLoading && walkPackKeys(source, nullptr).keep)
+        copy = frame ? std::move(frame) : std::unique_ptr<KvAnimePack>(copyKeptFrame(source));
+    if (!copy)
+        return KvDuplicateFileObjectViaTempFile(source);
+    PartsByName parts;
+    KvUndoBuffer::RecordingOff recordingOff;
+    for (const auto& [name, animation] : source->animes())
+        copyPartAnimes(animation, copy->anime(name), parts);
+    return copy.release();
 }
 } // namespace
 
@@ -502,25 +605,11 @@ KvAnimePack* KvCopyAnimePackFrameForExport(KvAnimePack* source,
 {
     if (!source || KvAnimePack::enableCorrectInvalidDataAfterLoading)
         return nullptr;
-    const KvOldVersionConversionTest test(settings);
-    const PackKeys walk = walkPackKeys(source, &test);
-    return walk.converted || !walk.keep ? nullptr : copyKeptFrame(source);
+    FrameBesideWalk made = frameBesideWalk(source, KvOldVersionConversionTest(settings));
+    return made.walk.converted || !made.walk.keep ? nullptr : made.frame.release();
 }
 
-// A pack with any key the file would not give back as it stands goes through the file whole.
-KvAnimePack* KvCopyAnimePackForExport(KvAnimePack* source)
-{
-    if (!source)
-        return nullptr;
-    std::unique_ptr<KvAnimePack> copy(KvCopyAnimePackFrameForExport(source));
-    if (!copy)
-        return KvDuplicateFileObjectViaTempFile(source);
-    PartsByName parts;
-    KvUndoBuffer::RecordingOff recordingOff;
-    for (const auto& [name, animation] : source->animes())
-        copyPartAnimes(animation, copy->anime(name), parts);
-    return copy.release();
-}
+KvAnimePack* KvCopyAnimePackForExport(KvAnimePack* source) { return copyForExport(source, nullptr); }
 
 bool KvSaveAnimePackFrameWithKeysOf(KvAnimePack* frame, KvAnimePack* source,
                                     const std::string& path)
@@ -923,11 +1012,18 @@ private:
             if (!pack || !exportable(pack->filePath))
                 continue;
             // Keys nothing converts are written from the open project's own pack, uncopied.
-            KvAnimePack* copy =
-                m_target >= V::v5_8 ? KvCopyAnimePackFrameForExport(pack, m_settings) : nullptr;
+            KvAnimePack* copy = nullptr;
+            std::unique_ptr<KvAnimePack> frame;
+            if (m_target >= V::v5_8 && !KvAnimePack::enableCorrectInvalidDataAfterLoading) {
+                FrameBesideWalk made = frameBesideWalk(pack, KvOldVersionConversionTest(m_settings));
+                if (!made.walk.converted && made.walk.keep)
+                    copy = made.frame.release();
+                else
+                    frame = std::move(made.frame);
+            }
             KvAnimePack* lender = copy ? pack : nullptr;
             if (!copy)
-                copy = KvCopyAnimePackForExport(pack);
+                copy = copyForExport(pack, std::move(frame));
             if (!copy || !adopt(pack, copy))
                 continue;
             if (!lender)

@@ -5,6 +5,7 @@
 #include "foundation/xml/safefilewriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -811,6 +812,96 @@ bool KvPugiXmlDocument::SaveText(std::string& text)
                static_cast<pugi::xml_encoding>(m_encodingCode));
     text = std::move(writer.text);
     m_errorNo = 0;
+    return true;
+}
+
+namespace {
+// A name the parse reads whole: a letter, '_', ':' or a byte past ASCII first (1), then those,
+// digits, '-' and '.' (2).
+constexpr auto kNameBytes = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const bool starts = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+                            c == ':' || c >= 128;
+        t[size_t(c)] = starts ? 3 : (c >= '0' && c <= '9') || c == '-' || c == '.' ? 2 : 0;
+    }
+    return t;
+}();
+
+bool parsesAsName(const char* name)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(name);
+    if (!(kNameBytes[*p] & 1))
+        return false;
+    while (*++p)
+        if (!kNameBytes[*p])
+            return false;
+    return true;
+}
+
+// A text the parse gives back as it is: empty, or with something but white space and no
+// carriage return.
+bool textReadsBack(const char* text)
+{
+    bool onlySpace = true;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\r')
+            return false;
+        onlySpace = onlySpace && (*p == ' ' || *p == '\t' || *p == '\n');
+    }
+    return !*text || !onlySpace;
+}
+
+// The element's name and attribute names, and its one text if it has one; its first child
+// element, or null.
+bool elementReadsBack(pugi::xml_node element, pugi::xml_node* firstElement)
+{
+    if (!parsesAsName(element.name()))
+        return false;
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
+        if (!parsesAsName(a.name()))
+            return false;
+    const pugi::xml_node first = element.first_child();
+    const pugi::xml_node_type type = first.type();
+    *firstElement = type == pugi::node_element ? first : pugi::xml_node();
+    return type == pugi::node_null || type == pugi::node_element ||
+           (type == pugi::node_pcdata && !first.next_sibling() && textReadsBack(first.value()));
+}
+} // namespace
+
+bool KvPugiXmlDocument::readsBackAsItStands() const
+{
+    if (!m_held.empty() || m_out || m_encodingCode != pugi::encoding_utf8)
+        return false;
+    pugi::xml_node node = m_doc.first_child();
+    if (node.type() == pugi::node_declaration)
+        node = node.next_sibling();
+    if (node.type() != pugi::node_element || node.next_sibling())
+        return false;
+    // Depth first, without recursion: a deep document must not run out of stack. Below an
+    // element come either one text or elements only.
+    const pugi::xml_node root = node;
+    while (node) {
+        pugi::xml_node child;
+        if (!elementReadsBack(node, &child))
+            return false;
+        if (child) {
+            node = child;
+            continue;
+        }
+        for (;;) {
+            if (node == root)
+                return true;
+            const pugi::xml_node next = node.next_sibling();
+            if (next) {
+                if (next.type() != pugi::node_element)
+                    return false;
+                node = next;
+                break;
+            }
+            node = node.parent();
+        }
+    }
     return true;
 }
 

@@ -50,6 +50,12 @@ public:
     // The bytes Save would write into a file; false for a document written as it goes or
     // with held contents.
     bool SaveText(std::string& text);
+    // Whether a load of the text SaveText gives would find this document's nodes as they
+    // stand, but for the declaration and empty texts, which a parse leaves out: below the
+    // declaration only elements and texts, no text beside another node, none of white space
+    // alone (dropped) or with a carriage return (made a line feed), and every name one the
+    // parse reads as a name. False for a document it would not save so.
+    bool readsBackAsItStands() const;
     KvXmlNodeHandle CreateRootNode(const std::string& name, const std::string& ns) override;
     KvXmlNodeHandle GetRootNode() override;
     std::string GetEncoding() override;

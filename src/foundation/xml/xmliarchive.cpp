@@ -22,6 +22,17 @@ struct KvXmlIArchive::HeldReading {
 KvXmlIArchive::KvXmlIArchive() = default;
 KvXmlIArchive::~KvXmlIArchive() = default;
 
+void KvXmlIArchive::forget_(bool written)
+{
+    m_cursors.clear();
+    m_root = KvXmlNodeHandle();
+    m_current = KvXmlNodeHandle();
+    m_node = nullptr;
+    m_heldReading.reset();
+    m_written = written;
+    m_writtenText = KvXmlDocumentHandle();
+}
+
 bool KvXmlIArchive::loadFromFile(const std::string& path, const char* holdAside)
 {
     m_path = path;
@@ -29,22 +40,14 @@ bool KvXmlIArchive::loadFromFile(const std::string& path, const char* holdAside)
         KvLog(ERR, "Unreadable file:%s", path.c_str());
         return false;
     }
-    m_cursors.clear();
-    m_root = KvXmlNodeHandle();
-    m_current = KvXmlNodeHandle();
-    m_node = nullptr;
-    m_heldReading.reset();
+    forget_(false);
     return KvLoadXMLDocumentLogged_(path, m_doc, " ", holdAside);
 }
 
 bool KvXmlIArchive::loadFromText(std::string_view text, const std::string& path, const char* holdAside)
 {
     m_path = path;
-    m_cursors.clear();
-    m_root = KvXmlNodeHandle();
-    m_current = KvXmlNodeHandle();
-    m_node = nullptr;
-    m_heldReading.reset();
+    forget_(false);
     m_doc = KvNewXMLDocument("1.0");
     auto* doc = static_cast<KvPugiXmlDocument*>(m_doc.get());
     if (holdAside && *holdAside)
@@ -67,6 +70,17 @@ KvPugiXmlDocument* pugiDocument(const KvXmlDocumentHandle& doc)
     return static_cast<KvPugiXmlDocument*>(doc.get());
 }
 } // namespace
+
+bool KvXmlIArchive::loadFromWritten(const KvXmlDocumentHandle& written, const std::string& path)
+{
+    const auto* doc = dynamic_cast<const KvPugiXmlDocument*>(written.get());
+    if (!doc || !doc->readsBackAsItStands())
+        return false;
+    m_path = path;
+    forget_(true);
+    m_doc = written;
+    return true;
+}
 
 bool KvXmlIArchive::heldContent(const char** begin, const char** end) const
 {
@@ -159,8 +173,33 @@ bool KvXmlIArchive::finishHeldContents()
     return false;
 }
 
-long KvXmlIArchive::offsetOf_(pugi::xml_node_struct* node) const
+long KvXmlIArchive::offsetOf_(pugi::xml_node_struct* node)
 {
+    if (m_written) {
+        // The element at the same place among the elements of the text's parse.
+        std::vector<int> places;
+        for (pugi::xml_node n(node); n && n.parent(); n = n.parent()) {
+            int place = 0;
+            for (pugi::xml_node e = KvPugiFirstElement(n.parent(), nullptr); e && e != n;
+                 e = KvPugiNextElement(e))
+                ++place;
+            places.push_back(place);
+        }
+        if (!m_writtenText) {
+            std::string text;
+            m_writtenText = KvNewXMLDocument("1.0");
+            if (!pugiDocument(m_doc)->SaveText(text) ||
+                !pugiDocument(m_writtenText)->LoadText(text))
+                return -1;
+        }
+        pugi::xml_node n = pugiDocument(m_writtenText)->document();
+        for (auto it = places.rbegin(); n && it != places.rend(); ++it) {
+            n = KvPugiFirstElement(n, nullptr);
+            for (int i = 0; n && i < *it; ++i)
+                n = KvPugiNextElement(n);
+        }
+        return n ? pugiDocument(m_writtenText)->fileOffset(n) : -1;
+    }
     const pugi::xml_node n(node);
     // A node of the document with contents held aside has its offset mapped back to the
     // file; one of the whole parse has it already.
@@ -563,12 +602,14 @@ int KvXmlIArchive::childCount()
 
 void KvXmlIArchive::releaseChild(int index)
 {
-    pugi::xml_node(element_(index)).remove_children();
+    // A written document stays whole: a warning's offset is found from its text.
+    if (!m_written)
+        pugi::xml_node(element_(index)).remove_children();
 }
 
 void KvXmlIArchive::releaseCurrent()
 {
-    if (!m_node)
+    if (!m_node || m_written)
         return;
     // The positions kept in lists of what goes would outlive their nodes.
     m_cursors.clear();

@@ -60,6 +60,11 @@ public:
     bool loadFromFile(const std::string& path, const char* holdAside = nullptr);
     // As loadFromFile of a file at path holding the text.
     bool loadFromText(std::string_view text, const std::string& path, const char* holdAside = nullptr);
+    // As loadFromText of the text a write archive's document would give, reading that
+    // document itself: for a document whose text reads back as it stands
+    // (KvPugiXmlDocument::readsBackAsItStands), false with nothing taken for any other. The
+    // archive keeps the document as written, and a warning names the offset its text has.
+    bool loadFromWritten(const KvXmlDocumentHandle& written, const std::string& path);
     // Positions the archive on the root element and fills what is asked for; a missing
     // attribute reads as the empty text. The namespace is never filled.
     bool getRootTag(std::string* name = nullptr, std::string* ns = nullptr,
@@ -259,7 +264,12 @@ private:
     ListCursor& cursor_();
 
     // The node's offset in the file, for the warning of a missing value.
-    long offsetOf_(pugi::xml_node_struct* node) const;
+    long offsetOf_(pugi::xml_node_struct* node);
+    // Before a new document: nothing of the last one stays.
+    void forget_(bool written);
+    // Read from a written document: its text, parsed once when a warning needs an offset.
+    bool m_written = false;
+    KvXmlDocumentHandle m_writtenText;
 
     struct HeldReading;
     std::unique_ptr<HeldReading> m_heldReading;

@@ -537,6 +537,13 @@ bool KvAnimePack::saveToTextIndependently(std::string& text, const std::vector<s
                               [&text](KvXmlOArchive& written) { return written.saveToText(text); });
 }
 
+bool KvAnimePack::saveToDocumentIndependently(KvXmlOArchive& written,
+                                              const std::vector<std::string>* names,
+                                              const KvLentPartAnimes* lent)
+{
+    return saveIndependently_(written, names, lent, false, [](KvXmlOArchive&) { return true; });
+}
+
 // ---- reading
 
 bool KvAnimePack::loadAnimeList_(KvXmlIArchive& ar, unsigned version)
@@ -708,6 +715,19 @@ bool KvAnimePack::loadFromTextIndependently(std::string_view text, const std::st
     filePath = path;
     KvXmlIArchive ar;
     return ar.loadFromText(text, path, heldAsideElement_()) && loadIndependently_(ar, result);
+}
+
+bool KvAnimePack::loadFromWrittenIndependently(KvXmlOArchive& written, const std::string& path,
+                                               loadFromFileIndependentlyResult* result)
+{
+    KvUndoBuffer::RecordingOff recordingOff;
+    KvXmlIArchive ar;
+    if (!ar.loadFromWritten(written.document(), path)) {
+        std::string text;
+        return written.saveToText(text) && loadFromTextIndependently(text, path, result);
+    }
+    filePath = path;
+    return loadIndependently_(ar, result);
 }
 
 bool KvAnimePack::loadIndependently_(KvXmlIArchive& ar, loadFromFileIndependentlyResult* result)

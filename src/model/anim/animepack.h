@@ -120,6 +120,15 @@ public:
                                  const KvLentPartAnimes* lent = nullptr);
     bool loadFromTextIndependently(std::string_view text, const std::string& path,
                                    loadFromFileIndependentlyResult* result);
+    // The same without the text in between where it can be left out: the pack written into
+    // written's document as saveToTextIndependently writes it, and read back from that
+    // document as loadFromTextIndependently reads its text, or from its text when the
+    // document would not read back as it stands.
+    bool saveToDocumentIndependently(KvXmlOArchive& written,
+                                     const std::vector<std::string>* cellmapNames,
+                                     const KvLentPartAnimes* lent = nullptr);
+    bool loadFromWrittenIndependently(KvXmlOArchive& written, const std::string& path,
+                                      loadFromFileIndependentlyResult* result);
     // What the write under way was lent; null when none.
     const KvLentPartAnimes* lentPartAnimes() const { return lentPartAnimes_; }
 

@@ -910,6 +910,77 @@ TEST_F(OldVersionExport, TheExportsOneWalkGivesAFrameWhereItsTwoQuestionsDid)
     KvAnimePack::enableCorrectInvalidDataAfterLoading = correct;
 }
 
+// A project's pack that converts for a version writes, exported, what its copy through its
+// file writes converted, whether or not its keys would come back from the file as they stand
+// (the frame copied beside the walk over its keys is then taken for the copy).
+TEST_F(OldVersionExport, AnExportedPackThatConvertsIsItsCopyThroughItsFileConverted)
+{
+    const bool ignoreCells = gIgnoreCellmapValidationInCellAnimeLoader;
+    const bool correct = KvAnimePack::enableCorrectInvalidDataAfterLoading;
+    int converted = 0, keptAndConverted = 0;
+    // With many more parts keyed, the walk over the keys runs beside the copy of the frame.
+    for (const int moreParts : {0, 520})
+    for (const PackCase& c : kPackCases) {
+        const std::string folder =
+            dir + "/" + std::to_string(&c - kPackCases) + "+" + std::to_string(moreParts);
+        {
+            KvProject built(folder, "game");
+            setCurrentKvProject(&built);
+            auto* pack = new KvAnimePack;
+            pack->filePath = "pack.kvae";
+            pack->setName("pack");
+            ASSERT_TRUE(built.addResource(pack));
+            fillCasePack(*pack, c, "pack.kvae");
+            for (int p = 0; p < moreParts; ++p) {
+                KvPart* part = addPart(*pack, "more" + std::to_string(p), KvPartType::normal, nullptr);
+                addKey(pack->getSetupAnimation(), part, KvAttributeKind::POSX, 0, float(p));
+                addKey(pack->anime("walk"), part, KvAttributeKind::POSY, p % 60, 0.5f * float(p));
+            }
+            KvPath::createDirectoryForFile(pack->fullPath());
+            ASSERT_TRUE(pack->saveToFileIndependently(pack->fullPath(), nullptr));
+            ASSERT_TRUE(built.saveToFileIndependently(built.filePath, nullptr));
+            setCurrentKvProject(nullptr);
+        }
+        std::unique_ptr<KvProject> project;
+        ASSERT_NE(openProject(folder + "/game.kvpj", project), nullptr);
+        KvAnimePack* pack = nullptr;
+        for (const auto& [path, resource] : project->getResources())
+            if (auto* p = dynamic_cast<KvAnimePack*>(resource))
+                pack = p;
+        ASSERT_NE(pack, nullptr);
+        for (V version : {V::v5_8, V::v6_0, V::v6_2, V::v6_4}) {
+            SCOPED_TRACE(std::string(c.name) + " and " + std::to_string(moreParts) +
+                         " more parts for " + KvToString(version));
+            const std::string out = folder + "/out/" + KvToString(version);
+            const KvOldVersionExporterSettings expectedSettings = settingsFor(version, out);
+            if (!KvAnimePackNeedsConversionForOldVersion(pack, expectedSettings))
+                continue;
+            ++converted;
+            KvOldVersionExporterSettings settings = expectedSettings;
+            KvExportProjectToOldVersion(project.get(), &settings);
+            const std::string exported = kvtest::readFile(out + "/pack.kvae");
+            // The copy as the export would make it through the file, converted and written.
+            gIgnoreCellmapValidationInCellAnimeLoader = true;
+            KvAnimePack::enableCorrectInvalidDataAfterLoading = false;
+            const bool fm = dnlib::changeFormatFuncBehaviorAsFM(version <= V::v6_6_3);
+            std::unique_ptr<KvAnimePack> frame(KvCopyAnimePackFrameForExport(pack));
+            std::unique_ptr<KvAnimePack> throughFile(KvDuplicateFileObjectViaTempFile(pack));
+            dnlib::changeFormatFuncBehaviorAsFM(fm);
+            keptAndConverted += frame != nullptr;
+            ASSERT_NE(throughFile, nullptr);
+            EXPECT_EQ(exported,
+                      convertedBytes(throughFile.get(), pack, version, folder + "/file/pack.kvae"));
+            gIgnoreCellmapValidationInCellAnimeLoader = ignoreCells;
+            KvAnimePack::enableCorrectInvalidDataAfterLoading = correct;
+        }
+        project.reset();
+        setCurrentKvProject(nullptr);
+    }
+    // Both roads are met.
+    EXPECT_GT(keptAndConverted, 0);
+    EXPECT_GT(converted, keptAndConverted);
+}
+
 // A generated pack of forty parts and three animations keyed on every part: where each part is
 // found by its own name its keys are lent to the frame and written as the copy through its file
 // writes them, byte for byte; a part its model still files under an old name sends the pack
@@ -921,12 +992,15 @@ TEST_F(OldVersionExport, AGeneratedPacksKeysAreLentOnlyWhereEveryPartIsFoundByIt
     const bool correct = std::exchange(KvAnimePack::enableCorrectInvalidDataAfterLoading, false);
     const bool ignoreCells = std::exchange(gIgnoreCellmapValidationInCellAnimeLoader, true);
     using K = KvAttributeKind;
-    for (const bool renamed : {false, true}) {
-        SCOPED_TRACE(renamed ? "a part renamed behind its model" : "every part by its name");
+    // Of many parts, the walk over the keys runs beside the copy of the frame.
+    for (const auto& [partCount, renamed] :
+         {std::pair{40, false}, std::pair{40, true}, std::pair{400, false}, std::pair{400, true}}) {
+        SCOPED_TRACE(std::to_string(partCount) + " parts, " +
+                     (renamed ? "a part renamed behind its model" : "every part by its name"));
         KvAnimePack source;
         source.filePath = dir + "/pack.kvae";
         std::vector<KvPart*> parts = packtest::threePartPack(source, "pack");
-        for (int p = 3; p < 40; ++p)
+        for (int p = 3; p < partCount; ++p)
             parts.push_back(addPart(source, "part" + std::to_string(p), KvPartType::normal,
                                     parts[size_t(p % 3)]));
         for (int a = 0; a < 3; ++a) {
@@ -963,7 +1037,8 @@ TEST_F(OldVersionExport, AGeneratedPacksKeysAreLentOnlyWhereEveryPartIsFoundByIt
         dnlib::changeFormatFuncBehaviorAsFM(fm);
         KvSetEditorVersionToSave(V::v7_5_0);
         EXPECT_EQ(kvtest::readFile(dir + "/lent/pack.kvae"), expected);
-        EXPECT_NE(expected.find("<partName>part39</partName>"), std::string::npos);
+        EXPECT_NE(expected.find("<partName>part" + std::to_string(partCount - 1) + "</partName>"),
+                  std::string::npos);
     }
     gIgnoreCellmapValidationInCellAnimeLoader = ignoreCells;
     KvAnimePack::enableCorrectInvalidDataAfterLoading = correct;
