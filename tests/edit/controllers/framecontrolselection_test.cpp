@@ -34,7 +34,7 @@ public:
 
 KvPart* fakePart(int n) { return reinterpret_cast<KvPart*>(static_cast<uintptr_t>(0x1000 * n)); }
 
-// Part 2 active and picked in the tree, cells at part 2 frame 4 and part 3 frame 7, attribute
+// fakePart(2) active and picked in the tree, cells at part 2 frame 4 and part 3 frame 7, attribute
 // kind 3 shown; the containers point at the stores.
 void fillTwoParts(KvFrameControlSelection& s)
 {
