@@ -629,8 +629,19 @@ TEST(AnimePackFile, StandaloneLoadAndSaveKeepTheListAsRead)
     EXPECT_FALSE(pack.loadFromFileIndependently(scope.path("none.kvae"), nullptr));
 }
 
-// The export copies a pack's frame through its text kept in memory: the text is the bytes the
-// file gets, its frame alone too, and read back it gives the pack the file gives.
+namespace {
+// The text of the document a pack is written into alone.
+bool textOf(KvAnimePack& pack, std::string& text, const std::vector<std::string>* names,
+            const KvLentPartAnimes* lent)
+{
+    KvXmlOArchive written(pack.filePath);
+    return pack.saveToDocumentIndependently(written, names, lent) && written.saveToText(text);
+}
+} // namespace
+
+// The export copies a pack's frame through the document it writes it into, or that
+// document's text: the text is the bytes the file gets, its frame alone too, and read back it
+// gives the pack the file gives.
 TEST(AnimePackFile, AStandaloneTextIsTheFilesBytesAndReadsBackAsTheFile)
 {
     Scope scope;
@@ -666,10 +677,10 @@ TEST(AnimePackFile, AStandaloneTextIsTheFilesBytesAndReadsBackAsTheFile)
         ASSERT_TRUE(fromFile.saveToFileIndependently(copy, c.names, c.lent));
         const std::string written = kvtest::readFile(copy);
         std::string text;
-        ASSERT_TRUE(fromFile.saveToTextIndependently(text, c.names, c.lent));
+        ASSERT_TRUE(textOf(fromFile, text, c.names, c.lent));
         EXPECT_EQ(text, written);
         std::string again;
-        ASSERT_TRUE(fromText.saveToTextIndependently(again, c.names, c.lent));
+        ASSERT_TRUE(textOf(fromText, again, c.names, c.lent));
         EXPECT_EQ(again, written);
         EXPECT_EQ(KvAnimePack::sSerializingInstance, nullptr);
         EXPECT_EQ(fromFile.lentPartAnimes(), nullptr);
@@ -704,7 +715,7 @@ TEST(AnimePackFile, APackReadFromItsWrittenDocumentIsThePackItsTextGives)
         for (const KvLentPartAnimes* lent : {static_cast<const KvLentPartAnimes*>(nullptr),
                                              static_cast<const KvLentPartAnimes*>(&frameOnly)}) {
             std::string text;
-            ASSERT_TRUE(source.saveToTextIndependently(text, nullptr, lent));
+            ASSERT_TRUE(textOf(source, text, nullptr, lent));
             KvXmlOArchive written(path);
             ASSERT_TRUE(source.saveToDocumentIndependently(written, nullptr, lent));
             KvXmlIArchive probe;
@@ -720,8 +731,8 @@ TEST(AnimePackFile, APackReadFromItsWrittenDocumentIsThePackItsTextGives)
             EXPECT_EQ(fromWritten.fileVersionNumber(), fromText.fileVersionNumber());
             EXPECT_EQ(fromWritten.editorVersionNumber(), fromText.editorVersionNumber());
             std::string again[2];
-            ASSERT_TRUE(fromText.saveToTextIndependently(again[0], nullptr, nullptr));
-            ASSERT_TRUE(fromWritten.saveToTextIndependently(again[1], nullptr, nullptr));
+            ASSERT_TRUE(textOf(fromText, again[0], nullptr, nullptr));
+            ASSERT_TRUE(textOf(fromWritten, again[1], nullptr, nullptr));
             EXPECT_EQ(again[1], again[0]);
             EXPECT_EQ(fromWritten.model()->partArray().back()->name(),
                       fromText.model()->partArray().back()->name());

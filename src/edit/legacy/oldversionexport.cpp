@@ -551,15 +551,10 @@ FrameBesideWalk frameBesideWalk(KvAnimePack* source, const KvOldVersionConversio
     if (const KvModel* model = source->model())
         model->partArray();
     std::atomic<bool> lost{false};
-    struct Joined : std::thread {
-        ~Joined()
-        {
-            if (joinable())
-                join();
-        }
-    } walker;
+    // Joined on every way out.
+    std::jthread walker;
     try {
-        static_cast<std::thread&>(walker) = std::thread([&] {
+        walker = std::jthread([&] {
             out.walk = walkPackKeys(source, &test);
             lost = !out.walk.keep;
         });

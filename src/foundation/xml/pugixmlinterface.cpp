@@ -3,9 +3,9 @@
 #include "foundation/files/file.h"
 #include "foundation/xml/pugixmllocal.h"
 #include "foundation/xml/safefilewriter.h"
+#include "foundation/xml/xmlrawreader.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -816,25 +816,20 @@ bool KvPugiXmlDocument::SaveText(std::string& text)
 }
 
 namespace {
-// A name the parse reads whole: a letter, '_', ':' or a byte past ASCII first (1), then those,
-// digits, '-' and '.' (2).
-constexpr auto kNameBytes = [] {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) {
-        const bool starts = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-                            c == ':' || c >= 128;
-        t[size_t(c)] = starts ? 3 : (c >= '0' && c <= '9') || c == '-' || c == '.' ? 2 : 0;
-    }
-    return t;
-}();
+// A name the parse reads whole: a letter, '_', ':' or a byte past ASCII first, then those,
+// digits, '-' and '.' (the plain reader's classes, and the bytes past ASCII the parse takes).
+bool nameByte(unsigned char c, unsigned char nameClass)
+{
+    return (kvxmlraw::kClasses.of[c] & nameClass) || c >= 128;
+}
 
 bool parsesAsName(const char* name)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(name);
-    if (!(kNameBytes[*p] & 1))
+    if (!nameByte(*p, kvxmlraw::kNameStart))
         return false;
     while (*++p)
-        if (!kNameBytes[*p])
+        if (!nameByte(*p, kvxmlraw::kName))
             return false;
     return true;
 }

@@ -529,14 +529,6 @@ bool KvAnimePack::saveToFileIndependently(const std::string& path,
     });
 }
 
-bool KvAnimePack::saveToTextIndependently(std::string& text, const std::vector<std::string>* names,
-                                          const KvLentPartAnimes* lent)
-{
-    KvXmlOArchive ar(filePath);
-    return saveIndependently_(ar, names, lent, false,
-                              [&text](KvXmlOArchive& written) { return written.saveToText(text); });
-}
-
 bool KvAnimePack::saveToDocumentIndependently(KvXmlOArchive& written,
                                               const std::vector<std::string>* names,
                                               const KvLentPartAnimes* lent)

@@ -114,16 +114,14 @@ public:
     bool saveToFileIndependently(const std::string& path,
                                  const std::vector<std::string>* cellmapNames,
                                  const KvLentPartAnimes* lent = nullptr);
-    // The bytes saveToFileIndependently writes, and the pack read back from them as
+    // The pack read back from the bytes saveToFileIndependently writes, as
     // loadFromFileIndependently reads a file at path that holds them.
-    bool saveToTextIndependently(std::string& text, const std::vector<std::string>* cellmapNames,
-                                 const KvLentPartAnimes* lent = nullptr);
     bool loadFromTextIndependently(std::string_view text, const std::string& path,
                                    loadFromFileIndependentlyResult* result);
-    // The same without the text in between where it can be left out: the pack written into
-    // written's document as saveToTextIndependently writes it, and read back from that
-    // document as loadFromTextIndependently reads its text, or from its text when the
-    // document would not read back as it stands.
+    // The pack written into written's document as saveToFileIndependently writes its file
+    // (the document's text is the file's bytes), and read back from that document as
+    // loadFromTextIndependently reads its text, or from its text when the document would not
+    // read back as it stands.
     bool saveToDocumentIndependently(KvXmlOArchive& written,
                                      const std::vector<std::string>* cellmapNames,
                                      const KvLentPartAnimes* lent = nullptr);

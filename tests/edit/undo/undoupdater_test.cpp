@@ -507,26 +507,24 @@ TEST(UndoUpdater, AGroupClosedWhileTheViewsUpdateIsRefused)
     EXPECT_FALSE(KvUndoBuffer::isGrouping());
 }
 
-// Counts the selections applied to the part tree.
+// Counts the selections applied to the part tree; the editor's views while it lives.
 struct TreeSelectionCount : RecordingPort {
-    int* applied;
-    void partTreeSetSelection(const std::list<KvPart*>&) override { ++*applied; }
+    int applied = 0;
+    kvtest::HookScopeOf<&KvSetEditorViewPort> views{&KvSetEditorViewPort, this};
+    void partTreeSetSelection(const std::list<KvPart*>&) override { ++applied; }
 };
 
 TEST(UndoContext, ADestroyedContextWithdrawsItsPendingSelection)
 {
     UpdaterScope scope;
-    int applied = 0;
     TreeSelectionCount port;
-    port.applied = &applied;
-    kvtest::HookScope views(&KvSetEditorViewPort, &port);
     {
         KvUndoContext context;
         context.saveFrameControlSelection();
         context.requestRestoreToCurrent();
     }
     KvUndoUpdater().respondChangeRequests();
-    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(port.applied, 0);
 }
 
 // Steps over a selection that stays share one snapshot; a changed selection gets its own, and
@@ -595,10 +593,7 @@ TEST(UndoContext, StepsOverAnUnchangedSelectionShareOneSnapshotThatAChangeLeaves
 TEST(UndoContext, ADroppedContextLeavesTheRequestOfAnotherSharingItsSnapshot)
 {
     UpdaterScope scope;
-    int applied = 0;
     TreeSelectionCount port;
-    port.applied = &applied;
-    kvtest::HookScope views(&KvSetEditorViewPort, &port);
     KvFrameControlSelection read;
     read.activePart = scope.a;
     read.AddPartSelection(scope.a, 3);
@@ -613,12 +608,12 @@ TEST(UndoContext, ADroppedContextLeavesTheRequestOfAnotherSharingItsSnapshot)
     asking->requestRestoreToCurrent();
     sharing.reset();
     KvUndoUpdater().respondChangeRequests();
-    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(port.applied, 1);
 
     asking->requestRestoreToCurrent();
     asking.reset();
     KvUndoUpdater().respondChangeRequests();
-    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(port.applied, 1);
 }
 
 TEST(UndoContext, ASnapshotDuringAnEditCopiesTheSelectionTheEditReadEachTime)
