@@ -566,6 +566,22 @@ FrameBesideWalk frameBesideWalk(KvAnimePack* source, const KvOldVersionConversio
     return out;
 }
 
+// The frame for an export with these settings, where its walk keeps every key of the pack
+// as it stands (nothing converts); else null, and unused, when given, takes the frame made
+// meanwhile, for the pack's whole copy to keep.
+KvAnimePack* frameForExport(KvAnimePack* source, const KvOldVersionConversionTest& test,
+                            std::unique_ptr<KvAnimePack>* unused)
+{
+    if (KvAnimePack::enableCorrectInvalidDataAfterLoading)
+        return nullptr;
+    FrameBesideWalk made = frameBesideWalk(source, test);
+    if (!made.walk.converted && made.walk.keep)
+        return made.frame.release();
+    if (unused)
+        *unused = std::move(made.frame);
+    return nullptr;
+}
+
 // A pack with any key the file would not give back as it stands goes through the file whole;
 // frame, when given, is the pack's frame copied already.
 KvAnimePack* copyForExport(KvAnimePack* source, std::unique_ptr<KvAnimePack> frame)
@@ -598,10 +614,7 @@ KvAnimePack* KvCopyAnimePackFrameForExport(KvAnimePack* source)
 KvAnimePack* KvCopyAnimePackFrameForExport(KvAnimePack* source,
                                            const KvOldVersionExporterSettings& settings)
 {
-    if (!source || KvAnimePack::enableCorrectInvalidDataAfterLoading)
-        return nullptr;
-    FrameBesideWalk made = frameBesideWalk(source, KvOldVersionConversionTest(settings));
-    return made.walk.converted || !made.walk.keep ? nullptr : made.frame.release();
+    return source ? frameForExport(source, KvOldVersionConversionTest(settings), nullptr) : nullptr;
 }
 
 KvAnimePack* KvCopyAnimePackForExport(KvAnimePack* source) { return copyForExport(source, nullptr); }
@@ -1007,15 +1020,11 @@ private:
             if (!pack || !exportable(pack->filePath))
                 continue;
             // Keys nothing converts are written from the open project's own pack, uncopied.
-            KvAnimePack* copy = nullptr;
             std::unique_ptr<KvAnimePack> frame;
-            if (m_target >= V::v5_8 && !KvAnimePack::enableCorrectInvalidDataAfterLoading) {
-                FrameBesideWalk made = frameBesideWalk(pack, KvOldVersionConversionTest(m_settings));
-                if (!made.walk.converted && made.walk.keep)
-                    copy = made.frame.release();
-                else
-                    frame = std::move(made.frame);
-            }
+            KvAnimePack* copy =
+                m_target >= V::v5_8
+                    ? frameForExport(pack, KvOldVersionConversionTest(m_settings), &frame)
+                    : nullptr;
             KvAnimePack* lender = copy ? pack : nullptr;
             if (!copy)
                 copy = copyForExport(pack, std::move(frame));
