@@ -23,6 +23,14 @@ elseif(KV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A shared library of ours names every library it needs (--no-undefined), except under clang's
+# sanitizers: their runtime is linked into the program alone, and a library leaves its
+# symbols to it.
+set(KV_NO_UNDEFINED -Wl,--no-undefined)
+if(KV_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(KV_NO_UNDEFINED "")
+endif()
+
 # Each test program links the whole editor with its debug information, about 700 MB a
 # program unpacked: packed as they are linked they take a fraction of the disk, and stack
 # traces read them the same.

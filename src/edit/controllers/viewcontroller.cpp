@@ -95,7 +95,13 @@ struct Caption {
     uint32_t setAt = 0;
 };
 // Constant-initialized: ready before any other file's start-up code could show a caption.
+// Clang before 15 cannot evaluate libstdc++'s empty strings at compile time; there it is made
+// as the file starts.
+#if defined(__clang__) && __clang_major__ < 15
+Caption gCaption;
+#else
 constinit Caption gCaption;
+#endif
 
 // Out of line: the usual pass finds the same path and mark.
 [[gnu::noinline]] void makeCaption(Caption& caption, const std::string& path, bool modified)

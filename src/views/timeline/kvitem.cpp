@@ -396,11 +396,14 @@ void TKVItem::InitChartResource()
         decelerating.arcTo(QRectF(6 - d, 4, 2 * d - 4, 14), 90, -90);
         const std::pair<int, const QPainterPath*> curves[] = {
             {10, &arch}, {14, &wave}, {18, &accelerating}, {22, &decelerating}};
-        for (const auto& [first, path] : curves)
+        for (const auto& [first, binding] : curves) {
+            // Clang before 16 captures no structured binding: the lambda takes a reference.
+            const QPainterPath* const& path = binding;
             for (int c = 0; c < 4; ++c)
                 ChartAttrChips[first + c] = drawOn(ChartAttrChips[c % 2], [&](QPainter& p) {
                     strokePath(p, *path, *curveColours[c]);
                 });
+        }
     }
 
     static const char* const buttons[8] = {":FCI/TreeBtn1", ":FCI/TreeBtn2", ":FCI/TreeBtn3",

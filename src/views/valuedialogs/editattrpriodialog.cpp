@@ -502,8 +502,10 @@ void EditAttrPrioDialog::setResultFixed(int slot)
             // Each part once, with the frames of its keys that hold the value.
             std::vector<std::pair<KvPart*, std::vector<QString>>> parts;
             for (const auto& [part, key] : renum->getSrcKeyframeList()) {
-                auto it = std::find_if(parts.begin(), parts.end(),
-                                       [part](const auto& entry) { return entry.first == part; });
+                // By copy: clang before 16 captures no structured binding.
+                auto it = std::find_if(parts.begin(), parts.end(), [part = part](const auto& entry) {
+                    return entry.first == part;
+                });
                 if (it == parts.end())
                     it = parts.insert(parts.end(), {part, {}});
                 it->second.push_back(QString::number(key->time));
